@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Linux and the 32-bit Windows builds and runs every
+# test: natively, under wine, and once more under the sanitizers with the fuzz targets.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+summary=()
+run_ctest() { # label build-dir ctest-args...
+  local label=$1 dir=$2; shift 2
+  local log="$dir/ctest.log"
+  local rc=0
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log" || rc=$?
+  [ "${PIPESTATUS[0]}" -eq 0 ] || rc=1
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
+  local total failed
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  failed=$(sed -E 's/.*tests passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  [ -n "$total" ] || { total=0; failed=1; rc=1; }
+  summary+=("$label $((total - failed)) $failed")
+  return $rc
+}
+
+status=0
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+
+cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+cmake --build build-win32 -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DVANTREL_SANITIZE=ON -DVANTREL_FUZZ=ON
+cmake --build build-asan -j "$jobs"
+
+echo "== Linux build"
+run_ctest linux build -LE fuzz || status=1
+
+echo "== Windows build under wine"
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+run_ctest win32 build-win32 -LE fuzz || status=1
+
+echo "== Sanitizers and fuzzing"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_ctest sanitizers build-asan -LE e2e || status=1
+
+passed=0; failed=0
+for s in "${summary[@]}"; do
+  read -r label p f <<<"$s"
+  echo "$label: $p passed, $f failed"
+  passed=$((passed + p)); failed=$((failed + f))
+done
+echo "all: $passed passed, $failed failed"
+exit $status

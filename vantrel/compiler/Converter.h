@@ -1,0 +1,53 @@
+// The converter object: the state of one conversion run and its operations.
+#pragma once
+
+#include "CompactInt.h"
+#include "ConversionHost.h"
+#include "FileIO.h"
+#include "NameTable.h"
+#include "SourceText.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+inline constexpr char kStatusInProgress[] = "Conversion in progress ...";
+inline constexpr char kStatusDone[] = "Done.";
+
+struct TRunOptions {
+    bool Write = true;  // false: compile only, touch no file but the source
+};
+
+struct TRunResult {
+    bool Compiled = false;           // the source compiled (and was saved when writing)
+    std::int32_t ErrorCursor = 0;    // 1-based text position of the first error, 0 = none
+    TSourcePosition ErrorPosition;   // the same position in the original file
+    std::size_t SourceLength = 0;    // length of the prepared text
+    std::size_t OutputSize = 0;      // bytes of the binarized config
+};
+
+class TConverter {
+public:
+    std::string SourcePath;
+    std::string TargetPath;
+    TNameTable NameTable;
+    TByty ConstTable;
+    std::int32_t ConstCount = 0;
+    std::int32_t Cursor = 1;
+
+    // One whole run: read, compile, save. Source errors end on the status line; failures
+    // of file access or memory are thrown (TFileError, std::bad_alloc) after the closing
+    // steps have run.
+    TRunResult ConvertFile(const std::string& sourcePath, const std::string& targetPath,
+                           TConversionHost& host, const TRunOptions& options = {});
+
+    // The run without the disk: the whole binarized config of a prepared text in out.
+    // Returns false after the error text has gone to the host's status line; errorCursor,
+    // when given, receives the 1-based position where the error was found.
+    bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host,
+                     TByty& out, std::int32_t* errorCursor = nullptr);
+};
+
+} // namespace vantrel

@@ -1,0 +1,37 @@
+// Loading a source file into the text the scanner walks: lines joined with CR LF,
+// leading and trailing bytes of 0x20 or less removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+struct TSourcePosition {
+    std::int32_t Line = 0;    // 1-based line of the original file
+    std::int32_t Column = 0;  // 1-based byte column of the original file
+};
+
+struct TSourceText {
+    std::string Storage;          // holds the text (and possibly trimmed bytes around it)
+    std::size_t Begin = 0;        // the text is Storage[Begin, End)
+    std::size_t End = 0;
+    std::int32_t FirstLine = 1;   // where the text's first byte stood in the file
+    std::int32_t FirstColumn = 1;
+    std::string Error;            // non-empty: the bytes are no source text (status text)
+    std::size_t ErrorOffset = 0;  // byte offset in the file of what made Error
+
+    std::string_view Text() const { return std::string_view(Storage).substr(Begin, End - Begin); }
+};
+
+// Prepares file bytes. A zero byte followed only by zero bytes ends the text; a zero byte
+// followed by anything else makes Error.
+TSourceText PrepareSourceText(std::string bytes);
+
+// Where the 1-based cursor position of the text stood in the original file.
+TSourcePosition LocateInSource(const TSourceText& source, std::int32_t cursor);
+// The same for a byte offset of the original file bytes.
+TSourcePosition LocateFileOffset(std::string_view fileBytes, std::size_t offset);
+
+} // namespace vantrel
