@@ -1,0 +1,31 @@
+// The main window's form description: caption, sizes, places, fonts and the dialog filter.
+#pragma once
+
+#include "vantrel/toolkit/Toolkit.h"
+
+namespace vantrel {
+
+inline constexpr char kAppTitle[] = "Vantrel v1.2";
+
+inline TFormDesign MainFormDesign()
+{
+    TFormDesign d;
+    d.Caption = kAppTitle;
+    d.ClientWidth = 369;
+    d.ClientHeight = 173;
+    d.Left = 235;
+    d.Top = 116;
+    d.Font = TFont{"MS Sans Serif", 8, false, clBlack};
+    d.imgBkg = {0, 0, 369, 156};
+    d.btnMakeBin = {140, 99, 75, 22};
+    d.btnOpen = {280, 58, 67, 22};
+    d.pbPrubeh = {0, 156, 369, 17};
+    d.edtPath = {7, 59, 265, 21};
+    d.stPopis = {0, 133, 370, 20};
+    d.ButtonFont = TFont{"MS Sans Serif", 8, true, clBlack};
+    d.FilterDescription = "OFP files (*.CPP)";
+    d.FilterPattern = "*.cpp";
+    return d;
+}
+
+} // namespace vantrel
