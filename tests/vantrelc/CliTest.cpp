@@ -1,0 +1,364 @@
+// The vantrelc program as its users meet it: arguments, output lines, exit status, files.
+#include "RunProcess.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+#ifdef _WIN32
+const std::string kSep = "\\";
+#else
+const std::string kSep = "/";
+#endif
+
+// test.bin of the worked example, with the root name cut out: the bytes before it and after.
+const std::string kExampleHead("\x00\x72\x61\x50\x04\x00\x00\x00\x00", 9);
+const char kExampleTailBytes[] =
+    "\x00\x00"                                  // two zero bytes
+    "\x01"                                      // root entry count
+    "\x00" "\x01" "CfgTest\x00" "Default\x00"   // class, name ref 1, base
+    "\x04"                                      // entry count
+    "\x01\x00" "\x02" "name\x00" "\x03" "Tank\x00"
+    "\x01\x01" "\x04" "speed\x00" "\x00\x00\x20\x40"
+    "\x01\x02" "\x05" "crew\x00" "\x03\x00\x00\x00"
+    "\x02" "\x06" "weapons\x00" "\x03"
+    "\x00" "\x07" "Gun\x00"
+    "\x02" "\x01\x00\x00\x00"
+    "\x03" "\x02" "\x01" "\x00\x00\x20\x40" "\x00" "\x03"
+    "\x01\x00\x00\x00"                          // constant count
+    "MAXSPEED\x00" "\x64\x00\x00\x00";
+const std::string kExampleTail(kExampleTailBytes, sizeof kExampleTailBytes - 1);
+
+std::string ExampleBin(const std::string& rootName)
+{
+    return kExampleHead + rootName + kExampleTail;
+}
+
+// A source with one error: no "=" after the property name, on line 3.
+const std::string kBadSource = "class CfgTest\r\n{\r\n\tspeed 1;\r\n};\r\n";
+const std::string kBadStatus = "Error on property speed";
+const std::string kGoodSource = "class A\r\n{\r\n\tx = 1;\r\n};\r\n";
+
+class VantrelcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("vantrelc-") + info->name() + "-" +
+                           std::to_string(static_cast<long>(
+#ifdef _WIN32
+                               GetCurrentProcessId()
+#else
+                               getpid()
+#endif
+                                   ));
+        root_ = fs::temp_directory_path() / name;
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "work");
+        fs::create_directories(root_ / "io");
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        for (auto& entry : fs::recursive_directory_iterator(root_, ec))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+
+    fs::path Path(const std::string& relative) const { return root_ / "work" / relative; }
+
+    void Write(const std::string& relative, const std::string& bytes) const
+    {
+        fs::create_directories(Path(relative).parent_path());
+        std::ofstream out(Path(relative), std::ios::binary);
+        out << bytes;
+    }
+
+    std::string Read(const std::string& relative) const
+    {
+        std::ifstream in(Path(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    bool Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
+
+    TProcessResult Run(const std::vector<std::string>& args, bool unprivileged = false) const
+    {
+        return RunVantrelc(args, {root_ / "work", root_ / "io", unprivileged});
+    }
+
+    void WriteExample(const std::string& relative) const
+    {
+        std::ifstream in(HostPath(VANTREL_EXAMPLES) / "test.cpp", std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(text.empty());
+        Write(relative, text);
+    }
+
+    fs::path root_;
+};
+
+// ---- converting --------------------------------------------------------------------------
+
+TEST_F(VantrelcTest, WorkedExampleGivesDoneAndTheExactBytes)
+{
+    WriteExample("cfg/test.cpp");
+    TProcessResult r = Run({"cfg/test.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "cfg/test.cpp: Done.\n");
+    EXPECT_EQ(r.Err, ""); // no progress display into a pipe
+    std::string bin = Read("cfg/test.bin");
+    EXPECT_EQ(bin.size(), 126u);
+    EXPECT_EQ(bin, ExampleBin("test.bin"));
+}
+
+TEST_F(VantrelcTest, SourceErrorGivesLineColumnAndStatusAndKeepsTheOldTarget)
+{
+    Write("cfg/Test.cpp", kBadSource);
+    Write("cfg/Test.bin", "old target");
+    TProcessResult r = Run({"cfg/Test.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "cfg/Test.cpp:3:8: " + kBadStatus + "\n");
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(Read("cfg/Test.bin"), "old target");
+}
+
+// The position is that of the original file, whatever its line ends and leading blanks.
+TEST_F(VantrelcTest, ErrorPositionCountsInTheOriginalFile)
+{
+    struct Case {
+        std::string file, text, position;
+    };
+    const std::vector<Case> cases = {
+        {"crlf.cpp", kBadSource, "3:8"},
+        {"lf.cpp", "class CfgTest\n{\n\tspeed 1;\n};\n", "3:8"},
+        {"cr.cpp", "class CfgTest\r{\r\tspeed 1;\r};\r", "3:8"},
+        {"blanklines.cpp", "\r\n\r\n  \t\r\n" + kBadSource, "6:8"},
+        {"blanklines-lf.cpp", "\n\n\n" + std::string("class CfgTest\n{\n\tspeed 1;\n};"), "6:8"},
+        {"indented.cpp", "   speed 1;", "1:10"},
+        {"indented-tab.cpp", "\t \tspeed 1;\n", "1:10"},
+    };
+    std::vector<std::string> args = {"--check"};
+    std::string expected;
+    for (const Case& c : cases) {
+        Write(c.file, c.text);
+        args.push_back(c.file);
+        expected += c.file + ":" + c.position + ": " + kBadStatus + "\n";
+    }
+    TProcessResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, expected);
+}
+
+TEST_F(VantrelcTest, CheckCompilesButWritesNothing)
+{
+    WriteExample("test.cpp");
+    Write("bad.cpp", kBadSource);
+    TProcessResult r = Run({"--check", "test.cpp", "bad.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "test.cpp: Done.\nbad.cpp:3:8: " + kBadStatus + "\n");
+    EXPECT_FALSE(Exists("test.bin"));
+    EXPECT_FALSE(Exists("bad.bin"));
+}
+
+TEST_F(VantrelcTest, OutputFileGivesTheRootName)
+{
+    WriteExample("cfg/test.cpp");
+    fs::create_directories(Path("out"));
+    TProcessResult r = Run({"-o", "out/Other.BIN", "cfg/test.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "cfg/test.cpp: Done.\n");
+    EXPECT_EQ(Read("out/Other.BIN"), ExampleBin("Other.BIN"));
+    EXPECT_FALSE(Exists("cfg/test.bin"));
+}
+
+TEST_F(VantrelcTest, OutputOntoTheSourceIsRefused)
+{
+    Write("a.cpp", kGoodSource);
+    TProcessResult r = Run({"-o", "a.cpp", "a.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_THAT(r.Err, StartsWith("a.cpp: "));
+    EXPECT_EQ(Read("a.cpp"), kGoodSource);
+}
+
+TEST_F(VantrelcTest, FolderStandsForEverySourceBelowItInSortedOrder)
+{
+    Write("tree/sub/deeper/c.Cpp", kGoodSource);
+    Write("tree/sub/B.CPP", kGoodSource);
+    Write("tree/a.cpp", kGoodSource);
+    Write("tree/notes.txt", "not a source");
+    Write("tree/sub/d.cpp.txt", "not a source");
+    TProcessResult r = Run({"tree"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "tree" + kSep + "a.cpp: Done.\n" +                            //
+                         "tree" + kSep + "sub" + kSep + "B.CPP: Done.\n" +         //
+                         "tree" + kSep + "sub" + kSep + "deeper" + kSep + "c.Cpp: Done.\n");
+    EXPECT_TRUE(Exists("tree/a.bin"));
+    EXPECT_TRUE(Exists("tree/sub/B.bin"));
+    EXPECT_THAT(Read("tree/sub/deeper/c.bin"), HasSubstr(std::string("c.bin\0\0", 7)));
+    EXPECT_FALSE(Exists("tree/notes.bin"));
+    EXPECT_FALSE(Exists("tree/sub/d.cpp.bin"));
+}
+
+TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
+{
+    std::string expected;
+    for (int i = 0; i < 24; ++i) {
+        std::string name = (i < 10 ? "f0" : "f") + std::to_string(i);
+        bool bad = i % 5 == 3;
+        // Sizes differ so that the workers finish out of order.
+        std::string text = bad ? kBadSource : kGoodSource;
+        for (int k = 0; k < (23 - i) * 200; ++k)
+            text += "x" + std::to_string(k) + " = " + std::to_string(k) + ";\r\n";
+        Write("many/" + name + ".cpp", text);
+        expected += "many" + kSep + name + ".cpp" +
+                    (bad ? ":3:8: " + kBadStatus + "\n" : ": Done.\n");
+    }
+    for (const char* jobs : {"4", "1"}) {
+        TProcessResult r = Run({"-j", jobs, "many"});
+        EXPECT_EQ(r.ExitCode, 1) << "-j " << jobs;
+        EXPECT_EQ(r.Out, expected) << "-j " << jobs;
+        EXPECT_EQ(r.Err, "");
+    }
+    EXPECT_THAT(Read("many/f00.bin"), HasSubstr(std::string("f00.bin\0\0", 9)));
+    EXPECT_TRUE(Exists("many/f22.bin"));
+    EXPECT_FALSE(Exists("many/f03.bin"));
+}
+
+TEST_F(VantrelcTest, QuietPrintsOnlyErrors)
+{
+    Write("good.cpp", kGoodSource);
+    Write("bad.cpp", kBadSource);
+    TProcessResult r = Run({"-q", "good.cpp", "bad.cpp", "missing.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "bad.cpp:3:8: " + kBadStatus + "\n");
+    EXPECT_THAT(r.Err, StartsWith("missing.cpp: "));
+    EXPECT_TRUE(Exists("good.bin"));
+}
+
+TEST_F(VantrelcTest, DoubleDashEndsTheOptions)
+{
+    Write("-q.cpp", kGoodSource);
+    TProcessResult r = Run({"--", "-q.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "-q.cpp: Done.\n");
+}
+
+TEST_F(VantrelcTest, HelpAndVersion)
+{
+    TProcessResult help = Run({"--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_THAT(help.Out, StartsWith("Usage: vantrelc [options] PATH...\n"));
+    TProcessResult version = Run({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, "vantrelc 1.2\n");
+}
+
+// ---- usage and file errors ---------------------------------------------------------------
+
+TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
+{
+    Write("a.cpp", kGoodSource);
+    Write("b.cpp", kGoodSource);
+    Write("notes.txt", "text");
+    Write("tree/c.cpp", kGoodSource);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "no source given"},
+        {{"--bogus", "a.cpp"}, "unknown option --bogus"},
+        {{"a.cpp", "-x"}, "unknown option -x"},
+        {{"a.cpp", "-j"}, "option -j needs a number"},
+        {{"-j", "0", "a.cpp"}, "option -j needs a number"},
+        {{"-j", "2x", "a.cpp"}, "option -j needs a number"},
+        {{"a.cpp", "-o"}, "option -o needs a file name"},
+        {{"-o", "x.bin", "a.cpp", "b.cpp"}, "option -o takes a single source"},
+        {{"missing.cpp"}, "missing.cpp: "},
+        {{"notes.txt"}, "notes.txt: not a source config"},
+        {{"-o", "x.bin", "tree"}, "tree: is a folder"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += " " + a;
+        TProcessResult r = Run(c.args);
+        EXPECT_EQ(r.ExitCode, 2) << shown;
+        EXPECT_THAT(r.Err, HasSubstr(c.message)) << shown;
+        EXPECT_EQ(r.Out, "") << shown;
+    }
+    EXPECT_FALSE(Exists("a.bin"));
+    EXPECT_FALSE(Exists("b.bin"));
+    EXPECT_FALSE(Exists("x.bin"));
+    EXPECT_FALSE(Exists("tree/c.bin"));
+}
+
+TEST_F(VantrelcTest, FailureDoesNotStopTheOtherSourcesAndTheWorstStatusWins)
+{
+    Write("good.cpp", kGoodSource);
+    Write("bad.cpp", kBadSource);
+    TProcessResult r = Run({"missing.cpp", "bad.cpp", "good.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "bad.cpp:3:8: " + kBadStatus + "\ngood.cpp: Done.\n");
+    EXPECT_THAT(r.Err, StartsWith("missing.cpp: "));
+    EXPECT_GT(r.Err.size(), std::string("missing.cpp: \n").size()); // the system's reason
+    EXPECT_TRUE(Exists("good.bin"));
+}
+
+TEST_F(VantrelcTest, UnreadableSourceIsAFileErrorWithTheReason)
+{
+    Write("locked.cpp", kGoodSource);
+#ifdef _WIN32
+    // Held open by another process without sharing: Windows refuses to open it again.
+    HANDLE lock = CreateFileA(Path("locked.cpp").string().c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    TProcessResult r = Run({"locked.cpp"});
+    CloseHandle(lock);
+#else
+    ASSERT_EQ(chmod(Path("locked.cpp").c_str(), 0), 0);
+    TProcessResult r = Run({"locked.cpp"}, true);
+#endif
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "");
+    const std::string head = "locked.cpp: Cannot open file locked.cpp: ";
+    EXPECT_THAT(r.Err, StartsWith(head));
+    EXPECT_GT(r.Err.size(), head.size() + 1); // the system's reason follows
+#ifndef _WIN32
+    EXPECT_THAT(r.Err, HasSubstr("ermission denied"));
+#endif
+    EXPECT_FALSE(Exists("locked.bin"));
+}
+
+TEST_F(VantrelcTest, TargetThatIsAFolderIsAFileError)
+{
+    WriteExample("cfg/test.cpp");
+    fs::create_directories(Path("cfg/test.bin"));
+    TProcessResult r = Run({"cfg/test.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_THAT(r.Err, StartsWith("cfg/test.cpp: Cannot create file "));
+    EXPECT_TRUE(fs::is_directory(Path("cfg/test.bin")));
+    EXPECT_TRUE(fs::is_empty(Path("cfg/test.bin")));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "RunProcess.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::string ReadCapture(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+#ifdef _WIN32
+
+// Quoting that the C run-time's argument splitter undoes exactly.
+std::string QuoteArgument(const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+        return arg;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + '"';
+}
+
+struct THandle {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    ~THandle()
+    {
+        if (h != INVALID_HANDLE_VALUE && h != nullptr)
+            CloseHandle(h);
+    }
+};
+
+void OpenCapture(THandle& handle, const std::filesystem::path& path)
+{
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    handle.h = CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle.h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create " + path.string());
+}
+
+int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
+          const std::filesystem::path& outPath, const std::filesystem::path& errPath)
+{
+    std::string exe = VantrelcPath();
+    std::string commandLine = QuoteArgument(exe);
+    for (const std::string& arg : args)
+        commandLine += ' ' + QuoteArgument(arg);
+    THandle out, err;
+    OpenCapture(out, outPath);
+    OpenCapture(err, errPath);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out.h;
+    si.hStdError = err.h;
+    PROCESS_INFORMATION pi{};
+    std::string workDir = options.WorkDir.string();
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        workDir.c_str(), &si, &pi))
+        throw std::runtime_error("cannot start " + exe);
+    THandle process{pi.hProcess}, thread{pi.hThread};
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+#else
+
+int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
+          const std::filesystem::path& outPath, const std::filesystem::path& errPath)
+{
+    std::string exe = VantrelcPath();
+    std::vector<char*> argv;
+    argv.push_back(exe.data());
+    std::vector<std::string> copies(args);
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::string workDir = options.WorkDir.string();
+    std::string outName = outPath.string(), errName = errPath.string();
+
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workDir.c_str()))
+            _exit(127);
+        if (options.Unprivileged && geteuid() == 0 && (setgid(65534) || setuid(65534)))
+            _exit(126);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0)
+        throw std::runtime_error("waitpid failed");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#endif
+
+} // namespace
+
+std::filesystem::path HostPath(const std::string& buildPath)
+{
+#ifdef _WIN32
+    if (!buildPath.empty() && buildPath[0] == '/') {
+        std::string path = "Z:" + buildPath;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+#endif
+    return buildPath;
+}
+
+std::string VantrelcPath()
+{
+    return HostPath(VANTRELC_EXE).string();
+}
+
+TProcessResult RunVantrelc(const std::vector<std::string>& args, const TProcessOptions& options)
+{
+    std::filesystem::path outPath = options.CaptureDir / "stdout.txt";
+    std::filesystem::path errPath = options.CaptureDir / "stderr.txt";
+    TProcessResult result;
+    result.ExitCode = Spawn(args, options, outPath, errPath);
+    result.Out = ReadCapture(outPath);
+    result.Err = ReadCapture(errPath);
+    return result;
+}

@@ -1,0 +1,26 @@
+// Starts the real vantrelc binary with arguments in a folder and collects what it says.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct TProcessResult {
+    int ExitCode = -1;
+    std::string Out; // standard output, line ends as LF
+    std::string Err; // standard error, line ends as LF
+};
+
+struct TProcessOptions {
+    std::filesystem::path WorkDir;    // the current folder of the program
+    std::filesystem::path CaptureDir; // where its output is collected (outside WorkDir)
+    bool Unprivileged = false;        // POSIX: run as "nobody" when the test runs as root
+};
+
+// The path of the binary under test, in the form this platform's calls accept.
+std::string VantrelcPath();
+// A path of the build machine (from the build files) as this platform sees it: under
+// wine the Unix root is drive Z:.
+std::filesystem::path HostPath(const std::string& buildPath);
+
+TProcessResult RunVantrelc(const std::vector<std::string>& args, const TProcessOptions& options);

@@ -1,0 +1,116 @@
+#include "Batch.h"
+
+#include "CliHost.h"
+
+#include "vantrel/compiler/Converter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <thread>
+
+namespace vantrelc {
+
+namespace {
+
+// Items that write the same target (a.cpp and a.CPP, or one source given twice) must not
+// run at the same time, and the last one given must win: they form one group that a single
+// worker converts in order.
+std::string TargetKey(const TSourceItem& item)
+{
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::weakly_canonical(item.Target, ec);
+    std::string key = ec ? item.Target : path.string();
+#ifdef _WIN32
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+    return key;
+}
+
+std::vector<std::vector<std::size_t>> GroupByTarget(const std::vector<TSourceItem>& items)
+{
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::string, std::size_t> groupOfTarget;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].Problem.empty()) {
+            groups.push_back({i});
+            continue;
+        }
+        auto [it, added] = groupOfTarget.try_emplace(TargetKey(items[i]), groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[it->second].push_back(i);
+    }
+    return groups;
+}
+
+TOutcome SourceErrorOutcome(const TSourceItem& item, const vantrel::TRunResult& result,
+                            const std::string& status)
+{
+    std::string line = item.Display + ':';
+    if (result.ErrorPosition.Line > 0)
+        line += std::to_string(result.ErrorPosition.Line) + ':' +
+                std::to_string(result.ErrorPosition.Column) + ':';
+    return {1, line + ' ' + status, {}};
+}
+
+TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
+                    vantrel::TConverter& converter, TCliHost& host)
+{
+    if (!item.Problem.empty())
+        return {item.ProblemSeverity, {}, item.Display + ": " + item.Problem};
+    try {
+        vantrel::TRunResult result = converter.ConvertFile(
+            item.Source, item.Target, host, vantrel::TRunOptions{.Write = !options.CheckOnly});
+        if (result.Compiled)
+            return {0, item.Display + ": " + vantrel::kStatusDone, {}};
+        return SourceErrorOutcome(item, result, host.GetStatus());
+    } catch (const vantrel::TFileError& e) {
+        return {2, {}, item.Display + ": " + e.what() + ": " + e.Reason};
+    } catch (const std::bad_alloc&) {
+        return {2, {}, item.Display + ": out of memory"};
+    } catch (const std::exception& e) {
+        return {2, {}, item.Display + ": " + e.what()};
+    }
+}
+
+// One worker: its own converter and host, taking whole groups until none is left.
+void Work(int slot, const std::vector<TSourceItem>& items,
+          const std::vector<std::vector<std::size_t>>& groups, std::atomic<std::size_t>& next,
+          const TBatchOptions& options, TConsole& console)
+{
+    vantrel::TConverter converter;
+    TCliHost host(console, slot);
+    for (std::size_t g = next++; g < groups.size(); g = next++) {
+        for (std::size_t index : groups[g]) {
+            console.StartItem(slot, index);
+            console.Finish(slot, index, ConvertOne(items[index], options, converter, host));
+        }
+    }
+}
+
+} // namespace
+
+int RunBatch(const std::vector<TSourceItem>& items, const TBatchOptions& options,
+             TConsole& console)
+{
+    auto groups = GroupByTarget(items);
+    std::atomic<std::size_t> next{0};
+    std::size_t workers = std::min<std::size_t>(std::max(options.Jobs, 1u), groups.size());
+    if (workers <= 1) {
+        Work(0, items, groups, next, options, console);
+    } else {
+        std::vector<std::jthread> threads;
+        for (std::size_t slot = 0; slot < workers; ++slot)
+            threads.emplace_back([&, slot] {
+                Work(static_cast<int>(slot), items, groups, next, options, console);
+            });
+    }
+    return console.WorstSeverity();
+}
+
+} // namespace vantrelc

@@ -1,0 +1,62 @@
+// The program's output: one line per source in input order, and on a terminal a progress
+// line on standard error that never cuts into them.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vantrelc {
+
+// What one source came to.
+struct TOutcome {
+    int Severity = 0;      // exit status it stands for: 0 converted, 1 source error, 2 file error
+    std::string OutLine;   // for standard output (without the line end)
+    std::string ErrLine;   // for standard error
+};
+
+class TConsole {
+public:
+    // weights: one per item, the share of the batch each stands for in the progress line.
+    TConsole(std::vector<std::uintmax_t> weights, bool quiet, bool showProgress);
+    ~TConsole();
+    TConsole(const TConsole&) = delete;
+    TConsole& operator=(const TConsole&) = delete;
+
+    // A worker (slot) begins item index.
+    void StartItem(int slot, std::size_t index);
+    // The worker's item is permille / 1000 done.
+    void SetItemProgress(int slot, int permille);
+    // The outcome of item index; printed as soon as every item before it is printed.
+    void Finish(int slot, std::size_t index, TOutcome outcome);
+    // The worst severity of all items finished.
+    int WorstSeverity();
+
+private:
+    void PrintReady();
+    void Print(const TOutcome& outcome);
+    void DrawProgress();
+    void ClearProgress();
+
+    std::mutex mutex_;
+    std::vector<std::uintmax_t> weights_;
+    std::uintmax_t totalWeight_ = 0;
+    std::uintmax_t doneWeight_ = 0;
+    std::size_t doneCount_ = 0;
+    std::map<int, std::pair<std::size_t, int>> running_; // slot -> item, permille
+    std::vector<TOutcome> outcomes_;
+    std::vector<bool> finished_;
+    std::size_t nextToPrint_ = 0;
+    int worst_ = 0;
+    bool quiet_;
+    bool showProgress_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDraw_;
+    int drawnPercent_ = -1;
+    std::size_t drawnWidth_ = 0;
+};
+
+} // namespace vantrelc

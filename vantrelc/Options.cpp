@@ -1,0 +1,115 @@
+#include "Options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vantrelc {
+
+namespace {
+
+// A job count: a plain decimal number from 1 up.
+std::optional<unsigned> ParseJobs(std::string_view text)
+{
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value == 0)
+        return std::nullopt;
+    return value;
+}
+
+// Cursor over the argument list, so an option can take its value from the next one.
+struct TArgReader {
+    const std::vector<std::string>& args;
+    std::size_t next = 0;
+
+    bool AtEnd() const { return next >= args.size(); }
+    const std::string& Take() { return args[next++]; }
+};
+
+// The value of a short option: the rest of the argument ("-j4") or the next argument.
+std::optional<std::string> OptionValue(TArgReader& reader, std::string_view arg)
+{
+    if (arg.size() > 2)
+        return std::string(arg.substr(2));
+    if (reader.AtEnd())
+        return std::nullopt;
+    return reader.Take();
+}
+
+} // namespace
+
+TParseResult ParseArguments(const std::vector<std::string>& args)
+{
+    TParseResult result;
+    TCliOptions& options = result.Options;
+    TArgReader reader{args};
+    bool optionsEnded = false;
+
+    while (!reader.AtEnd()) {
+        const std::string& arg = reader.Take();
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.Paths.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
+        } else if (arg == "--check") {
+            options.CheckOnly = true;
+        } else if (arg == "-q") {
+            options.Quiet = true;
+        } else if (arg.starts_with("-o")) {
+            auto value = OptionValue(reader, arg);
+            if (!value || value->empty()) {
+                result.Error = "option -o needs a file name";
+                return result;
+            }
+            if (options.Output) {
+                result.Error = "option -o given more than once";
+                return result;
+            }
+            options.Output = *value;
+        } else if (arg.starts_with("-j")) {
+            auto value = OptionValue(reader, arg);
+            auto jobs = value ? ParseJobs(*value) : std::nullopt;
+            if (!jobs) {
+                result.Error = "option -j needs a number of at least 1";
+                return result;
+            }
+            options.Jobs = *jobs;
+        } else {
+            result.Error = "unknown option " + arg;
+            return result;
+        }
+    }
+
+    if (options.Help || options.Version)
+        return result;
+    if (options.Paths.empty())
+        result.Error = "no source given";
+    else if (options.Output && options.Paths.size() != 1)
+        result.Error = "option -o takes a single source";
+    return result;
+}
+
+std::string UsageText()
+{
+    return "Usage: vantrelc [options] PATH...\n"
+           "Converts source configs (.cpp) into binarized configs (.bin) beside them.\n"
+           "A PATH that is a folder stands for every .cpp file below it.\n"
+           "\n"
+           "Options:\n"
+           "  -o FILE     write the binarized config to FILE (one source only)\n"
+           "  --check     compile only; write nothing\n"
+           "  -j N        convert up to N files at once (default: one per core)\n"
+           "  -q          print errors only\n"
+           "  --help      show this text\n"
+           "  --version   show the version\n"
+           "  --          end of options\n"
+           "\n"
+           "Exit status: 0 all converted, 1 a source had an error,\n"
+           "2 usage error or a file could not be read or written.\n";
+}
+
+} // namespace vantrelc

@@ -1,0 +1,34 @@
+// The command line of vantrelc: what the user asked for, or why it cannot be done.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrelc {
+
+struct TCliOptions {
+    std::vector<std::string> Paths;    // sources and folders, in the order given
+    std::optional<std::string> Output; // -o FILE: the target of the single source
+    bool CheckOnly = false;            // --check: compile, write nothing
+    bool Quiet = false;                // -q: errors only
+    unsigned Jobs = 0;                 // -j N; 0 = one per core
+    bool Help = false;
+    bool Version = false;
+};
+
+struct TParseResult {
+    TCliOptions Options;
+    std::string Error; // non-empty: a usage error, said in one line
+};
+
+// Reads the arguments after the program name. "--" ends the options; "-o" and "-j" take
+// their value from the next argument or from the rest of the same one ("-j4").
+TParseResult ParseArguments(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string UsageText();
+
+inline constexpr char kVersionText[] = "vantrelc 1.2";
+
+} // namespace vantrelc

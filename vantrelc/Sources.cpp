@@ -1,0 +1,166 @@
+#include "Sources.h"
+
+#include "vantrel/compiler/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vantrelc {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kNativeSeparator = '\\';
+#else
+constexpr char kNativeSeparator = '/';
+#endif
+
+TSourceItem ProblemItem(std::string display, std::string problem, int severity = 2)
+{
+    TSourceItem item;
+    item.Display = std::move(display);
+    item.Problem = std::move(problem);
+    item.ProblemSeverity = severity;
+    return item;
+}
+
+TSourceItem SourceItem(std::string display, std::string source, std::uintmax_t size)
+{
+    TSourceItem item;
+    item.Display = std::move(display);
+    item.Target = vantrel::TargetPathFor(source);
+    item.Source = std::move(source);
+    item.Weight = size + 1;
+    return item;
+}
+
+// A file found below a folder, before sorting: its path relative to the folder in '/'
+// form (the sort key) and what became of it.
+struct TFound {
+    std::string Relative;
+    TSourceItem Item;
+};
+
+// Display form of a path below a folder the user named: the folder as given, then the
+// relative part written with the separator the user's own text uses.
+std::string BelowFolder(const std::string& given, const std::string& relative)
+{
+    char separator = kNativeSeparator;
+    if (given.find('/') != std::string::npos && given.find('\\') == std::string::npos)
+        separator = '/';
+    std::string display = given;
+    if (!display.empty() && display.back() != '/' && display.back() != '\\')
+        display += separator;
+    for (char c : relative)
+        display += c == '/' ? separator : c;
+    return display;
+}
+
+// Collects the source files below folder (recursively). Folders reached through a link are
+// not entered, so a link loop cannot make the walk endless; a folder that cannot be read
+// is reported and the walk goes on with the rest.
+void WalkFolder(const fs::path& folder, const std::string& relative, const std::string& given,
+                std::vector<TFound>& found)
+{
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::string name = entry.path().filename().string();
+        std::string childRelative = relative.empty() ? name : relative + '/' + name;
+        std::error_code statEc;
+        bool isLink = entry.is_symlink(statEc);
+        if (!isLink && entry.is_directory(statEc)) {
+            WalkFolder(entry.path(), childRelative, given, found);
+        } else if (entry.is_regular_file(statEc) && vantrel::HasSourceExtension(name)) {
+            std::uintmax_t size = entry.file_size(statEc);
+            found.push_back({childRelative, SourceItem(BelowFolder(given, childRelative),
+                                                       entry.path().string(), statEc ? 0 : size)});
+        }
+    }
+    if (ec) {
+        std::string display = relative.empty() ? given : BelowFolder(given, relative);
+        found.push_back({relative, ProblemItem(display, "Cannot read folder: " + ec.message())});
+    }
+}
+
+void AddFolder(const std::string& given, const std::string& native, bool hasOutput,
+               std::vector<TSourceItem>& items)
+{
+    if (hasOutput) {
+        items.push_back(ProblemItem(given, "is a folder; -o takes a single source file"));
+        return;
+    }
+    std::vector<TFound> found;
+    WalkFolder(fs::path(native), "", given, found);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TFound& a, const TFound& b) { return a.Relative < b.Relative; });
+    if (found.empty())
+        items.push_back(ProblemItem(given, "no source configs (.cpp) below this folder", 0));
+    for (TFound& f : found)
+        items.push_back(std::move(f.Item));
+}
+
+// True when target names the same existing file as source: writing it would destroy the
+// source.
+bool SameFile(const std::string& source, const std::string& target)
+{
+    std::error_code ec;
+    return fs::equivalent(fs::path(source), fs::path(target), ec) && !ec;
+}
+
+void AddFile(const std::string& given, const std::string& native, const fs::file_status& status,
+             const TCliOptions& options, std::vector<TSourceItem>& items)
+{
+    if (!vantrel::HasSourceExtension(native)) {
+        items.push_back(ProblemItem(given, "not a source config (the name must end in .cpp)"));
+        return;
+    }
+    std::error_code ec;
+    std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(fs::path(native), ec) : 0;
+    TSourceItem item = SourceItem(given, native, ec ? 0 : size);
+    if (options.Output) {
+        item.Target = NativePath(*options.Output);
+        if (SameFile(item.Source, item.Target)) {
+            items.push_back(ProblemItem(given, "-o " + *options.Output + " is the source itself"));
+            return;
+        }
+    }
+    items.push_back(std::move(item));
+}
+
+} // namespace
+
+std::string NativePath(std::string path)
+{
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
+std::vector<TSourceItem> CollectSources(const TCliOptions& options)
+{
+    std::vector<TSourceItem> items;
+    for (const std::string& given : options.Paths) {
+        std::string native = NativePath(given);
+        std::error_code ec;
+        fs::file_status status = fs::status(fs::path(native), ec);
+        if (ec || !fs::exists(status)) {
+            std::string reason = ec ? ec.message()
+                                    : std::make_error_code(std::errc::no_such_file_or_directory)
+                                          .message();
+            items.push_back(ProblemItem(given, reason));
+        } else if (fs::is_directory(status)) {
+            AddFolder(given, native, options.Output.has_value(), items);
+        } else {
+            AddFile(given, native, status, options, items);
+        }
+    }
+    return items;
+}
+
+} // namespace vantrelc

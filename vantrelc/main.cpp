@@ -1,0 +1,64 @@
+// vantrelc: converts source configs into binarized configs from the command line.
+#include "Batch.h"
+#include "Console.h"
+#include "Options.h"
+#include "Sources.h"
+
+#include <cstdio>
+#include <thread>
+
+#ifdef _WIN32
+#include <io.h>
+#define VANTRELC_ISATTY(f) _isatty(_fileno(f))
+#else
+#include <unistd.h>
+#define VANTRELC_ISATTY(f) isatty(fileno(f))
+#endif
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "vantrelc: %s\nTry 'vantrelc --help' for more information.\n",
+                 message.c_str());
+    return kExitUsage;
+}
+
+unsigned DefaultJobs()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores ? cores : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace vantrelc;
+    TParseResult parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Error.empty())
+        return UsageError(parsed.Error);
+    const TCliOptions& options = parsed.Options;
+    if (options.Help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.Version) {
+        std::printf("%s\n", kVersionText);
+        return 0;
+    }
+
+    std::vector<TSourceItem> items = CollectSources(options);
+    std::vector<std::uintmax_t> weights;
+    for (const TSourceItem& item : items)
+        weights.push_back(item.Weight);
+    // Progress only for a person watching: never into a pipe or a file.
+    bool showProgress = !options.Quiet && VANTRELC_ISATTY(stderr);
+    TConsole console(std::move(weights), options.Quiet, showProgress);
+
+    TBatchOptions batch{.CheckOnly = options.CheckOnly,
+                        .Jobs = options.Jobs ? options.Jobs : DefaultJobs()};
+    return RunBatch(items, batch, console);
+}
