@@ -1,0 +1,268 @@
+// vantrel-bench: the config compiler against the memory floor and two JSON DOM parsers on
+// the same content, its peak memory, and how its time grows with size and with nesting.
+#include "Baselines.h"
+#include "BenchOptions.h"
+#include "DeepNesting.h"
+#include "PeakMemory.h"
+#include "SourceGenerator.h"
+#include "TempFolder.h"
+#include "Timing.h"
+#include "Verify.h"
+
+#include "vantrel/compiler/Converter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vantrel::bench {
+namespace {
+
+constexpr double kMB = 1e6;
+constexpr char kRootName[] = "source.bin";
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// Keeps a result alive so the optimiser cannot drop the work that made it.
+volatile std::size_t gSink = 0;
+
+double TimeCompile(std::string_view text)
+{
+    TSilentHost host;
+    TConverter converter;
+    TByty out;
+    const auto start = TClock::now();
+    const bool ok = converter.CompileText(text, kRootName, host, out);
+    const double seconds = SecondsSince(start);
+    if (!ok) throw std::runtime_error("a timed compile failed: " + host.GetStatus());
+    gSink = gSink + out.size();
+    return seconds;
+}
+
+// ---------------------------------------------------------------- the main comparison
+
+struct TInputs {
+    const TGeneratedConfig& Config;
+    std::string PreparedStorage;  // keeps the prepared text alive
+    std::string_view Prepared;
+    std::string PaddedJson;
+    std::string SourcePath, TargetPath;
+};
+
+std::vector<TCase> MakeCases(TInputs& in)
+{
+    const std::string& source = in.Config.Source;
+    const std::string& json = in.Config.Json;
+    std::vector<TCase> cases;
+    AddCase(cases, "PrepareSourceText", source.size(), [&] {
+                         std::string bytes = source;
+                         const auto start = TClock::now();
+                         const TSourceText text = PrepareSourceText(std::move(bytes));
+                         const double s = SecondsSince(start);
+                         gSink = gSink + text.End;
+                         return s;
+                     });
+    AddCase(cases, "compile (CompileText)", in.Prepared.size(), [&] { return TimeCompile(in.Prepared); });
+    AddCase(cases, "ConvertFile, page cache", source.size(), [&] {
+                         TSilentHost host;
+                         TConverter converter;
+                         const auto start = TClock::now();
+                         const TRunResult r = converter.ConvertFile(in.SourcePath, in.TargetPath, host,
+                                                                    TRunOptions{.Write = true});
+                         const double s = SecondsSince(start);
+                         if (!r.Compiled) throw std::runtime_error("a timed ConvertFile failed: " + host.GetStatus());
+                         return s;
+                     });
+    AddCase(cases, "RapidJSON DOM Parse", json.size(), [&] {
+                         const auto start = TClock::now();
+                         gSink = gSink + ParseRapidJsonDom(json);
+                         return SecondsSince(start);
+                     });
+    AddCase(cases, "RapidJSON DOM ParseInsitu", json.size(), [&] {
+                         std::string copy = json;
+                         const auto start = TClock::now();
+                         gSink = gSink + ParseRapidJsonInsitu(copy);
+                         return SecondsSince(start);
+                     });
+    AddCase(cases, "simdjson DOM, fresh parser", json.size(), [&] {
+                         const auto start = TClock::now();
+                         gSink = gSink + ParseSimdjsonDom(in.PaddedJson);
+                         return SecondsSince(start);
+                     });
+    AddCase(cases, "memchr line feeds (floor)", source.size(), [&] {
+                         const auto start = TClock::now();
+                         gSink = gSink + CountLineFeeds(source);
+                         return SecondsSince(start);
+                     });
+    return cases;
+}
+
+const TCase& Find(const std::vector<TCase>& cases, std::string_view prefix)
+{
+    for (const auto& c : cases)
+        if (c.Name.rfind(prefix, 0) == 0) return c;
+    throw std::logic_error("no case " + std::string(prefix));
+}
+
+void PrintTable(const std::vector<TCase>& cases, std::size_t sourceBytes)
+{
+    std::printf("\n%-28s %11s %11s %14s %14s\n", "case", "median ms", "min ms", "MB/s source", "MB/s own input");
+    for (const auto& c : cases) {
+        const double m = c.MedianSeconds();
+        std::printf("%-28s %11.2f %11.2f %14.1f %14.1f\n", c.Name.c_str(), m * 1e3, c.MinSeconds() * 1e3,
+                    sourceBytes / kMB / m, c.InputBytes / kMB / m);
+    }
+}
+
+void PrintRatio(const char* label, double compileSeconds, double otherSeconds, double target)
+{
+    const double ratio = otherSeconds / compileSeconds;
+    std::printf("%-34s %6.2fx   (target >= %.1fx: %s)\n", label, ratio, target, ratio >= target ? "met" : "NOT MET");
+}
+
+void PrintRatios(const std::vector<TCase>& cases)
+{
+    const double compile = Find(cases, "compile").MedianSeconds();
+    const double prepare = Find(cases, "PrepareSourceText").MedianSeconds();
+    std::printf("\nthroughput ratios on the same content (the other's time / the compile's time):\n");
+    PrintRatio("compile / RapidJSON DOM", compile, Find(cases, "RapidJSON DOM Parse").MedianSeconds(), 2.0);
+    PrintRatio("compile / simdjson DOM", compile, Find(cases, "simdjson").MedianSeconds(), 1.0);
+    std::printf("%-34s %6.2fx\n", "compile / RapidJSON DOM in situ",
+                Find(cases, "RapidJSON DOM ParseInsitu").MedianSeconds() / compile);
+    std::printf("%-34s %6.2fx\n", "prepare+compile / RapidJSON DOM",
+                Find(cases, "RapidJSON DOM Parse").MedianSeconds() / (compile + prepare));
+    std::printf("%-34s %6.2fx\n", "compile / memchr floor", Find(cases, "memchr").MedianSeconds() / compile);
+}
+
+void PrintPeak(const std::string& exe, const TInputs& in)
+{
+    const TPeakMemory peak = MeasureConversionPeak(exe, in.SourcePath, in.TargetPath);
+    if (!peak.Ok) throw std::runtime_error("peak memory: " + peak.Error);
+    const double sourceAndOutput = static_cast<double>(in.Config.Source.size() + peak.OutputBytes);
+    const double ratio = peak.RunBytes() / sourceAndOutput;
+    std::printf("\npeak memory of one ConvertFile (fresh process, VmHWM after - before):\n");
+    std::printf("  source %.2f MB, output %.2f MB, process before %.2f MB, peak %.2f MB (ru_maxrss %.2f MB)\n",
+                in.Config.Source.size() / kMB, peak.OutputBytes / kMB, peak.BaselineBytes / kMB,
+                peak.PeakBytes / kMB, peak.RusageMaxBytes / kMB);
+    std::printf("  run's own peak %.2f MB; peak / (source + output) = %.2f   (target <= 1.5: %s)\n",
+                peak.RunBytes() / kMB, ratio, ratio <= 1.5 ? "met" : "NOT MET");
+}
+
+// ---------------------------------------------------------------- growth with size and depth
+
+void PrintSizeScaling(const TOptions& o, const TInputs& in)
+{
+    const TGeneratedConfig twice = GenerateConfig(o.Seed + 1, 2 * in.Config.Source.size());
+    const TSourceText twiceText = PrepareOrThrow(twice.Source);
+    (void)CompileOrThrow(twiceText.Text(), kRootName);
+    std::vector<TCase> cases;
+    AddCase(cases, "compile S", in.Prepared.size(), [&] { return TimeCompile(in.Prepared); });
+    AddCase(cases, "compile 2S", twiceText.Text().size(), [&] { return TimeCompile(twiceText.Text()); });
+    RunInterleaved(cases, o.Reps);
+    const double t1 = cases[0].MedianSeconds(), t2 = cases[1].MedianSeconds();
+    const double bytes1 = static_cast<double>(in.Prepared.size()), bytes2 = static_cast<double>(twiceText.Text().size());
+    std::printf("\nscaling with size: S = %.2f MB in %.2f ms, 2S = %.2f MB in %.2f ms\n", bytes1 / kMB, t1 * 1e3,
+                bytes2 / kMB, t2 * 1e3);
+    std::printf("  time ratio 2S / S = %.3f (bytes ratio %.3f); time per byte 2S / S = %.3f   (linear: about 1.0)\n",
+                t2 / t1, bytes2 / bytes1, (t2 / bytes2) / (t1 / bytes1));
+}
+
+void PrintDeepNesting(const TOptions& o, double flatSecondsPerByte)
+{
+    std::printf("\ndeep nesting (one chain of classes, compile only; flat source: %.1f MB/s):\n",
+                1 / flatSecondsPerByte / kMB);
+    std::printf("  %9s %12s %12s %11s %10s %18s\n", "levels", "source MB", "output MB", "ms", "MB/s",
+                "per byte vs flat");
+    const int reps = std::min(o.Reps, 3);
+    std::vector<int> depths = {std::max(1, o.DeepLevels / 10), o.DeepLevels};
+    for (std::size_t i = 0; i < depths.size(); ++i) {
+        const TDeepResult r = MeasureDeepNesting(depths[i], reps, 120);
+        if (!r.Ok) {
+            std::printf("  %9d   FAILED: %s\n", depths[i], r.Error.c_str());
+            continue;
+        }
+        std::printf("  %9d %12.3f %12.3f %11.2f %10.1f %17.2fx\n", depths[i], r.SourceBytes / kMB,
+                    r.OutputBytes / kMB, r.Seconds * 1e3, r.SourceBytes / kMB / r.Seconds,
+                    (r.Seconds / r.SourceBytes) / flatSecondsPerByte);
+        // The next tenfold depth only when this one was quick.
+        if (i + 1 == depths.size() && r.Seconds < 1.0 && !o.Smoke && depths.size() < 3)
+            depths.push_back(depths[i] * 10);
+    }
+}
+
+// ---------------------------------------------------------------- driver
+
+int Run(const TOptions& o)
+{
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores; MB = 10^6 "
+                "bytes\n",
+                o.SizeMb, o.Reps, static_cast<unsigned long long>(o.Seed), std::thread::hardware_concurrency());
+
+    auto start = TClock::now();
+    const TGeneratedConfig config = GenerateConfig(o.Seed, static_cast<std::size_t>(o.SizeMb * kMB));
+    std::printf("generated in %.2f s: source %.2f MB, JSON %.2f MB, %zu classes (depth 1..%d), %zu properties, "
+                "%zu arrays, %zu array elements, at most %zu shared strings\n",
+                SecondsSince(start), config.Source.size() / kMB, config.Json.size() / kMB, config.Classes,
+                config.MaxDepth, config.Properties, config.Arrays, config.ArrayElements,
+                config.DistinctStringsBound);
+
+    TTempFolder folder;
+    TInputs in{config, {}, {}, {}, folder.File("source.cpp"), folder.File(kRootName)};
+    WriteFile(in.SourcePath, config.Source);
+    WriteFile(folder.File("source.json"), config.Json);
+
+    start = TClock::now();
+    VerifyGenerated(config, in.SourcePath, in.TargetPath, kRootName);
+    std::printf("checked in %.2f s: the source compiles, the output walks back with the generated counts, "
+                "ConvertFile saves the same bytes, both JSON parsers take the JSON\n",
+                SecondsSince(start));
+    TSourceText prepared = PrepareOrThrow(config.Source);
+    in.PreparedStorage = std::move(prepared.Storage);
+    in.Prepared = std::string_view(in.PreparedStorage).substr(prepared.Begin, prepared.End - prepared.Begin);
+    in.PaddedJson = PaddedCopy(config.Json);
+
+    if (o.CompileOnly) {
+        std::vector<double> seconds;
+        for (int r = 0; r < o.Reps; ++r) seconds.push_back(TimeCompile(in.Prepared));
+        std::printf("compile only: median %.2f ms, %.1f MB/s\n", Median(seconds) * 1e3,
+                    in.Prepared.size() / kMB / Median(seconds));
+        return 0;
+    }
+
+    std::vector<TCase> cases = MakeCases(in);
+    RunInterleaved(cases, o.Reps);
+    PrintTable(cases, config.Source.size());
+    PrintRatios(cases);
+    PrintPeak(exe, in);
+    if (o.Scaling) {
+        PrintSizeScaling(o, in);
+        PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / in.Prepared.size());
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace vantrel::bench
+
+int main(int argc, char** argv)
+{
+    using namespace vantrel::bench;
+    const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) return 2;
+    try {
+        if (!options->PeakChildSource.empty()) return RunPeakChild(options->PeakChildSource, options->PeakChildTarget);
+        return Run(*options);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantrel-bench: FAILED: %s\n", e.what());
+        return 1;
+    }
+}

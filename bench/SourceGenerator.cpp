@@ -1,0 +1,436 @@
+#include "SourceGenerator.h"
+
+#include "Random.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace vantrel::bench {
+namespace {
+
+// ---------------------------------------------------------------- vocabulary
+
+// A value written twice: as the source config spells it and as JSON spells it.
+struct TToken {
+    std::string Source;
+    std::string Json;
+};
+
+bool IsClassKeyword(std::string_view w)
+{
+    if (w.size() != 5) return false;
+    std::string up(w);
+    for (char& c : up) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return up == "CLASS";
+}
+
+std::string Capitalized(std::string w)
+{
+    if (!w.empty() && w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 32);
+    return w;
+}
+
+// Pronounceable lower-case words made of syllables, all distinct.
+std::vector<std::string> MakeWords(TRandom& rng, std::size_t count)
+{
+    static constexpr std::array<std::string_view, 26> onsets = {
+        "b", "c", "d", "f", "g", "h", "k", "l", "m", "n", "p", "r", "s",
+        "t", "v", "w", "z", "br", "dr", "gr", "kr", "st", "tr", "sh", "ch", "th"};
+    static constexpr std::array<std::string_view, 8> vowels = {"a", "e", "i", "o", "u", "ai", "ou", "ea"};
+    static constexpr std::array<std::string_view, 9> codas = {"", "n", "r", "s", "t", "l", "m", "x", "ck"};
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> words;
+    while (words.size() < count) {
+        std::string w;
+        const auto syllables = rng.Range(1, 3);
+        for (int i = 0; i < syllables; ++i) {
+            w += rng.Pick(onsets);
+            w += rng.Pick(vowels);
+            w += rng.Pick(codas);
+        }
+        if (IsClassKeyword(w) || !seen.insert(w).second) continue;
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+// Distinct strings made by `make` until `count` are found.
+template <class Make> std::vector<std::string> MakeDistinct(std::size_t count, Make make)
+{
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> out;
+    while (out.size() < count) {
+        std::string s = make();
+        if (seen.insert(s).second) out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::string JsonEscaped(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A quoted source string: every quote inside doubled.
+std::string SourceQuoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+struct TVocabulary {
+    std::vector<std::string> Words;       // also the bare-word values
+    std::vector<std::string> PropNames;   // lowerCamel property and array names
+    std::vector<std::string> ClassNames;  // Capitalized class names
+    std::vector<TToken> Strings;          // quoted string values
+
+    explicit TVocabulary(TRandom& rng)
+    {
+        Words = MakeWords(rng, 3000);
+        PropNames = MakeDistinct(2500, [&] {
+            std::string n = rng.Pick(Words);
+            if (rng.Percent(60)) n += Capitalized(rng.Pick(Words));
+            if (rng.Percent(10)) n += std::to_string(rng.Range(0, 9));
+            return n;
+        });
+        ClassNames = MakeDistinct(6000, [&] {
+            std::string n = Capitalized(rng.Pick(Words));
+            if (rng.Percent(40)) n += "_" + Capitalized(rng.Pick(Words));
+            if (rng.Percent(30)) n += std::to_string(rng.Range(1, 99));
+            return n;
+        });
+        const auto texts = MakeDistinct(12000, [&] { return StringText(rng); });
+        for (const auto& t : texts) Strings.push_back({SourceQuoted(t), JsonEscaped(t)});
+    }
+
+    // Display names (some with quotes inside), model and sound paths, the empty string.
+    std::string StringText(TRandom& rng) const
+    {
+        const auto kind = rng.Range(0, 99);
+        if (kind < 1) return "";
+        if (kind < 45) {
+            std::string s = Capitalized(rng.Pick(Words));
+            for (auto n = rng.Range(0, 2); n > 0; --n) s += " " + Capitalized(rng.Pick(Words));
+            return s;
+        }
+        if (kind < 60)
+            return Capitalized(rng.Pick(Words)) + " \"" + Capitalized(rng.Pick(Words)) + "\" " +
+                   std::to_string(rng.Range(1, 999));
+        if (kind < 85)
+            return "\\" + rng.Pick(Words) + "\\" + rng.Pick(Words) + "\\" + rng.Pick(Words) + ".p3d";
+        return rng.Pick(Words) + "\\" + rng.Pick(Words) + ".wss";
+    }
+};
+
+// ---------------------------------------------------------------- emitting both texts
+
+class TGenerator {
+public:
+    TGenerator(std::uint64_t seed, TGeneratedConfig& out)
+        : rng_(seed), vocab_(rng_), out_(out), src_(out.Source), json_(out.Json)
+    {
+    }
+
+    void Run(std::size_t targetBytes)
+    {
+        src_.reserve(targetBytes + targetBytes / 16);
+        json_.reserve(targetBytes + targetBytes / 4);
+        src_ += "// Generated configuration for the compiler benchmark\r\n";
+        json_ += "{";
+        firsts_.push_back(true);
+        BeginMember(0, "\"#define\"");
+        json_ += "{";
+        firsts_.push_back(true);
+        std::vector<std::size_t> used;
+        for (int i = 0; i < 8; ++i) Define(used);
+        EndObject(1);
+        int wrapper = 0;
+        while (src_.size() < targetBytes) Wrapper(wrapper++, targetBytes);
+        EndObject(0);
+        json_ += "\r\n";
+        src_ += "// end\r\n";
+        out_.DistinctStringsBound = vocab_.Words.size() + vocab_.PropNames.size() +
+                                    vocab_.ClassNames.size() + vocab_.Strings.size() +
+                                    static_cast<std::size_t>(wrapper);
+    }
+
+private:
+    static constexpr std::size_t kWrapperEntries = 1500;
+
+    void Indent(std::string& s, int depth) { s.append(static_cast<std::size_t>(depth), '\t'); }
+
+    // A JSON member key at `depth` tabs, with the comma that separates it from the last.
+    void BeginMember(int depth, std::string_view quotedKey)
+    {
+        json_ += firsts_.back() ? "\r\n" : ",\r\n";
+        firsts_.back() = false;
+        Indent(json_, depth + 1);
+        json_ += quotedKey;
+        json_ += ": ";
+    }
+
+    void EndObject(int depth)
+    {
+        firsts_.pop_back();
+        json_ += "\r\n";
+        Indent(json_, depth);
+        json_ += "}";
+    }
+
+    // An index into `pool` that no other member of this body has taken.
+    std::size_t FreshIndex(std::size_t pool, std::vector<std::size_t>& used)
+    {
+        for (;;) {
+            const auto i = static_cast<std::size_t>(rng_.Next() % pool);
+            if (std::find(used.begin(), used.end(), i) == used.end()) {
+                used.push_back(i);
+                return i;
+            }
+        }
+    }
+
+    void Define(std::vector<std::size_t>& used)
+    {
+        std::string name = vocab_.Words[FreshIndex(vocab_.Words.size(), used)];
+        for (char& c : name) c = static_cast<char>(c - 32);
+        const auto value = std::to_string(rng_.Range(0, 5000));
+        src_ += "#define " + name + " " + value + "\r\n";
+        BeginMember(1, "\"" + name + "\"");
+        json_ += value;
+    }
+
+    void Wrapper(int index, std::size_t targetBytes)
+    {
+        const std::string name = "Cfg" + Capitalized(vocab_.Words[static_cast<std::size_t>(index) % vocab_.Words.size()]) +
+                                 (index >= static_cast<int>(vocab_.Words.size()) ? std::to_string(index) : "");
+        src_ += "class " + name + "\r\n{\r\n";
+        BeginMember(0, "\"" + name + "\"");
+        json_ += "{";
+        firsts_.push_back(true);
+        ++out_.Classes;
+        out_.MaxDepth = std::max(out_.MaxDepth, 1);
+        std::vector<std::size_t> used;
+        std::string previous;
+        for (std::size_t n = 0; n < kWrapperEntries && src_.size() < targetBytes; ++n) {
+            const auto maxDepth = static_cast<int>(rng_.Range(2, 6));
+            previous = Class(2, maxDepth, used, previous);
+            if (rng_.Percent(3)) src_ += "\r\n";
+        }
+        src_ += "};\r\n";
+        EndObject(1);
+    }
+
+    // class Name: Base { properties and nested classes }; gives the name it used.
+    std::string Class(int depth, int maxDepth, std::vector<std::size_t>& siblings, const std::string& previous)
+    {
+        const std::string& name = vocab_.ClassNames[FreshIndex(vocab_.ClassNames.size(), siblings)];
+        std::string base;
+        const auto baseKind = rng_.Range(0, 99);
+        if (baseKind < 65 && !previous.empty()) base = previous;
+        else if (baseKind < 90) base = rng_.Pick(vocab_.ClassNames);
+        ++out_.Classes;
+        out_.MaxDepth = std::max(out_.MaxDepth, depth);
+
+        Indent(src_, depth - 1);
+        src_ += "class " + name;
+        if (!base.empty()) src_ += ": " + base;
+        BeginMember(depth - 1, "\"" + name + "\"");
+        json_ += "{";
+        firsts_.push_back(true);
+        if (!base.empty()) {
+            BeginMember(depth, "\"@base\"");
+            json_ += "\"" + base + "\"";
+        }
+        if (rng_.Percent(4) && depth == maxDepth) {  // an empty body written on one line
+            src_ += " {};\r\n";
+            EndObject(depth);
+            return name;
+        }
+        src_ += "\r\n";
+        Indent(src_, depth - 1);
+        src_ += "{\r\n";
+        Body(depth, maxDepth);
+        Indent(src_, depth - 1);
+        src_ += "};\r\n";
+        EndObject(depth);
+        return name;
+    }
+
+    void Body(int depth, int maxDepth)
+    {
+        auto properties = rng_.Range(5, 30);
+        auto children = depth < maxDepth ? rng_.Range(1, 3) : 0;
+        std::vector<std::size_t> usedNames, usedClasses;
+        std::string previous;
+        while (properties + children > 0) {
+            if (children > 0 && rng_.Range(0, properties + children - 1) < children) {
+                previous = Class(depth + 1, maxDepth, usedClasses, previous);
+                --children;
+            } else {
+                Property(depth, usedNames);
+                --properties;
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ properties
+
+    TToken Integer()
+    {
+        const auto kind = rng_.Range(0, 99);
+        std::int64_t v;
+        if (kind < 60) v = rng_.Range(0, 100);
+        else if (kind < 85) v = rng_.Range(-5000, 100000);
+        else v = rng_.Range(-2147483647, 2147483647);
+        if (kind >= 97 && v >= 0) {  // a few hexadecimal constants, as flags are written
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%llX", static_cast<unsigned long long>(v));
+            return {hex, std::to_string(v)};
+        }
+        return {std::to_string(v), std::to_string(v)};
+    }
+
+    TToken Float()
+    {
+        const auto kind = rng_.Range(0, 99);
+        std::string t;
+        if (kind < 50) t = "0." + std::to_string(rng_.Range(0, 999));
+        else if (kind < 80) t = std::to_string(rng_.Range(-500, 5000)) + "." + std::to_string(rng_.Range(0, 99));
+        else if (kind < 95) t = std::to_string(rng_.Range(1, 9)) + "." + std::to_string(rng_.Range(0, 999)) + "e-" + std::to_string(rng_.Range(1, 6));
+        else t = std::to_string(rng_.Range(1, 9)) + "." + std::to_string(rng_.Range(0, 9999)) + "e+" + std::to_string(rng_.Range(1, 30));
+        return {t, t};
+    }
+
+    TToken String() { return rng_.Pick(vocab_.Strings); }
+
+    TToken BareWord()
+    {
+        const std::string& w = rng_.Pick(vocab_.Words);
+        return {w, "\"" + w + "\""};
+    }
+
+    TToken Scalar(int kind)
+    {
+        switch (kind) {
+        case 0: return String();
+        case 1: return Float();
+        default: return Integer();
+        }
+    }
+
+    // {a, b, {c, d}}: homogeneous lists mostly, some mixed with nested lists.
+    void Array()
+    {
+        const auto elements = rng_.Range(3, 20);
+        const auto kind = rng_.Range(0, 99);
+        ++out_.Arrays;
+        out_.ArrayElements += static_cast<std::size_t>(elements);
+        src_ += "{";
+        json_ += "[";
+        for (std::int64_t i = 0; i < elements; ++i) {
+            if (i > 0) {
+                src_ += ", ";
+                json_ += ", ";
+            }
+            if (kind >= 85 && rng_.Percent(35)) {
+                NestedList();
+                continue;
+            }
+            const int scalarKind = kind < 40 ? 0 : kind < 70 ? 1 : kind < 85 ? 2 : static_cast<int>(rng_.Range(0, 2));
+            const TToken t = Scalar(scalarKind);
+            src_ += t.Source;
+            json_ += t.Json;
+        }
+        src_ += "}";
+        json_ += "]";
+    }
+
+    void NestedList()
+    {
+        const auto elements = rng_.Range(2, 6);
+        out_.ArrayElements += static_cast<std::size_t>(elements);
+        src_ += "{";
+        json_ += "[";
+        for (std::int64_t i = 0; i < elements; ++i) {
+            if (i > 0) {
+                src_ += ", ";
+                json_ += ", ";
+            }
+            const TToken t = Scalar(static_cast<int>(rng_.Range(0, 2)));
+            src_ += t.Source;
+            json_ += t.Json;
+        }
+        src_ += "}";
+        json_ += "]";
+    }
+
+    void Comment(int depth)
+    {
+        Indent(src_, depth);
+        src_ += "//";
+        for (auto n = rng_.Range(1, 8); n > 0; --n) src_ += " " + rng_.Pick(vocab_.Words);
+        src_ += "\r\n";
+    }
+
+    void Property(int depth, std::vector<std::size_t>& used)
+    {
+        if (rng_.Percent(5)) Comment(depth);
+        const std::string& name = vocab_.PropNames[FreshIndex(vocab_.PropNames.size(), used)];
+        ++out_.Properties;
+        Indent(src_, depth);
+        BeginMember(depth, "\"" + name + "\"");
+        const auto kind = rng_.Range(0, 99);
+        if (kind < 20) {
+            src_ += name + "[] = ";
+            Array();
+        } else {
+            const TToken t = kind < 50 ? String() : kind < 55 ? BareWord() : kind < 80 ? Integer() : Float();
+            src_ += name + " = " + t.Source;
+            json_ += t.Json;
+        }
+        src_ += ";";
+        if (rng_.Percent(4)) src_ += " // " + rng_.Pick(vocab_.Words);
+        src_ += "\r\n";
+    }
+
+    TRandom rng_;
+    TVocabulary vocab_;
+    TGeneratedConfig& out_;
+    std::string& src_;
+    std::string& json_;
+    std::vector<bool> firsts_;  // per open JSON object: no member written yet
+};
+
+} // namespace
+
+TGeneratedConfig GenerateConfig(std::uint64_t seed, std::size_t targetBytes)
+{
+    TGeneratedConfig config;
+    TGenerator(seed, config).Run(targetBytes);
+    return config;
+}
+
+std::string GenerateDeepSource(int levels)
+{
+    std::string s;
+    s.reserve(static_cast<std::size_t>(levels) * 24);
+    for (int i = 0; i < levels; ++i) s += "class Level\r\n{\r\n\tdepth = " + std::to_string(i) + ";\r\n";
+    for (int i = 0; i < levels; ++i) s += "};\r\n";
+    return s;
+}
+
+} // namespace vantrel::bench
