@@ -51,9 +51,9 @@ std::string ExampleBin(const std::string& rootName)
     return kExampleHead + rootName + kExampleTail;
 }
 
-// A source with one error: no "=" after the property name, on line 3.
+// A source with one error: no "=" after the property name, at line 3 column 8.
 const std::string kBadSource = "class CfgTest\r\n{\r\n\tspeed 1;\r\n};\r\n";
-const std::string kBadStatus = "Error on property speed";
+const std::string kBadStatus = "Error on property speed - CfgTest";
 const std::string kGoodSource = "class A\r\n{\r\n\tx = 1;\r\n};\r\n";
 
 class VantrelcTest : public ::testing::Test {
@@ -145,23 +145,25 @@ TEST_F(VantrelcTest, SourceErrorGivesLineColumnAndStatusAndKeepsTheOldTarget)
 TEST_F(VantrelcTest, ErrorPositionCountsInTheOriginalFile)
 {
     struct Case {
-        std::string file, text, position;
+        std::string file, text, position, status;
     };
+    const std::string top = "Error on property speed";
     const std::vector<Case> cases = {
-        {"crlf.cpp", kBadSource, "3:8"},
-        {"lf.cpp", "class CfgTest\n{\n\tspeed 1;\n};\n", "3:8"},
-        {"cr.cpp", "class CfgTest\r{\r\tspeed 1;\r};\r", "3:8"},
-        {"blanklines.cpp", "\r\n\r\n  \t\r\n" + kBadSource, "6:8"},
-        {"blanklines-lf.cpp", "\n\n\n" + std::string("class CfgTest\n{\n\tspeed 1;\n};"), "6:8"},
-        {"indented.cpp", "   speed 1;", "1:10"},
-        {"indented-tab.cpp", "\t \tspeed 1;\n", "1:10"},
+        {"crlf.cpp", kBadSource, "3:8", kBadStatus},
+        {"lf.cpp", "class CfgTest\n{\n\tspeed 1;\n};\n", "3:8", kBadStatus},
+        {"cr.cpp", "class CfgTest\r{\r\tspeed 1;\r};\r", "3:8", kBadStatus},
+        {"blanklines.cpp", "\r\n\r\n  \t\r\n" + kBadSource, "6:8", kBadStatus},
+        {"blanklines-lf.cpp", "\n\n\nclass CfgTest\n{\n\tspeed 1;\n};", "6:8", kBadStatus},
+        {"indented.cpp", "   speed 1;", "1:10", top},
+        {"indented-tab.cpp", "\t \tspeed 1;\n", "1:10", top},
+        {"second-line.cpp", "  x = 1;\n  speed 1;\n", "2:9", top},
     };
     std::vector<std::string> args = {"--check"};
     std::string expected;
     for (const Case& c : cases) {
         Write(c.file, c.text);
         args.push_back(c.file);
-        expected += c.file + ":" + c.position + ": " + kBadStatus + "\n";
+        expected += c.file + ":" + c.position + ": " + c.status + "\n";
     }
     TProcessResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 1);
