@@ -1,0 +1,179 @@
+// Tarnwell Launcher: prints the banner, steps into the game's folder (the parent of the
+// working folder) and starts the game with the modification through the command
+// processor. It reads no input and always ends with exit code 0.
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace {
+
+// The one command line; nothing from outside ever goes into it.
+constexpr char GameCommand[] = "flashpointresistance.exe -nomap -nosplash -mod=hvRD2007";
+
+bool StdoutIsConsole()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+void WriteLine(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout); // text mode makes this CR LF on Windows
+    std::fflush(stdout);
+}
+
+void WriteBanner()
+{
+    // A console sees every byte at once; a file or pipe gets each line as it is flushed,
+    // and the last text, which has no line end, when the process ends.
+    if (StdoutIsConsole())
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    WriteLine("Tarnwell");
+    WriteLine("By the Tarnwell Team");
+    WriteLine("https://tarnwell.example/hvrd2007");
+    WriteLine("");
+    std::fputs("Launching HVRD 2007...", stdout);
+}
+
+void EnterGameFolder()
+{
+#ifdef _WIN32
+    (void)SetCurrentDirectoryA("..");
+#else
+    (void)chdir("..");
+#endif
+}
+
+#ifdef _WIN32
+
+// Starts "<processor> /c <command>" in this console and waits for it; false when the
+// processor could not be started at all.
+bool RunProcessor(const std::string& processor)
+{
+    std::string commandLine = "\"" + processor + "\" /c " + GameCommand;
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(processor.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                        nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+std::string ComspecValue()
+{
+    char value[MAX_PATH * 2];
+    DWORD length = GetEnvironmentVariableA("COMSPEC", value, sizeof value);
+    if (length == 0 || length >= sizeof value)
+        return {};
+    return std::string(value, length);
+}
+
+// "cmd.exe" from the directories of PATH only, so a stray copy in the game's folder is
+// never picked up in its place.
+std::string CmdOnSearchPath()
+{
+    char path[32768];
+    DWORD pathLength = GetEnvironmentVariableA("PATH", path, sizeof path);
+    if (pathLength == 0 || pathLength >= sizeof path)
+        return {};
+    char found[MAX_PATH];
+    DWORD length = SearchPathA(path, "cmd.exe", nullptr, sizeof found, found, nullptr);
+    if (length == 0 || length >= sizeof found)
+        return {};
+    return std::string(found, length);
+}
+
+void RunGameCommand()
+{
+    std::string comspec = ComspecValue();
+    if (!comspec.empty() && RunProcessor(comspec))
+        return;
+    std::string cmd = CmdOnSearchPath();
+    if (!cmd.empty())
+        (void)RunProcessor(cmd);
+}
+
+#else
+
+// Waits for the child, riding out interruptions by signals.
+void WaitFor(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Starts the processor with the inherited environment and waits for it; false when it
+// could not be started. The child gets the default SIGPIPE action back.
+bool Spawn(const char* path, char* const argv[], bool searchPath)
+{
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
+        return false;
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = 0;
+    int error = searchPath ? posix_spawnp(&child, path, nullptr, &attributes, argv, environ)
+                           : posix_spawn(&child, path, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        return false;
+    WaitFor(child);
+    return true;
+}
+
+// The game is a Windows program: wine's own command processor runs the line the way the
+// Windows one does, finding the game in the working folder. Without wine the line goes
+// to the POSIX shell.
+void RunGameCommand()
+{
+    char wine[] = "wine", cmd[] = "cmd", run[] = "/c", sh[] = "sh", shRun[] = "-c";
+    std::string command = GameCommand;
+
+    char* wineArgs[] = {wine, cmd, run, command.data(), nullptr};
+    if (Spawn("wine", wineArgs, true))
+        return;
+    char* shArgs[] = {sh, shRun, command.data(), nullptr};
+    (void)Spawn("/bin/sh", shArgs, false);
+}
+
+#endif
+
+} // namespace
+
+int main()
+{
+#ifndef _WIN32
+    // A closed output pipe must not end the launcher with a signal; the write just fails.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    WriteBanner();
+    EnterGameFolder();
+    RunGameCommand();
+    return 0; // returning from main flushes the last banner text
+}
