@@ -1,0 +1,162 @@
+#include "vantrel/MainFrm.h"
+
+#include "vantrel/Background.h"
+#include "vantrel/FormDesign.h"
+#include "vantrel/Settings.h"
+#include "vantrel/compiler/Paths.h"
+
+#include <exception>
+#include <new>
+
+namespace vantrel {
+
+TfrmMain* frmMain = nullptr;
+
+std::string ErrorReportText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
+// ---- creation and dispatch --------------------------------------------------------------
+
+TfrmMain::TfrmMain(TApplication& application, const TFormComponents& components)
+    : imgBkg(components.imgBkg), pbPrubeh(components.pbPrubeh), edtPath(components.edtPath),
+      btnMakeBin(components.btnMakeBin), btnOpen(components.btnOpen),
+      odlgCPP(components.odlgCPP), stPopis(components.stPopis), App(components.App),
+      Application(application), Window(components.Window)
+{
+    // The component settings of the form description that the handlers rely on.
+    const TFormDesign design = MainFormDesign();
+    pbPrubeh.SetMin(0);
+    pbPrubeh.SetMax(100);
+    pbPrubeh.SetPosition(0);
+    edtPath.SetText("");
+    stPopis.SetCaption("");
+    odlgCPP.SetFilter(design.FilterDescription, design.FilterPattern);
+
+    btnOpen.SetOnClick([this] { Dispatch([this] { btnOpenClick(); }); });
+    btnMakeBin.SetOnClick([this] { Dispatch([this] { btnMakeBinClick(); }); });
+    App.SetOnIdle([this](bool& done) { Dispatch([this, &done] { AppIdle(done); }); });
+    App.SetOnActivate([this] { Dispatch([this] { AppActivate(); }); });
+    App.SetOnDeactivate([this] { Dispatch([this] { AppDeactivate(); }); });
+}
+
+void TfrmMain::Create()
+{
+    Dispatch([this] { FormCreate(); });
+}
+
+template <class Handler>
+void TfrmMain::Dispatch(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::bad_alloc&) {
+        ShowException("Out of memory");
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    }
+}
+
+void TfrmMain::ShowException(std::string_view message)
+{
+    Application.ShowErrorBox(ErrorReportText(message), Application.Title());
+}
+
+// ---- handlers ---------------------------------------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    ShadeStep = 1;
+    Window.AssignApplicationIcon();
+    btnMakeBin.SetEnabled(false);
+    SourcePath.clear();
+    TargetPath.clear();
+    if (auto settings = Application.OpenSettings(Application.SettingsPath()))
+        odlgCPP.SetInitialDir(settings->ReadString(kSettingsSection, kSettingsLastPath, ""));
+    ShadePhase = 0;
+    ResizeBackground();
+}
+
+void TfrmMain::btnOpenClick()
+{
+    stPopis.SetCaption("");
+    odlgCPP.SetFileName("");
+    if (odlgCPP.Execute()) edtPath.SetText(odlgCPP.FileName());
+    SourcePath = edtPath.Text();
+    if (!Application.FileExists(SourcePath)) return;
+    btnMakeBin.SetEnabled(true);
+    TargetPath = TargetPathFor(SourcePath);
+    auto settings = Application.OpenSettings(Application.SettingsPath());
+    if (!settings) return;
+    settings->WriteString(kSettingsSection, kSettingsLastPath, FolderOf(TargetPath));
+}
+
+void TfrmMain::btnMakeBinClick()
+{
+    if (!HasSourceExtension(SourcePath)) return;
+    // The decimal separator needs no setting here: the compiler's number conversions
+    // never consult the locale, so '.' is the decimal point whatever the user's settings.
+    Converter.SourcePath = SourcePath;
+    Converter.TargetPath = TargetPath;
+    Converter.ConvertFile(SourcePath, TargetPath, *this);
+}
+
+void TfrmMain::AppIdle(bool& /*Done: stays true, the loop waits for the next event*/)
+{
+    if (!Animating) return;
+    ShadePhase = static_cast<std::uint8_t>(ShadePhase + static_cast<std::uint8_t>(ShadeStep));
+    if (ShadePhase == 255) ShadeStep = -1;
+    if (ShadePhase == 0) ShadeStep = 1;
+    PaintBackground();
+}
+
+void TfrmMain::AppActivate() { Animating = true; }
+
+void TfrmMain::AppDeactivate() { Animating = false; }
+
+// ---- background -------------------------------------------------------------------------
+
+void TfrmMain::ResizeBackground()
+{
+    imgBkg.SetPictureSize(imgBkg.Width(), imgBkg.Height());
+    PaintBackground();
+}
+
+void TfrmMain::PaintBackground()
+{
+    const auto work = imgBkg.NewBitmap(imgBkg.PictureWidth(), imgBkg.PictureHeight());
+    FillGradient(*work, imgBkg.Width(), imgBkg.Height(), ShadePhase);
+    DrawBackgroundTexts(*work, btnOpen.Enabled(), btnMakeBin.Enabled());
+    imgBkg.Assign(*work);
+}
+
+// ---- the window as host of a run --------------------------------------------------------
+
+void TfrmMain::RunStarted()
+{
+    btnMakeBin.SetEnabled(false);
+    btnOpen.SetEnabled(false);
+    Application.SetBusyCursor(true);
+}
+
+void TfrmMain::SetStatus(std::string_view text) { stPopis.SetCaption(text); }
+
+std::string TfrmMain::GetStatus() { return stPopis.Caption(); }
+
+void TfrmMain::SetProgressMax(std::int32_t n) { pbPrubeh.SetMax(n); }
+
+void TfrmMain::SetProgress(std::int32_t n) { pbPrubeh.SetPosition(n); }
+
+void TfrmMain::ProcessMessages() { Application.ProcessMessages(); }
+
+void TfrmMain::RunFinished()
+{
+    Application.SetBusyCursor(false);
+    btnMakeBin.SetEnabled(true);
+    btnOpen.SetEnabled(true);
+}
+
+} // namespace vantrel

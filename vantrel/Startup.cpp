@@ -1,0 +1,21 @@
+#include "vantrel/Startup.h"
+
+#include "vantrel/FormDesign.h"
+#include "vantrel/MainFrm.h"
+
+namespace vantrel {
+
+int RunVantrel(TToolkit& toolkit)
+{
+    TApplication& application = toolkit.Application();
+    application.SetTitle(kAppTitle);
+    const TFormComponents components = toolkit.CreateMainWindow(MainFormDesign());
+    TfrmMain form(application, components);
+    frmMain = &form;
+    form.Create();
+    const int exitCode = toolkit.RunMessageLoop();
+    frmMain = nullptr;
+    return exitCode;
+}
+
+} // namespace vantrel
