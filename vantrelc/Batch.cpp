@@ -1,6 +1,7 @@
 #include "Batch.h"
 
 #include "CliHost.h"
+#include "NarrowPath.h"
 
 #include "vantrel/compiler/Converter.h"
 
@@ -22,7 +23,7 @@ namespace {
 std::string TargetKey(const TSourceItem& item)
 {
     std::error_code ec;
-    std::filesystem::path path = std::filesystem::weakly_canonical(item.Target, ec);
+    std::filesystem::path path = std::filesystem::weakly_canonical(ToFsPath(item.Target), ec);
     std::string key = ec ? item.Target : path.string();
 #ifdef _WIN32
     std::transform(key.begin(), key.end(), key.begin(),

@@ -115,9 +115,10 @@ void TConsole::DrawProgress()
         percent = 99;
     if (percent == drawnPercent_)
         return;
-    std::string line = "\rConverting ... " + std::to_string(percent) + "%  (" +
-                       std::to_string(doneCount_) + " of " + std::to_string(weights_.size()) +
-                       " files)";
+    std::string line = "\rConverting ... " + std::to_string(percent) + "%";
+    if (weights_.size() > 1)
+        line += "  (" + std::to_string(doneCount_) + " of " + std::to_string(weights_.size()) +
+                " files done)";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     drawnPercent_ = percent;

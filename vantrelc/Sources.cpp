@@ -1,9 +1,12 @@
 #include "Sources.h"
 
+#include "NarrowPath.h"
+
 #include "vantrel/compiler/Paths.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -59,26 +62,53 @@ std::string BelowFolder(const std::string& given, const std::string& relative)
     return display;
 }
 
+// The path of an entry named name inside folder, both narrow.
+std::string JoinNarrow(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    char last = folder.back();
+    bool endsInSeparator = last == '/' || last == kNativeSeparator;
+#ifdef _WIN32
+    endsInSeparator = endsInSeparator || last == ':';
+#endif
+    return endsInSeparator ? folder + name : folder + kNativeSeparator + name;
+}
+
 // Collects the source files below folder (recursively). Folders reached through a link are
 // not entered, so a link loop cannot make the walk endless; a folder that cannot be read
 // is reported and the walk goes on with the rest.
-void WalkFolder(const fs::path& folder, const std::string& relative, const std::string& given,
+void WalkFolder(const std::string& folder, const std::string& relative, const std::string& given,
                 std::vector<TFound>& found)
 {
     std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
+    fs::directory_iterator it(ToFsPath(folder), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const fs::directory_entry& entry = *it;
-        std::string name = entry.path().filename().string();
-        std::string childRelative = relative.empty() ? name : relative + '/' + name;
+        std::optional<std::string> name = ToNarrow(entry.path().filename());
         std::error_code statEc;
-        bool isLink = entry.is_symlink(statEc);
-        if (!isLink && entry.is_directory(statEc)) {
-            WalkFolder(entry.path(), childRelative, given, found);
-        } else if (entry.is_regular_file(statEc) && vantrel::HasSourceExtension(name)) {
+        bool isFolder = !entry.is_symlink(statEc) && entry.is_directory(statEc);
+        bool isSource = !isFolder && entry.is_regular_file(statEc) &&
+                        vantrel::HasSourceExtension(entry.path().filename().string());
+        if (!isFolder && !isSource)
+            continue;
+        if (!name) {
+            std::string shown = entry.path().filename().string();
+            std::string childRelative = relative.empty() ? shown : relative + '/' + shown;
+            found.push_back({childRelative,
+                             ProblemItem(BelowFolder(given, childRelative),
+                                         "the name has characters this system's code page "
+                                         "lacks; it cannot be opened")});
+            continue;
+        }
+        std::string childRelative = relative.empty() ? *name : relative + '/' + *name;
+        std::string child = JoinNarrow(folder, *name);
+        if (isFolder) {
+            WalkFolder(child, childRelative, given, found);
+        } else {
             std::uintmax_t size = entry.file_size(statEc);
-            found.push_back({childRelative, SourceItem(BelowFolder(given, childRelative),
-                                                       entry.path().string(), statEc ? 0 : size)});
+            found.push_back({childRelative, SourceItem(BelowFolder(given, childRelative), child,
+                                                       statEc ? 0 : size)});
         }
     }
     if (ec) {
@@ -95,7 +125,7 @@ void AddFolder(const std::string& given, const std::string& native, bool hasOutp
         return;
     }
     std::vector<TFound> found;
-    WalkFolder(fs::path(native), "", given, found);
+    WalkFolder(native, "", given, found);
     std::stable_sort(found.begin(), found.end(),
                      [](const TFound& a, const TFound& b) { return a.Relative < b.Relative; });
     if (found.empty())
@@ -109,7 +139,7 @@ void AddFolder(const std::string& given, const std::string& native, bool hasOutp
 bool SameFile(const std::string& source, const std::string& target)
 {
     std::error_code ec;
-    return fs::equivalent(fs::path(source), fs::path(target), ec) && !ec;
+    return fs::equivalent(ToFsPath(source), ToFsPath(target), ec) && !ec;
 }
 
 void AddFile(const std::string& given, const std::string& native, const fs::file_status& status,
@@ -120,7 +150,7 @@ void AddFile(const std::string& given, const std::string& native, const fs::file
         return;
     }
     std::error_code ec;
-    std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(fs::path(native), ec) : 0;
+    std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(ToFsPath(native), ec) : 0;
     TSourceItem item = SourceItem(given, native, ec ? 0 : size);
     if (options.Output) {
         item.Target = NativePath(*options.Output);
@@ -148,7 +178,7 @@ std::vector<TSourceItem> CollectSources(const TCliOptions& options)
     for (const std::string& given : options.Paths) {
         std::string native = NativePath(given);
         std::error_code ec;
-        fs::file_status status = fs::status(fs::path(native), ec);
+        fs::file_status status = fs::status(ToFsPath(native), ec);
         if (ec || !fs::exists(status)) {
             std::string reason = ec ? ec.message()
                                     : std::make_error_code(std::errc::no_such_file_or_directory)
