@@ -113,6 +113,32 @@ def run_on_terminal(command, cwd, env):
     return problems
 
 
+def run_into_broken_pipe(command, cwd, env):
+    """Runs the launcher with its output going into a pipe that nobody reads any more."""
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        return subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                              stdout=writer, stderr=subprocess.PIPE, timeout=TIMEOUT)
+    finally:
+        os.close(writer)
+
+
+def output_problems(case, want, text, seen):
+    """Checks the redirected output, and what of it the game found when it started."""
+    problems = []
+    if case.game and text != want:
+        problems.append("output %r, expected %r" % (text, want))
+    if not case.game and not text.startswith(want):
+        problems.append("output %r does not begin with %r" % (text, want))
+    # Each banner line is flushed before the game starts; the last text may follow later.
+    if case.game and seen is None:
+        problems.append("the game could not read the launcher's output")
+    if seen is not None and not (want.startswith(seen) and seen.startswith(want[:-len(LAST)])):
+        problems.append("at the game's start the output held %r" % seen)
+    return problems
+
+
 def same_windows_folder(a, b):
     return a.rstrip("\\").lower() == b.rstrip("\\").lower()
 
@@ -121,10 +147,10 @@ class Case:
     """One start of the launcher; `windows_env` changes are made by a Windows parent."""
 
     def __init__(self, name, args=(), game=True, windows_env=(), stray_cmd=False,
-                 terminal=False):
+                 terminal=False, broken_pipe=False):
         self.name, self.args, self.game = name, list(args), game
         self.windows_env, self.stray_cmd = list(windows_env), stray_cmd
-        self.terminal = terminal
+        self.terminal, self.broken_pipe = terminal, broken_pipe
 
 
 def cases(mode):
@@ -134,8 +160,10 @@ def cases(mode):
         Case("no game in the parent folder", game=False),
     ]
     if mode == "linux-sh":
-        table.append(Case("on a terminal the last text shows before the game starts",
-                          terminal=True))
+        table += [
+            Case("on a terminal the last text shows before the game starts", terminal=True),
+            Case("output into a pipe nobody reads", broken_pipe=True),
+        ]
     if mode == "windows":
         table += [
             Case("COMSPEC unset: cmd.exe from PATH", windows_env=["-COMSPEC"]),
@@ -200,26 +228,17 @@ def run_case(mode, case, launcher, standin, env_runner, base_env):
             output_path)
         if case.terminal:
             return run_on_terminal(command, bin_dir, env)
-        with open(output_path, "wb") as output:
-            result = subprocess.run(command, cwd=bin_dir, env=env, stdin=subprocess.DEVNULL,
-                                    stdout=output, stderr=subprocess.PIPE, timeout=TIMEOUT)
-        with open(output_path, "rb") as output:
-            text = output.read()
-
-        want = expected_output("\r\n" if mode == "windows" else "\n")
-        seen = read_bytes(os.path.join(game, "launch-seen.txt"))
-        # Each banner line is flushed before the game starts; the last text may follow later.
-        if case.game and seen is None:
-            problems.append("the game could not read the launcher's output")
-        if seen is not None and not (want.startswith(seen) and
-                                     seen.startswith(want[:-len(LAST)])):
-            problems.append("at the game's start the output held %r" % seen)
+        if case.broken_pipe:
+            result = run_into_broken_pipe(command, bin_dir, env)
+        else:
+            with open(output_path, "wb") as output:
+                result = subprocess.run(command, cwd=bin_dir, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=output, stderr=subprocess.PIPE, timeout=TIMEOUT)
+            want = expected_output("\r\n" if mode == "windows" else "\n")
+            problems += output_problems(case, want, read_bytes(output_path),
+                                        read_bytes(os.path.join(game, "launch-seen.txt")))
         if result.returncode != 0:
             problems.append("exit code %d" % result.returncode)
-        if case.game and text != want:
-            problems.append("output %r, expected %r" % (text, want))
-        if not case.game and not text.startswith(want):
-            problems.append("output %r does not begin with %r" % (text, want))
         if os.path.exists(os.path.join(game, "injected.txt")) or \
                 os.path.exists(os.path.join(bin_dir, "injected.txt")):
             problems.append("an argument reached the command processor")
