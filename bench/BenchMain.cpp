@@ -148,9 +148,9 @@ void PrintPeak(const std::string& exe, const TInputs& in)
     const double sourceAndOutput = static_cast<double>(in.Config.Source.size() + peak.OutputBytes);
     const double ratio = peak.RunBytes() / sourceAndOutput;
     std::printf("\npeak memory of one ConvertFile (fresh process, VmHWM after - before):\n");
-    std::printf("  source %.2f MB, output %.2f MB, process before %.2f MB, peak %.2f MB (ru_maxrss %.2f MB)\n",
+    std::printf("  source %.2f MB, output %.2f MB, process before the run %.2f MB, peak %.2f MB\n",
                 in.Config.Source.size() / kMB, peak.OutputBytes / kMB, peak.BaselineBytes / kMB,
-                peak.PeakBytes / kMB, peak.RusageMaxBytes / kMB);
+                peak.PeakBytes / kMB);
     std::printf("  run's own peak %.2f MB; peak / (source + output) = %.2f   (target <= 1.5: %s)\n",
                 peak.RunBytes() / kMB, ratio, ratio <= 1.5 ? "met" : "NOT MET");
 }

@@ -2,7 +2,6 @@
 
 #include "vantrel/compiler/Converter.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,9 +65,8 @@ TPeakMemory MeasureConversionPeak(const std::string& exe, const std::string& sou
     while ((n = read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, static_cast<std::size_t>(n));
     close(fds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    peak.RusageMaxBytes = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+    // Not ru_maxrss: it keeps the high-water mark of the forked image before the exec.
+    waitpid(pid, &status, 0);
     std::istringstream in(report);
     std::string word;
     in >> word;

@@ -13,7 +13,6 @@ struct TPeakMemory {
     std::size_t BaselineBytes = 0;  // resident high-water mark just before the run
     std::size_t PeakBytes = 0;      // resident high-water mark after it
     std::size_t OutputBytes = 0;
-    std::size_t RusageMaxBytes = 0;  // the child's ru_maxrss, as the parent sees it
     std::size_t RunBytes() const { return PeakBytes > BaselineBytes ? PeakBytes - BaselineBytes : 0; }
 };
 
