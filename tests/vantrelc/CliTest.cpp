@@ -220,6 +220,31 @@ TEST_F(VantrelcTest, FolderStandsForEverySourceBelowItInSortedOrder)
     EXPECT_FALSE(Exists("tree/sub/d.cpp.bin"));
 }
 
+// A name beyond ASCII found below a folder must reach the converter in the form it opens
+// (on Windows: the ANSI code page, not the UTF-8 of std::filesystem).
+TEST_F(VantrelcTest, FolderWalkKeepsNamesBeyondAscii)
+{
+#ifdef _WIN32
+    const fs::path source = Path("d") / L"\u00e9t\u00e9.cpp";
+    const fs::path target = Path("d") / L"\u00e9t\u00e9.bin";
+    BOOL lossy = FALSE;
+    char narrow[8];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u00e9", 1, narrow, sizeof narrow,
+                        nullptr, &lossy);
+    if (lossy)
+        GTEST_SKIP() << "the ANSI code page has no e acute";
+#else
+    const fs::path source = Path("d") / "\xc3\xa9t\xc3\xa9.cpp";
+    const fs::path target = Path("d") / "\xc3\xa9t\xc3\xa9.bin";
+#endif
+    fs::create_directories(source.parent_path());
+    std::ofstream(source, std::ios::binary) << kGoodSource;
+    TProcessResult r = Run({"d"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(r.Out, ::testing::EndsWith(".cpp: Done.\n"));
+    EXPECT_TRUE(fs::exists(target));
+}
+
 TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
 {
     std::string expected;
