@@ -7,6 +7,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include <memory>
 #else
 #include <cerrno>
 #include <csignal>
@@ -74,9 +76,9 @@ bool RunProcessor(const std::string& processor)
     if (!CreateProcessA(processor.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                         nullptr, nullptr, &startup, &process))
         return false;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    using Handle = std::unique_ptr<void, decltype(&CloseHandle)>;
+    Handle thread(process.hThread, &CloseHandle), child(process.hProcess, &CloseHandle);
+    WaitForSingleObject(child.get(), INFINITE);
     return true;
 }
 
