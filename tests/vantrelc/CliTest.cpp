@@ -270,6 +270,20 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
     EXPECT_FALSE(Exists("many/f03.bin"));
 }
 
+#ifndef _WIN32
+// a.CPP and a.cpp both write a.bin: never at the same time, and the later one in sorted
+// order wins, however many workers run.
+TEST_F(VantrelcTest, SourcesSharingATargetRunInTurn)
+{
+    Write("same/a.CPP", "first = 1;\r\n");
+    Write("same/a.cpp", "second = 2;\r\n");
+    TProcessResult r = Run({"-j", "8", "same", "same/a.CPP"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "same/a.CPP: Done.\nsame/a.cpp: Done.\nsame/a.CPP: Done.\n");
+    EXPECT_THAT(Read("same/a.bin"), HasSubstr("first"));
+}
+#endif
+
 TEST_F(VantrelcTest, QuietPrintsOnlyErrors)
 {
     Write("good.cpp", kGoodSource);
