@@ -47,6 +47,20 @@ struct TFound {
     TSourceItem Item;
 };
 
+// True when a path ends in a folder separator ('/' anywhere; '\' and "C:" on Windows),
+// so a name can follow without one.
+bool EndsInSeparator(const std::string& path)
+{
+    if (path.empty())
+        return true;
+    char last = path.back();
+#ifdef _WIN32
+    return last == '/' || last == '\\' || last == ':';
+#else
+    return last == '/';
+#endif
+}
+
 // Display form of a path below a folder the user named: the folder as given, then the
 // relative part written with the separator the user's own text uses.
 std::string BelowFolder(const std::string& given, const std::string& relative)
@@ -55,7 +69,7 @@ std::string BelowFolder(const std::string& given, const std::string& relative)
     if (given.find('/') != std::string::npos && given.find('\\') == std::string::npos)
         separator = '/';
     std::string display = given;
-    if (!display.empty() && display.back() != '/' && display.back() != '\\')
+    if (!EndsInSeparator(display))
         display += separator;
     for (char c : relative)
         display += c == '/' ? separator : c;
@@ -65,14 +79,7 @@ std::string BelowFolder(const std::string& given, const std::string& relative)
 // The path of an entry named name inside folder, both narrow.
 std::string JoinNarrow(const std::string& folder, const std::string& name)
 {
-    if (folder.empty())
-        return name;
-    char last = folder.back();
-    bool endsInSeparator = last == '/' || last == kNativeSeparator;
-#ifdef _WIN32
-    endsInSeparator = endsInSeparator || last == ':';
-#endif
-    return endsInSeparator ? folder + name : folder + kNativeSeparator + name;
+    return EndsInSeparator(folder) ? folder + name : folder + kNativeSeparator + name;
 }
 
 // Collects the source files below folder (recursively). Folders reached through a link are
