@@ -1,0 +1,60 @@
+// Compiling sources in memory for the tests.
+#pragma once
+
+#include "vantrel/compiler/BinReader.h"
+#include "vantrel/compiler/Converter.h"
+
+#include <string>
+#include <vector>
+
+namespace vantrel::test {
+
+struct TCompiled {
+    bool Ok = false;
+    std::string Status;
+    std::vector<std::uint8_t> Bytes;
+    std::int32_t ErrorCursor = 0;
+};
+
+// Prepares raw file bytes as the run does and compiles them with root name "t.bin".
+inline TCompiled CompileSource(const std::string& fileBytes)
+{
+    TCompiled c;
+    TSourceText src = PrepareSourceText(fileBytes);
+    TSilentHost host;
+    if (!src.Error.empty()) {
+        c.Status = src.Error;
+        return c;
+    }
+    TConverter conv;
+    c.Ok = conv.CompileText(src.Text(), "t.bin", host, c.Bytes, &c.ErrorCursor);
+    c.Status = host.GetStatus();
+    return c;
+}
+
+// The readable form of a compiled source, without the root line; "" when it failed.
+inline std::string DumpOf(const std::string& fileBytes)
+{
+    const TCompiled c = CompileSource(fileBytes);
+    if (!c.Ok) return "";
+    const TBinReadResult r = ReadBinarizedConfig(c.Bytes);
+    if (!r.Ok) return "unreadable: " + r.Error;
+    std::string dump = DumpBinarizedConfig(r.Config);
+    return dump.substr(dump.find('\n') + 1);
+}
+
+inline std::vector<std::uint8_t> Hex(const std::string& hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size();) {
+        if (hex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return bytes;
+}
+
+} // namespace vantrel::test

@@ -1,0 +1,248 @@
+// The class body compiler: one statement per pass, nested classes on an explicit stack so
+// that any depth compiles without exhausting the call stack.
+#include "BodyCompiler.h"
+
+#include "Numbers.h"
+#include "Scanner.h"
+
+namespace vantrel::detail {
+
+namespace {
+
+// An open class body (the first one is the root body).
+struct TBody {
+    std::uint32_t Count = 0;  // packed entry counter
+    std::size_t CountSlot = 0;
+    std::string_view Name;
+    std::string_view Base;
+    bool HasBase = false;
+};
+
+enum class TStep { Next, Error, RootEnded };
+
+std::string TitleOf(const TBody& b)
+{
+    std::string title(b.Name);
+    if (b.HasBase) {
+        title += ": ";
+        title += b.Base;
+    }
+    return title;
+}
+
+bool IsKeyword(std::string_view token, std::string_view upper)
+{
+    if (token.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        char c = token[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+bool AtDefine(const TCompileState& s)
+{
+    return s.Length - s.Pos >= 7 && IsKeyword({s.Text + s.Pos, 7}, "#DEFINE");
+}
+
+/* constant -> #DEFINE name [value] [;]
+   A name that reads as an integer other than -200 is the value itself. */
+bool ConstantDefinition(TCompileState& s)
+{
+    s.Pos += 7;
+    SkipBlanks(s);
+    ++s.Conv.ConstCount;
+    const std::string_view name = ReadBareToken(s);
+    const auto numeric = ParseInteger(name);
+    if (numeric && *numeric != -200) {
+        s.Conv.ConstTable.push_back(0);
+        AppendInt32(s.Conv.ConstTable, static_cast<std::uint32_t>(*numeric));
+        StatementEnd(s);
+    } else {
+        s.Conv.ConstTable.insert(s.Conv.ConstTable.end(), name.begin(), name.end());
+        s.Conv.ConstTable.push_back(0);
+        SkipBlanks(s);
+        const std::int32_t start = s.Pos;
+        const auto value = ParseInteger(ReadBareToken(s));
+        if (!value) return Fail(s, "Error on constant definition " + std::string(name), start);
+        AppendInt32(s.Conv.ConstTable, static_cast<std::uint32_t>(*value));
+    }
+    StatementEnd(s);
+    return true;
+}
+
+/* value -> name = ( "string" | number | word ) [;] */
+bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
+{
+    if (Peek(s) != '=') return Fail(s, "Error on property " + std::string(name), s.Pos);
+    ++s.Pos;
+    SkipBlanks(s);
+    if (AtEnd(s)) return Fail(s, "Error on property " + std::string(name), s.Pos);
+    const std::int32_t start = s.Pos;
+    const char c = s.Text[s.Pos];
+    if (c == '"') {
+        s.Out.push_back(1);
+        s.Out.push_back(0);
+        WriteNameRef(s, name, ref);
+        std::string_view value;
+        bool copied;
+        if (!ReadQuotedString(s, value, copied)) return Fail(s, "Error on property " + std::string(name), start);
+        SkipBlanks(s);
+        if (!AppendNameRef(s, value, copied)) return false;
+    } else if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
+        const std::string_view token = TrimControls(ReadBareToken(s));
+        if (HasDot(token)) {
+            s.Out.push_back(1);
+            s.Out.push_back(1);
+            WriteNameRef(s, name, ref);
+            const auto bits = ParseFloatBits(token);
+            if (!bits) return Fail(s, "Error on property  " + std::string(name), start);
+            AppendInt32(s.Out, *bits);
+        } else {
+            s.Out.push_back(1);
+            s.Out.push_back(2);
+            WriteNameRef(s, name, ref);
+            const auto value = ParseInteger(token);
+            if (!value) return Fail(s, "Error on property " + std::string(name), start);
+            AppendInt32(s.Out, static_cast<std::uint32_t>(*value));
+        }
+    } else {
+        s.Out.push_back(1);
+        s.Out.push_back(0);
+        WriteNameRef(s, name, ref);
+        const std::string_view word = ReadBareToken(s);
+        SkipBlanks(s);
+        if (!AppendNameRef(s, word, false)) return false;
+    }
+    StatementEnd(s);
+    return true;
+}
+
+/* class -> CLASS name [: base] { body } [;]
+   Opens the body; its entries follow as statements of the new top of the stack. */
+bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
+{
+    TBody body;
+    body.Name = ReadBareToken(s);
+    s.Out.push_back(0);
+    if (!AppendNameRef(s, body.Name, false)) return false;
+    SkipBlanks(s);
+    if (Peek(s) == ':') {
+        ++s.Pos;
+        SkipBlanks(s);
+        body.Base = ReadBareToken(s);
+        body.HasBase = true;
+        s.Out.insert(s.Out.end(), body.Base.begin(), body.Base.end());
+    }
+    s.Out.push_back(0);
+    SkipBlanks(s);
+    if (Peek(s) != '{') return Fail(s, "Error on class " + TitleOf(body), s.Pos);
+    ++s.Pos;
+    SkipBlanks(s);
+    body.CountSlot = ReserveCount(s);
+    bodies.push_back(body);
+    return true;
+}
+
+/* entry -> class | array | value   (every entry counts, even one that fails) */
+bool Entry(TCompileState& s, std::vector<TBody>& bodies)
+{
+    const std::int32_t start = s.Pos;
+    if (!CountOne(bodies.back().Count))
+        return Fail(s, "Error on entry count: more than 32767 entries in one body", start);
+    const std::string_view name = ReadBareToken(s);
+    SkipBlanks(s);
+    if (IsKeyword(name, "CLASS")) return ClassEntry(s, bodies);
+    TInterned ref;
+    if (!InternEntryName(s, name, ref)) return false;
+    SkipBlanks(s);
+    if (LookAhead2(s, '[', ']')) return CompileArrayEntry(s, name, ref);
+    return ValueEntry(s, name, ref);
+}
+
+/* end -> } [;]   closes the innermost body */
+TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
+{
+    ++s.Pos;
+    SkipBlanks(s);
+    if (Peek(s) == ';') {
+        ++s.Pos;
+        SkipBlanks(s);
+    }
+    if (bodies.size() == 1) return TStep::RootEnded;
+    FillCount(s, bodies.back().CountSlot, bodies.back().Count);
+    bodies.pop_back();
+    return TStep::Next;
+}
+
+/* statement -> comment | constant | end | entry */
+TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
+{
+    if (LookAhead2(s, '/', '/')) {
+        SkipComment(s);
+        return TStep::Next;
+    }
+    if (AtDefine(s)) return ConstantDefinition(s) ? TStep::Next : TStep::Error;
+    if (Peek(s) == '}') return EndOfBody(s, bodies);
+    return Entry(s, bodies) ? TStep::Next : TStep::Error;
+}
+
+// Only blanks and comments may follow the root body's closing brace.
+bool RootTail(TCompileState& s)
+{
+    for (;;) {
+        SkipBlanks(s);
+        if (!LookAhead2(s, '/', '/')) break;
+        SkipComment(s);
+    }
+    if (AtEnd(s)) return true;
+    return Fail(s, "Error on text after the closing } of the top level", s.Pos);
+}
+
+// Each enclosing class adds " - " and its title, innermost first.
+void AddClassTitles(TCompileState& s, const std::vector<TBody>& bodies)
+{
+    if (bodies.size() < 2) return;
+    std::string text = s.Host.GetStatus();
+    for (std::size_t i = bodies.size() - 1; i >= 1; --i) {
+        text += " - ";
+        text += TitleOf(bodies[i]);
+    }
+    s.Host.SetStatus(text);
+}
+
+} // namespace
+
+bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
+{
+    std::vector<TBody> bodies(1);
+    rootCount = 0;
+    while (s.Pos < s.Length) {
+        SkipBlanks(s);
+        s.Conv.Cursor = s.Pos + 1;
+        s.Host.SetProgress(s.Conv.Cursor);
+        s.Host.ProcessMessages();
+        if (AtEnd(s)) break;
+        const TStep step = Statement(s, bodies);
+        if (step == TStep::Error) {
+            AddClassTitles(s, bodies);
+            s.Conv.Cursor = s.Pos + 1;
+            return false;
+        }
+        if (step == TStep::RootEnded) {
+            if (!RootTail(s)) return false;
+            break;
+        }
+    }
+    // The end of the text closes every open body.
+    while (bodies.size() > 1) {
+        FillCount(s, bodies.back().CountSlot, bodies.back().Count);
+        bodies.pop_back();
+    }
+    rootCount = bodies[0].Count;
+    s.Conv.Cursor = s.Pos + 1;
+    return true;
+}
+
+} // namespace vantrel::detail

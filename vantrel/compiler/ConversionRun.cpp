@@ -1,0 +1,125 @@
+// The conversion run: read the source, compile it, save the binarized config in one piece.
+#include "BodyCompiler.h"
+#include "Converter.h"
+#include "Paths.h"
+#include "Scanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
+
+// Counts were written as one byte; insert the second byte of every wide one, moving each
+// byte of the output at most once.
+void InsertWideCounts(TByty& out, std::vector<detail::TWideCount>& wide)
+{
+    if (wide.empty()) return;
+    std::sort(wide.begin(), wide.end(), [](const auto& a, const auto& b) { return a.Slot < b.Slot; });
+    std::size_t end = out.size();
+    out.resize(out.size() + wide.size());
+    std::size_t shift = wide.size();
+    for (std::size_t k = wide.size(); k > 0; --k) {
+        const detail::TWideCount& w = wide[k - 1];
+        const std::size_t from = w.Slot + 1;  // the bytes after the count's first byte
+        std::memmove(out.data() + from + shift, out.data() + from, end - from);
+        out[from + shift - 1] = w.High;
+        --shift;
+        end = from;
+    }
+}
+
+// The run's last steps, on every outcome.
+struct TClosing {
+    TConverter& Conv;
+    TConversionHost& Host;
+    std::int32_t ProgressMax = 0;
+    ~TClosing()
+    {
+        Host.SetProgress(ProgressMax);
+        Conv.ConstTable.clear();
+        Conv.ConstTable.shrink_to_fit();
+        Conv.NameTable.Clear();
+        Host.RunFinished();
+    }
+};
+
+} // namespace
+
+bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
+                             std::int32_t* errorCursor)
+{
+    NameTable.Clear();
+    const std::int32_t length = static_cast<std::int32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max() - 1));
+    host.SetProgressMax(length);
+    ConstCount = 0;
+    out.clear();
+    out.reserve(text.size() + rootName.size() + 32);
+    out.resize(sizeof kHeader + rootName.size() + 2);
+    std::memcpy(out.data(), kHeader, sizeof kHeader);
+    std::memcpy(out.data() + sizeof kHeader, rootName.data(), rootName.size());
+    out[sizeof kHeader + rootName.size()] = 0;
+    out[sizeof kHeader + rootName.size() + 1] = 0;
+    ConstTable.clear();
+    Cursor = 1;
+
+    detail::TCompileState s{text.data(), length, 0, *this, host, out, {}, {}, -1};
+    if (text.size() > static_cast<std::size_t>(length)) {
+        detail::Fail(s, "Error on source size: the text is larger than 2 GB", length);
+    } else {
+        const std::size_t rootSlot = detail::ReserveCount(s);
+        std::uint32_t rootCount = 0;
+        if (detail::CompileBody(s, rootCount)) {
+            detail::FillCount(s, rootSlot, rootCount);
+            detail::AppendInt32(out, static_cast<std::uint32_t>(ConstCount));
+            out.insert(out.end(), ConstTable.begin(), ConstTable.end());
+            InsertWideCounts(out, s.Wide);
+            return true;
+        }
+    }
+    if (errorCursor) *errorCursor = s.ErrorPos + 1;
+    out.clear();
+    return false;
+}
+
+TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::string& targetPath,
+                                   TConversionHost& host, const TRunOptions& options)
+{
+    TRunResult result;
+    host.RunStarted();
+    TClosing closing{*this, host};
+    host.SetStatus(kStatusInProgress);
+    host.SetProgress(0);
+
+    TSourceText source = PrepareSourceText(ReadWholeFile(sourcePath));
+    if (!source.Error.empty()) {
+        host.SetStatus(source.Error);
+        result.ErrorPosition = LocateFileOffset(source.Storage, source.ErrorOffset);
+        return result;
+    }
+    const std::string_view text = source.Text();
+    result.SourceLength = text.size();
+    closing.ProgressMax = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 0x7FFFFFFE));
+
+    TByty out;
+    std::int32_t errorCursor = 0;
+    if (!CompileText(text, FileNamePart(targetPath), host, out, &errorCursor)) {
+        result.ErrorCursor = errorCursor;
+        result.ErrorPosition = LocateInSource(source, errorCursor);
+        return result;
+    }
+    NameTable.Clear();  // it points into the text, which is no longer needed
+    source = {};
+    if (options.Write) SaveReplacing(targetPath, out);
+    host.SetStatus(kStatusDone);
+    result.Compiled = true;
+    result.OutputSize = out.size();
+    return result;
+}
+
+} // namespace vantrel

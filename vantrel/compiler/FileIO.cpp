@@ -1,0 +1,225 @@
+#include "FileIO.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vantrel {
+
+namespace {
+
+std::atomic<unsigned> tempCounter{0};
+
+[[noreturn]] void FailOpen(const std::string& path, std::string reason)
+{
+    throw TFileError("Cannot open file " + path, path, std::move(reason));
+}
+
+[[noreturn]] void FailCreate(const std::string& path, std::string reason)
+{
+    throw TFileError("Cannot create file " + path, path, std::move(reason));
+}
+
+#ifdef _WIN32
+
+std::string SystemReason(DWORD code)
+{
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string reason = n ? std::string(text, n) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
+        reason.pop_back();
+    return reason;
+}
+
+struct THandle {
+    HANDLE h;
+    ~THandle()
+    {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+#else
+
+std::string SystemReason(int code) { return std::strerror(code); }
+
+struct TFd {
+    int fd;
+    ~TFd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+#endif
+
+// The folder part of a path, with its separator, and the bare file name.
+void SplitPath(const std::string& path, std::string& folder, std::string& name)
+{
+#ifdef _WIN32
+    const std::size_t cut = path.find_last_of("\\/:");
+#else
+    const std::size_t cut = path.find_last_of('/');
+#endif
+    folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    name = cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string TempNameFor(const std::string& path)
+{
+    std::string folder, name;
+    SplitPath(path, folder, name);
+#ifdef _WIN32
+    const unsigned long pid = GetCurrentProcessId();
+#else
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+    return folder + "." + name + ".vantrel-" + std::to_string(pid) + "-" + std::to_string(tempCounter++) + ".tmp";
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+std::string ReadWholeFile(const std::string& path)
+{
+    THandle f{CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+    if (f.h == INVALID_HANDLE_VALUE) FailOpen(path, SystemReason(GetLastError()));
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(f.h, &size)) FailOpen(path, SystemReason(GetLastError()));
+    if (size.QuadPart > 0x7FFFFFF0) FailOpen(path, "the file is too large");
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+        if (!ReadFile(f.h, bytes.data() + done, want, &got, nullptr)) FailOpen(path, SystemReason(GetLastError()));
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) FailCreate(path, SystemReason(ERROR_DIRECTORY_NOT_SUPPORTED));
+        if (attributes & FILE_ATTRIBUTE_READONLY) FailCreate(path, SystemReason(ERROR_ACCESS_DENIED));
+    }
+    const std::string temp = TempNameFor(path);
+    {
+        THandle f{CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (f.h == INVALID_HANDLE_VALUE) FailCreate(path, SystemReason(GetLastError()));
+        std::size_t done = 0;
+        DWORD error = 0;
+        while (done < bytes.size() && !error) {
+            DWORD put = 0;
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+            if (!WriteFile(f.h, bytes.data() + done, want, &put, nullptr) || put == 0)
+                error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+            done += put;
+        }
+        if (!error && !FlushFileBuffers(f.h)) error = GetLastError();
+        if (error) {
+            CloseHandle(f.h);
+            f.h = INVALID_HANDLE_VALUE;
+            DeleteFileA(temp.c_str());
+            FailCreate(path, SystemReason(error));
+        }
+    }
+    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        DeleteFileA(temp.c_str());
+        FailCreate(path, SystemReason(error));
+    }
+}
+
+#else
+
+std::string ReadWholeFile(const std::string& path)
+{
+    TFd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) FailOpen(path, SystemReason(errno));
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) FailOpen(path, SystemReason(errno));
+    if (S_ISDIR(st.st_mode)) FailOpen(path, SystemReason(EISDIR));
+    std::string bytes;
+    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(f.fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            FailOpen(path, SystemReason(errno));
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes)
+{
+    // Write through a symbolic link to the file it names, as an ordinary save would.
+    std::string target = path;
+    struct stat st {};
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) FailCreate(path, SystemReason(EISDIR));
+        if (!S_ISREG(st.st_mode)) FailCreate(path, "not a regular file");
+        // A read-only target stays as it is, also for a user whom the system would let write.
+        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) FailCreate(path, SystemReason(EACCES));
+        struct stat lst {};
+        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            if (char* real = ::realpath(path.c_str(), nullptr)) {
+                target = real;
+                std::free(real);
+            }
+        }
+    }
+    const std::string temp = TempNameFor(target);
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    TFd f{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
+    if (f.fd < 0) FailCreate(path, SystemReason(errno));
+    int error = 0;
+    std::size_t done = 0;
+    while (done < bytes.size() && !error) {
+        const ssize_t put = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno != EINTR) error = errno;
+        } else {
+            done += static_cast<std::size_t>(put);
+        }
+    }
+    if (!error && exists) (void)::fchmod(f.fd, mode);  // the umask may have narrowed it
+    if (!error && ::fsync(f.fd) != 0) error = errno;
+    if (::close(f.fd) != 0 && !error) error = errno;
+    f.fd = -1;
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        FailCreate(path, SystemReason(error));
+    }
+}
+
+#endif
+
+} // namespace vantrel

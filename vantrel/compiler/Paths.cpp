@@ -1,0 +1,63 @@
+#include "Paths.h"
+
+namespace vantrel {
+
+bool IsPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+static std::size_t NameStart(std::string_view path)
+{
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1])) return i;
+    return 0;
+}
+
+std::string_view FileNamePart(std::string_view path) { return path.substr(NameStart(path)); }
+
+std::string_view ExtensionOf(std::string_view path)
+{
+    const std::string_view name = FileNamePart(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+std::string TargetPathFor(std::string_view sourcePath)
+{
+    const std::string_view ext = ExtensionOf(sourcePath);
+    std::string target(sourcePath.substr(0, sourcePath.size() - ext.size()));
+    target += ".bin";
+    return target;
+}
+
+bool HasSourceExtension(std::string_view path)
+{
+    const std::string_view ext = ExtensionOf(path);
+    if (ext.size() != 4) return false;
+    static constexpr char kUpper[] = ".CPP";
+    for (std::size_t i = 0; i < 4; ++i) {
+        char c = ext[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != kUpper[i]) return false;
+    }
+    return true;
+}
+
+std::string FolderOf(std::string_view path)
+{
+#ifdef _WIN32
+    constexpr char kSeparator = '\\';
+#else
+    constexpr char kSeparator = '/';
+#endif
+    std::string folder(path.substr(0, NameStart(path)));
+    if (folder.empty() || folder.back() != kSeparator) folder += kSeparator;
+    return folder;
+}
+
+} // namespace vantrel

@@ -1,0 +1,36 @@
+#include "Scanner.h"
+
+namespace vantrel::detail {
+
+bool ReadQuotedString(TCompileState& s, std::string_view& value, bool& copied)
+{
+    ++s.Pos;  // the opening mark
+    copied = false;
+    std::int32_t start = s.Pos;
+    for (;;) {
+        const void* hit = std::memchr(s.Text + s.Pos, '"', static_cast<std::size_t>(s.Length - s.Pos));
+        if (!hit) {
+            s.Pos = s.Length;
+            return false;
+        }
+        const auto quote = static_cast<std::int32_t>(static_cast<const char*>(hit) - s.Text);
+        if (quote + 1 < s.Length && s.Text[quote + 1] == '"') {
+            // a doubled mark stands for one mark and never closes the string
+            if (!copied) s.Scratch.clear();
+            copied = true;
+            s.Scratch.append(s.Text + start, static_cast<std::size_t>(quote + 1 - start));
+            s.Pos = start = quote + 2;
+            continue;
+        }
+        s.Pos = quote + 1;
+        if (copied) {
+            s.Scratch.append(s.Text + start, static_cast<std::size_t>(quote - start));
+            value = s.Scratch;
+        } else {
+            value = {s.Text + start, static_cast<std::size_t>(quote - start)};
+        }
+        return true;
+    }
+}
+
+} // namespace vantrel::detail

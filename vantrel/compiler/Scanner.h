@@ -1,0 +1,142 @@
+// The character layer under the body compiler: one state struct for a compile, and the
+// scanner's moves on it. Internal to the compiler.
+#pragma once
+
+#include "Converter.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel::detail {
+
+// ---------------------------------------------------------------- character classes
+
+enum : std::uint8_t {
+    kBlank = 1,      // TAB LF CR space: skipped between tokens
+    kDelimiter = 2,  // ends a bare token
+    kNumberStart = 4 // a digit, '-' or '.': the value is a number
+};
+
+constexpr std::array<std::uint8_t, 256> MakeCharClasses()
+{
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] |= kBlank | kDelimiter;
+    for (unsigned char c : {'=', '[', ':', '{', ',', ';', '}', '/'}) t[c] |= kDelimiter;
+    for (unsigned char c = '0'; c <= '9'; ++c) t[c] |= kNumberStart;
+    t['-'] |= kNumberStart;
+    t['.'] |= kNumberStart;
+    return t;
+}
+inline constexpr std::array<std::uint8_t, 256> kCharClass = MakeCharClasses();
+
+// ---------------------------------------------------------------- compile state
+
+// A two-byte count whose second byte is inserted when the output is finished.
+struct TWideCount {
+    std::size_t Slot;    // offset of the count's first byte
+    std::uint8_t High;   // its second byte
+};
+
+struct TCompileState {
+    const char* Text;
+    std::int32_t Length;
+    std::int32_t Pos = 0;  // 0-based; the converter's Cursor is Pos + 1
+    TConverter& Conv;
+    TConversionHost& Host;
+    TByty& Out;
+    std::vector<TWideCount> Wide;
+    std::string Scratch;        // a quoted string whose doubled marks were collapsed
+    std::int32_t ErrorPos = -1; // 0-based position of the first error
+};
+
+// ---------------------------------------------------------------- scanner
+
+inline bool AtEnd(const TCompileState& s) { return s.Pos >= s.Length; }
+
+// The character at the cursor, or 0 past the end (no literal compared with is 0).
+inline char Peek(const TCompileState& s) { return s.Pos < s.Length ? s.Text[s.Pos] : '\0'; }
+
+inline std::uint8_t ClassAt(const TCompileState& s) { return kCharClass[static_cast<unsigned char>(s.Text[s.Pos])]; }
+
+// True at the twelve delimiters and everywhere past the end of the text.
+inline bool AtDelimiter(const TCompileState& s) { return s.Pos >= s.Length || (ClassAt(s) & kDelimiter); }
+
+inline void SkipBlanks(TCompileState& s)
+{
+    while (s.Pos < s.Length && (ClassAt(s) & kBlank)) ++s.Pos;
+}
+
+inline std::string_view ReadBareToken(TCompileState& s)
+{
+    const std::int32_t start = s.Pos;
+    while (!AtDelimiter(s)) ++s.Pos;
+    return {s.Text + start, static_cast<std::size_t>(s.Pos - start)};
+}
+
+inline bool LookAhead2(const TCompileState& s, char a, char b)
+{
+    return s.Pos + 1 < s.Length && s.Text[s.Pos] == a && s.Text[s.Pos + 1] == b;
+}
+
+// From "//" to the CR that ends the line (not consumed), or to the end of the text.
+inline void SkipComment(TCompileState& s)
+{
+    const void* cr = std::memchr(s.Text + s.Pos, '\r', static_cast<std::size_t>(s.Length - s.Pos));
+    s.Pos = cr ? static_cast<std::int32_t>(static_cast<const char*>(cr) - s.Text) : s.Length;
+}
+
+// Inside a list a comment counts as blank space.
+inline void SkipListBlanks(TCompileState& s)
+{
+    for (;;) {
+        SkipBlanks(s);
+        if (!LookAhead2(s, '/', '/')) return;
+        SkipComment(s);
+    }
+}
+
+// Cursor on the opening mark. Gives the characters between the marks with doubled marks
+// collapsed; `copied` tells that the result lives in s.Scratch. False when the text ends
+// before the closing mark.
+bool ReadQuotedString(TCompileState& s, std::string_view& value, bool& copied);
+
+// ---------------------------------------------------------------- shared steps
+
+// Records the error text on the status line; always false.
+bool Fail(TCompileState& s, std::string text, std::int32_t pos);
+
+// Interns a string and writes its reference (and inline text on first use).
+bool AppendNameRef(TCompileState& s, std::string_view text, bool copied);
+// Interns the name of a value or array entry, keeping the reference for later.
+bool InternEntryName(TCompileState& s, std::string_view name, TInterned& ref);
+// Writes a reference kept by InternEntryName.
+void WriteNameRef(TCompileState& s, std::string_view name, const TInterned& ref);
+
+// Room for a compact count, filled in when the count is known.
+inline std::size_t ReserveCount(TCompileState& s)
+{
+    s.Out.push_back(0);
+    return s.Out.size() - 1;
+}
+void FillCount(TCompileState& s, std::size_t slot, std::uint32_t packed);
+// NextCount within the compact limit; false when the count is full.
+inline bool CountOne(std::uint32_t& packed)
+{
+    if (packed == PackIndex(kMaxCompact)) return false;
+    NextCount(packed);
+    return true;
+}
+
+void AppendInt32(TByty& out, std::uint32_t v);
+std::string_view TrimControls(std::string_view token);
+bool HasDot(std::string_view token);
+void StatementEnd(TCompileState& s);
+
+// The array entry, after its name and with the cursor on "[]".
+bool CompileArrayEntry(TCompileState& s, std::string_view name, const TInterned& ref);
+
+} // namespace vantrel::detail
