@@ -170,7 +170,7 @@ TEST(Compiler, CountsOfOneAndTwoBytes)
     // root 127 / 128 entries; a nested class and an array of 200 and 300 take two-byte counts
     for (int n : {127, 128}) {
         std::string src;
-        for (int i = 0; i < n; ++i) src += "p" + std::to_string(i) + "=1;";
+        for (int i = 0; i < n; ++i) src.append("p").append(std::to_string(i)).append("=1;");
         const test::TCompiled r = CompileSource(src);
         ASSERT_TRUE(r.Ok);
         EXPECT_EQ(r.Bytes[16], n == 127 ? 0x7F : 0x80);
@@ -179,7 +179,7 @@ TEST(Compiler, CountsOfOneAndTwoBytes)
         }
     }
     std::string src = "class A { ";
-    for (int i = 0; i < 300; ++i) src += "p" + std::to_string(i) + "=1;";
+    for (int i = 0; i < 300; ++i) src.append("p").append(std::to_string(i)).append("=1;");
     src += "a[] = {";
     for (int i = 0; i < 200; ++i) src += "1,";
     src += "{";
