@@ -102,7 +102,7 @@ std::string ReadWholeFile(const std::string& path)
     LARGE_INTEGER size;
     if (!GetFileSizeEx(f.h, &size)) FailOpen(path, SystemReason(GetLastError()));
     if (size.QuadPart > 0x7FFFFFF0) FailOpen(path, "the file is too large");
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::string bytes(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
@@ -119,7 +119,7 @@ void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) FailCreate(path, SystemReason(ERROR_DIRECTORY_NOT_SUPPORTED));
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) FailCreate(path, SystemReason(ERROR_ACCESS_DENIED));
         if (attributes & FILE_ATTRIBUTE_READONLY) FailCreate(path, SystemReason(ERROR_ACCESS_DENIED));
     }
     const std::string temp = TempNameFor(path);
@@ -160,7 +160,8 @@ std::string ReadWholeFile(const std::string& path)
     if (::fstat(f.fd, &st) != 0) FailOpen(path, SystemReason(errno));
     if (S_ISDIR(st.st_mode)) FailOpen(path, SystemReason(EISDIR));
     std::string bytes;
-    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536);
+    // One spare byte lets the read that finds the end land without growing the buffer.
+    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size()) bytes.resize(bytes.size() * 2);
