@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -27,6 +28,15 @@ bool IsClassKeyword(std::string_view w)
     std::string up(w);
     for (char& c : up) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return up == "CLASS";
+}
+
+// The parts joined in order. A braced list is evaluated left to right, so the random
+// draws inside it happen in the same order on every compiler (a chain of + is unsequenced).
+std::string Concat(std::initializer_list<std::string> parts)
+{
+    std::string out;
+    for (const auto& p : parts) out += p;
+    return out;
 }
 
 std::string Capitalized(std::string w)
@@ -109,7 +119,10 @@ struct TVocabulary {
         });
         ClassNames = MakeDistinct(6000, [&] {
             std::string n = Capitalized(rng.Pick(Words));
-            if (rng.Percent(40)) n += "_" + Capitalized(rng.Pick(Words));
+            if (rng.Percent(40)) {
+                n += '_';
+                n += Capitalized(rng.Pick(Words));
+            }
             if (rng.Percent(30)) n += std::to_string(rng.Range(1, 99));
             return n;
         });
@@ -124,15 +137,18 @@ struct TVocabulary {
         if (kind < 1) return "";
         if (kind < 45) {
             std::string s = Capitalized(rng.Pick(Words));
-            for (auto n = rng.Range(0, 2); n > 0; --n) s += " " + Capitalized(rng.Pick(Words));
+            for (auto n = rng.Range(0, 2); n > 0; --n) {
+                s += ' ';
+                s += Capitalized(rng.Pick(Words));
+            }
             return s;
         }
         if (kind < 60)
-            return Capitalized(rng.Pick(Words)) + " \"" + Capitalized(rng.Pick(Words)) + "\" " +
-                   std::to_string(rng.Range(1, 999));
+            return Concat({Capitalized(rng.Pick(Words)), " \"", Capitalized(rng.Pick(Words)), "\" ",
+                           std::to_string(rng.Range(1, 999))});
         if (kind < 85)
-            return "\\" + rng.Pick(Words) + "\\" + rng.Pick(Words) + "\\" + rng.Pick(Words) + ".p3d";
-        return rng.Pick(Words) + "\\" + rng.Pick(Words) + ".wss";
+            return Concat({"\\", rng.Pick(Words), "\\", rng.Pick(Words), "\\", rng.Pick(Words), ".p3d"});
+        return Concat({rng.Pick(Words), "\\", rng.Pick(Words), ".wss"});
     }
 };
 
@@ -308,10 +324,11 @@ private:
     {
         const auto kind = rng_.Range(0, 99);
         std::string t;
-        if (kind < 50) t = "0." + std::to_string(rng_.Range(0, 999));
-        else if (kind < 80) t = std::to_string(rng_.Range(-500, 5000)) + "." + std::to_string(rng_.Range(0, 99));
-        else if (kind < 95) t = std::to_string(rng_.Range(1, 9)) + "." + std::to_string(rng_.Range(0, 999)) + "e-" + std::to_string(rng_.Range(1, 6));
-        else t = std::to_string(rng_.Range(1, 9)) + "." + std::to_string(rng_.Range(0, 9999)) + "e+" + std::to_string(rng_.Range(1, 30));
+        auto number = [&](std::int64_t lo, std::int64_t hi) { return std::to_string(rng_.Range(lo, hi)); };
+        if (kind < 50) t = Concat({"0.", number(0, 999)});
+        else if (kind < 80) t = Concat({number(-500, 5000), ".", number(0, 99)});
+        else if (kind < 95) t = Concat({number(1, 9), ".", number(0, 999), "e-", number(1, 6)});
+        else t = Concat({number(1, 9), ".", number(0, 9999), "e+", number(1, 30)});
         return {t, t};
     }
 
@@ -382,7 +399,10 @@ private:
     {
         Indent(src_, depth);
         src_ += "//";
-        for (auto n = rng_.Range(1, 8); n > 0; --n) src_ += " " + rng_.Pick(vocab_.Words);
+        for (auto n = rng_.Range(1, 8); n > 0; --n) {
+            src_ += ' ';
+            src_ += rng_.Pick(vocab_.Words);
+        }
         src_ += "\r\n";
     }
 
@@ -403,7 +423,10 @@ private:
             json_ += t.Json;
         }
         src_ += ";";
-        if (rng_.Percent(4)) src_ += " // " + rng_.Pick(vocab_.Words);
+        if (rng_.Percent(4)) {
+            src_ += " // ";
+            src_ += rng_.Pick(vocab_.Words);
+        }
         src_ += "\r\n";
     }
 
