@@ -254,7 +254,7 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
         // Sizes differ so that the workers finish out of order.
         std::string text = bad ? kBadSource : kGoodSource;
         for (int k = 0; k < (23 - i) * 200; ++k)
-            text += "x" + std::to_string(k) + " = " + std::to_string(k) + ";\r\n";
+            text.append("x").append(std::to_string(k)).append(" = 0;\r\n");
         Write("many/" + name + ".cpp", text);
         expected += "many" + kSep + name + ".cpp" +
                     (bad ? ":3:8: " + kBadStatus + "\n" : ": Done.\n");
