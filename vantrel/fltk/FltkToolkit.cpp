@@ -1,0 +1,224 @@
+#include "vantrel/fltk/FltkToolkit.h"
+
+#include "vantrel/Settings.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_ask.H>
+#include <FL/filename.H>
+#include <FL/x.H>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace vantrel::fltk {
+
+// ---- open-file dialog -------------------------------------------------------------------
+
+namespace {
+
+// A pattern that matches its letters in either case: "*.cpp" -> "*.[cC][pP][pP]".
+std::string AnyCasePattern(std::string_view pattern)
+{
+    std::string out;
+    for (const char c : pattern) {
+        const char lower = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+        const char upper = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+        if (lower != upper) {
+            out += '[';
+            out += lower;
+            out += upper;
+            out += ']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every widget below w, depth first.
+template <class F>
+void ForEachWidget(Fl_Widget* w, F&& f)
+{
+    f(w);
+    if (Fl_Group* g = w->as_group())
+        for (int i = 0; i < g->children(); ++i) ForEachWidget(g->child(i), f);
+}
+
+// The chooser takes the pattern of a filter entry from its label, which must read
+// "OFP files (*.CPP)"; its file list gets the any-case pattern instead, again each time
+// the user picks that entry.
+struct TFilterFix {
+    Fl_File_Chooser* Chooser = nullptr;
+    Fl_File_Browser* List = nullptr;
+    Fl_Choice* Choice = nullptr;
+    Fl_Callback* ChoiceCallback = nullptr;
+    void* ChoiceData = nullptr;
+    std::string Pattern;
+
+    void Apply()
+    {
+        if (List && Choice && Choice->value() == 0) List->filter(Pattern.c_str());
+    }
+    static void OnChoice(Fl_Widget* w, void* data)
+    {
+        auto* fix = static_cast<TFilterFix*>(data);
+        if (fix->ChoiceCallback) fix->ChoiceCallback(w, fix->ChoiceData);
+        fix->Apply();
+        if (fix->Chooser->shown()) fix->Chooser->rescan_keep_filename();
+    }
+};
+
+} // namespace
+
+void TFltkOpenDialog::SetFilter(std::string_view description, std::string_view pattern)
+{
+    description_ = description;
+    pattern_ = pattern;
+}
+
+bool TFltkOpenDialog::Execute()
+{
+    const std::string start = initialDir_.empty() ? std::string(".") : initialDir_;
+    Fl_File_Chooser chooser(start.c_str(), description_.c_str(), Fl_File_Chooser::CREATE, "Open");
+    TFilterFix fix;
+    fix.Chooser = &chooser;
+    fix.Pattern = AnyCasePattern(pattern_);
+    ForEachWidget(chooser.newButton->window(), [&](Fl_Widget* w) {
+        if (auto* list = dynamic_cast<Fl_File_Browser*>(w)) fix.List = list;
+        if (auto* choice = dynamic_cast<Fl_Choice*>(w)) fix.Choice = choice;
+    });
+    if (fix.Choice) {
+        fix.ChoiceCallback = fix.Choice->callback();
+        fix.ChoiceData = fix.Choice->user_data();
+        fix.Choice->callback(TFilterFix::OnChoice, &fix);
+    }
+    fix.Apply();
+    if (!fileName_.empty()) chooser.value(fileName_.c_str());
+    chooser.show();
+    while (chooser.shown()) Fl::wait();
+    const char* chosen = chooser.value();
+    if (!chosen || !*chosen) return false;
+    char absolute[FL_PATH_MAX];
+    fl_filename_absolute(absolute, sizeof absolute, chosen);
+    fileName_ = absolute;
+    return true;
+}
+
+// ---- main window ------------------------------------------------------------------------
+
+TFltkMainWindow::TFltkMainWindow(const TFormDesign& d)
+    : Fl_Double_Window(d.Left, d.Top, d.ClientWidth, d.ClientHeight),
+      imgBkg(d.imgBkg), btnMakeBin(d.btnMakeBin), btnOpen(d.btnOpen), pbPrubeh(d.pbPrubeh),
+      edtPath(d.edtPath, d.Font), stPopis(d.stPopis, d.Font), caption_(d.Caption)
+{
+    end();
+    label(caption_.c_str());
+    // Fixed size, placed where designed.
+    size_range(d.ClientWidth, d.ClientHeight, d.ClientWidth, d.ClientHeight);
+    position(d.Left, d.Top);
+}
+
+void TFltkMainWindow::AssignApplicationIcon()
+{
+    // A 32 x 32 picture in the colours of the background, with a dark "V".
+    static unsigned char pixels[32 * 32 * 3];
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            unsigned char* p = pixels + 3 * (y * 32 + x);
+            const bool stroke = (x - 6 - y / 3 >= 0 && x - 6 - y / 3 < 4 && y > 4 && y < 28) ||
+                                (26 - x - y / 3 >= 0 && 26 - x - y / 3 < 4 && y > 4 && y < 28);
+            p[0] = stroke ? 0 : static_cast<unsigned char>(255 - x * 8);
+            p[1] = stroke ? 0 : 128;
+            p[2] = stroke ? 128 : static_cast<unsigned char>(255 - y * 8);
+        }
+    static Fl_RGB_Image icon(pixels, 32, 32, 3);
+    Fl_Window::icon(&icon);
+}
+
+// ---- application ------------------------------------------------------------------------
+
+void TFltkApplication::ProcessMessages()
+{
+    // Fl::check handles what is pending and returns; idle passes happen only in the
+    // toolkit's own loop, so the picture stands still.
+    Fl::check();
+}
+
+void TFltkApplication::SetBusyCursor(bool busy)
+{
+    if (MainWindow) MainWindow->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+    Fl::flush();
+}
+
+void TFltkApplication::ShowErrorBox(std::string_view text, std::string_view caption)
+{
+    const std::string title(caption);
+    fl_message_title(title.c_str());
+    fl_alert("%s", std::string(text).c_str());
+}
+
+std::string TFltkApplication::SettingsPath() const
+{
+    return XdgSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::unique_ptr<TSettingsFile> TFltkApplication::OpenSettings(const std::string& path)
+{
+    if (path.empty()) return nullptr;
+    return std::make_unique<TIniFile>(path);
+}
+
+bool TFltkApplication::FileExists(const std::string& path) const
+{
+    struct stat s;
+    return !path.empty() && stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
+// ---- toolkit ----------------------------------------------------------------------------
+
+TFltkToolkit::TFltkToolkit()
+{
+    Fl::scheme("none");
+    fl_open_display();
+}
+
+TFormComponents TFltkToolkit::CreateMainWindow(const TFormDesign& design)
+{
+    window_ = std::make_unique<TFltkMainWindow>(design);
+    application_.MainWindow = window_.get();
+    TFltkMainWindow& w = *window_;
+    return {w, w.imgBkg, w.pbPrubeh, w.edtPath, w.btnMakeBin, w.btnOpen, dialog_, w.stPopis, events_};
+}
+
+// The application is active while one of its windows has the keyboard focus.
+void TFltkToolkit::FollowActivation()
+{
+    const bool active = Fl::focus() != nullptr;  // FLTK clears it when X focus leaves us
+    if (active == active_) return;
+    active_ = active;
+    if (active && events_.Activate) events_.Activate();
+    if (!active && events_.Deactivate) events_.Deactivate();
+}
+
+int TFltkToolkit::RunMessageLoop()
+{
+    window_->show();
+    // One idle pass each time the queue has been emptied. While active, the picture that a
+    // pass requests is painted before the next pass, paced to about the display's rate.
+    constexpr double kFramePeriod = 1.0 / 60.0;
+    while (window_->shown()) {
+        Fl::wait(active_ ? kFramePeriod : 1e20);
+        if (!window_->shown()) break;
+        FollowActivation();
+        bool done = true;
+        if (events_.Idle) events_.Idle(done);
+        Fl::flush();
+    }
+    return 0;
+}
+
+} // namespace vantrel::fltk
