@@ -20,7 +20,10 @@ struct TLimitCase {
 std::string Elements(std::size_t n, bool distinct)
 {
     std::string s;
-    for (std::size_t i = 0; i < n; ++i) s += distinct ? "s" + std::to_string(i) + "," : "1,";
+    for (std::size_t i = 0; i < n; ++i) {
+        if (distinct) s.append("s").append(std::to_string(i));
+        s.append(distinct ? "," : "1,");
+    }
     return s;
 }
 
@@ -40,7 +43,8 @@ const TLimitCase kCases[] = {
     {"DistinctStringsInClasses",
      [](std::size_t n) {
          std::string s = "class k{";
-         for (std::size_t i = 1; i < n; ++i) s += "p" + std::to_string(i) + "=1;" + (i % 1000 ? "" : "};class k{");
+         for (std::size_t i = 1; i < n; ++i)
+             s.append("p").append(std::to_string(i)).append(i % 1000 ? "=1;" : "=1;};class k{");
          return s + "};";
      },
      [](const TBinConfig& c) { return c.Strings.size(); }},

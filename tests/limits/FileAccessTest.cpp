@@ -63,6 +63,15 @@ TEST(UnreadableSource, NoReadPermission)
     EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
 }
 
+TEST(UnreadableSource, OpensButCannotBeRead)
+{
+    if (kWindows) GTEST_SKIP() << "needs the Linux process file system";
+    // Opening works for anybody, reading fails with an I/O error: what a failing disk does.
+    TTempDir dir;
+    ExpectFileError("/proc/self/mem", dir / "out.bin", "Cannot open file");
+    EXPECT_TRUE(dir.Listing().empty());
+}
+
 TEST(UnwritableTarget, FolderMissingOrAFile)
 {
     TTempDir dir;

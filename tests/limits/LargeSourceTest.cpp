@@ -59,6 +59,7 @@ TBigSource WriteBigSource(const std::filesystem::path& path, std::size_t size)
     return {written, (i + 7999) / 8000};
 }
 
+#ifndef _WIN32
 std::size_t StatusField(const char* field)
 {
     std::ifstream f("/proc/self/status");
@@ -67,6 +68,7 @@ std::size_t StatusField(const char* field)
         if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::string(field).size())) << 10;
     return 0;
 }
+#endif
 
 struct TBigRun {
     bool Compiled = false;
@@ -131,8 +133,11 @@ TEST(LargeSource, HundredMegabytesConvertInAFewTimesTheirSize)
     EXPECT_EQ(r.OutputSize, std::filesystem::file_size(target));
 
     const std::string bytes = ReadFile(target);
-    TBinConfig config = ReadBack(TByty(bytes.begin(), bytes.end()));
-    EXPECT_EQ(config.RootCount, big.Groups);
+    EXPECT_EQ(bytes.substr(0, 18), std::string("\0raP\4\0\0\0\0big.bin\0\0", 18));
+    // Read back as records the 30 MB output takes more than a 32-bit process can address.
+    if (!kWindows) {
+        EXPECT_EQ(ReadBack(TByty(bytes.begin(), bytes.end())).RootCount, big.Groups);
+    }
     if (!kWindows && !kSanitized) {
         // Source, text, output and the buffers between them: a handful of copies at most.
         EXPECT_LE(r.PeakGrowth, 4 * size) << "peak growth " << (r.PeakGrowth >> 20) << " MB for "
