@@ -30,6 +30,14 @@ void WriteFile(const std::string& path, const std::string& bytes)
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+// The 1-minute load average: a busy machine makes every figure slower and noisier.
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string oneMinute;
+    return in >> oneMinute ? oneMinute : std::string("unknown");
+}
+
 // Keeps a result alive so the optimiser cannot drop the work that made it.
 volatile std::size_t gSink = 0;
 
@@ -202,9 +210,10 @@ void PrintDeepNesting(const TOptions& o, double flatSecondsPerByte)
 int Run(const TOptions& o)
 {
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores; MB = 10^6 "
-                "bytes\n",
-                o.SizeMb, o.Reps, static_cast<unsigned long long>(o.Seed), std::thread::hardware_concurrency());
+    std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores, load %s; "
+                "MB = 10^6 bytes\n",
+                o.SizeMb, o.Reps, static_cast<unsigned long long>(o.Seed), std::thread::hardware_concurrency(),
+                LoadAverage().c_str());
 
     auto start = TClock::now();
     const TGeneratedConfig config = GenerateConfig(o.Seed, static_cast<std::size_t>(o.SizeMb * kMB));
@@ -220,10 +229,10 @@ int Run(const TOptions& o)
     WriteFile(folder.File("source.json"), config.Json);
 
     start = TClock::now();
-    VerifyGenerated(config, in.SourcePath, in.TargetPath, kRootName);
-    std::printf("checked in %.2f s: the source compiles, the output walks back with the generated counts, "
-                "ConvertFile saves the same bytes, both JSON parsers take the JSON\n",
-                SecondsSince(start));
+    const TVerified verified = VerifyGenerated(config, in.SourcePath, in.TargetPath, kRootName);
+    std::printf("checked in %.2f s: the source compiles (%.2f MB output, %zu shared strings), the output walks back "
+                "with the generated counts, ConvertFile saves the same bytes, both JSON parsers take the JSON\n",
+                SecondsSince(start), verified.OutputBytes / kMB, verified.SharedStrings);
     TSourceText prepared = PrepareOrThrow(config.Source);
     in.PreparedStorage = std::move(prepared.Storage);
     in.Prepared = std::string_view(in.PreparedStorage).substr(prepared.Begin, prepared.End - prepared.Begin);

@@ -2,6 +2,7 @@
 // every compiler and standard library (the std distributions are not portable).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vantrel::bench {
@@ -28,6 +29,16 @@ public:
 
     // True with the given chance in percent.
     bool Percent(int chance) { return static_cast<int>(Next() % 100) < chance; }
+
+    // An index below n, skewed towards 0 as names are in real configs: a few are used
+    // everywhere, most now and then. A higher power gives a steeper skew.
+    std::size_t Skewed(std::size_t n, int power)
+    {
+        double u = static_cast<double>(Next() >> 11) * 0x1.0p-53;
+        double x = u;
+        for (int i = 1; i < power; ++i) x *= u;
+        return static_cast<std::size_t>(x * static_cast<double>(n));
+    }
 
     template <class T> const auto& Pick(const T& items) { return items[Next() % items.size()]; }
 

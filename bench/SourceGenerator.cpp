@@ -207,11 +207,11 @@ private:
         json_ += "}";
     }
 
-    // An index into `pool` that no other member of this body has taken.
-    std::size_t FreshIndex(std::size_t pool, std::vector<std::size_t>& used)
+    // A skewed index into `pool` that no other member of this body has taken.
+    std::size_t FreshIndex(std::size_t pool, std::vector<std::size_t>& used, int skew)
     {
         for (;;) {
-            const auto i = static_cast<std::size_t>(rng_.Next() % pool);
+            const std::size_t i = rng_.Skewed(pool, skew);
             if (std::find(used.begin(), used.end(), i) == used.end()) {
                 used.push_back(i);
                 return i;
@@ -221,7 +221,7 @@ private:
 
     void Define(std::vector<std::size_t>& used)
     {
-        std::string name = vocab_.Words[FreshIndex(vocab_.Words.size(), used)];
+        std::string name = vocab_.Words[FreshIndex(vocab_.Words.size(), used, 1)];
         for (char& c : name) c = static_cast<char>(c - 32);
         const auto value = std::to_string(rng_.Range(0, 5000));
         src_ += "#define " + name + " " + value + "\r\n";
@@ -253,11 +253,11 @@ private:
     // class Name: Base { properties and nested classes }; gives the name it used.
     std::string Class(int depth, int maxDepth, std::vector<std::size_t>& siblings, const std::string& previous)
     {
-        const std::string& name = vocab_.ClassNames[FreshIndex(vocab_.ClassNames.size(), siblings)];
+        const std::string& name = vocab_.ClassNames[FreshIndex(vocab_.ClassNames.size(), siblings, 2)];
         std::string base;
         const auto baseKind = rng_.Range(0, 99);
         if (baseKind < 65 && !previous.empty()) base = previous;
-        else if (baseKind < 90) base = rng_.Pick(vocab_.ClassNames);
+        else if (baseKind < 90) base = vocab_.ClassNames[rng_.Skewed(vocab_.ClassNames.size(), 2)];
         ++out_.Classes;
         out_.MaxDepth = std::max(out_.MaxDepth, depth);
 
@@ -332,11 +332,11 @@ private:
         return {t, t};
     }
 
-    TToken String() { return rng_.Pick(vocab_.Strings); }
+    TToken String() { return vocab_.Strings[rng_.Skewed(vocab_.Strings.size(), 2)]; }
 
     TToken BareWord()
     {
-        const std::string& w = rng_.Pick(vocab_.Words);
+        const std::string& w = vocab_.Words[rng_.Skewed(vocab_.Words.size(), 2)];
         return {w, "\"" + w + "\""};
     }
 
@@ -409,7 +409,7 @@ private:
     void Property(int depth, std::vector<std::size_t>& used)
     {
         if (rng_.Percent(5)) Comment(depth);
-        const std::string& name = vocab_.PropNames[FreshIndex(vocab_.PropNames.size(), used)];
+        const std::string& name = vocab_.PropNames[FreshIndex(vocab_.PropNames.size(), used, 3)];
         ++out_.Properties;
         Indent(src_, depth);
         BeginMember(depth, "\"" + name + "\"");
