@@ -8,7 +8,14 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-common="-dict=$here/config.dict -max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
+# Limits: a slow input is a hang after 10 s; memory beyond these is a finding too.
+limits="-max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
+dict_for() { # the reader mutates binary fields, the compiler source tokens
+  case "$(basename "$1")" in
+  *reader*) echo "-dict=$here/bin.dict" ;;
+  *) echo "-dict=$here/config.dict" ;;
+  esac
+}
 
 case "${1:-}" in
 fuzz)
@@ -25,7 +32,7 @@ fuzz)
   fi
   cd "$work"
   # shellcheck disable=SC2086
-  exec "$fuzzer" $common $parallel -max_total_time="$seconds" -print_final_stats=1 \
+  exec "$fuzzer" $(dict_for "$fuzzer") $limits $parallel -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$work/corpus" "$corpus"
   ;;
 replay)
@@ -33,7 +40,7 @@ replay)
   while [ $# -ge 2 ]; do
     echo "== $(basename "$1") over $2"
     # shellcheck disable=SC2086
-    "$1" $common -runs=0 "$2"
+    "$1" $(dict_for "$1") $limits -runs=0 "$2"
     shift 2
   done
   ;;
