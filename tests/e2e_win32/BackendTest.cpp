@@ -1,0 +1,233 @@
+// The Windows backend's platform calls, for real under wine: the settings file through the
+// profile-string functions, the DIB work bitmap and its text, the dialog filter, and the
+// message pumping of a run. None of them needs a display.
+#include "vantrel/win32/Application.h"
+#include "vantrel/win32/DibBitmap.h"
+#include "vantrel/win32/IniSettings.h"
+#include "vantrel/win32/OpenDialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace vantrel::win32 {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A fresh folder of our own under the system's temporary folder.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char base[MAX_PATH];
+        GetTempPathA(MAX_PATH, base);
+        char name[MAX_PATH];
+        GetTempFileNameA(base, "vtw", 0, name);  // makes a unique file; we want a folder
+        DeleteFileA(name);
+        CreateDirectoryA(name, nullptr);
+        path_ = name;
+    }
+    ~TempFolder()
+    {
+        for (const std::string& file : files_) {
+            SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(file.c_str());
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    std::string File(const std::string& name)
+    {
+        files_.push_back(path_ + "\\" + name);
+        return files_.back();
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---- settings file ----------------------------------------------------------------------
+
+TEST(ProfileIniFile, MissingFileSectionOrKeyGiveTheDefault)
+{
+    TempFolder folder;
+    const std::string path = folder.File("vantrel.ini");
+    TProfileIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), "");
+
+    std::ofstream(path, std::ios::binary) << "[OTHER]\r\nLastPath=x\r\n";
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", "dflt"), "dflt");
+}
+
+TEST(ProfileIniFile, WriteCreatesTheFileAndKeepsOtherLines)
+{
+    TempFolder folder;
+    const std::string path = folder.File("vantrel.ini");
+    TProfileIniFile ini(path);
+    ini.WriteString("STARTUP", "LastPath", "C:\\cfg\\");
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), "C:\\cfg\\");
+    EXPECT_THAT(ReadAll(path), HasSubstr("[STARTUP]"));
+
+    ini.WriteString("OTHER", "Key", "kept");
+    ini.WriteString("STARTUP", "LastPath", "D:\\next\\");
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), "D:\\next\\");
+    EXPECT_EQ(ini.ReadString("OTHER", "Key", ""), "kept");
+    EXPECT_THAT(ReadAll(path), Not(HasSubstr("C:\\cfg\\")));
+}
+
+TEST(ProfileIniFile, LongValuesComeBackWhole)
+{
+    TempFolder folder;
+    TProfileIniFile ini(folder.File("vantrel.ini"));
+    const std::string longFolder = "C:\\" + std::string(5000, 'd') + "\\";
+    ini.WriteString("STARTUP", "LastPath", longFolder);
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), longFolder);
+}
+
+TEST(ProfileIniFile, FailedWriteNamesTheFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("missing-folder") + "\\vantrel.ini";
+    TProfileIniFile ini(path);
+    try {
+        ini.WriteString("STARTUP", "LastPath", "C:\\");
+        FAIL() << "the write into a missing folder succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    }
+}
+
+TEST(SettingsPath, TheProgramPathWithIni)
+{
+    struct Case {
+        const char* program;
+        const char* settings;
+    } cases[] = {
+        {"C:\\Tools\\vantrel.exe", "C:\\Tools\\vantrel.ini"},
+        {"C:\\my.tools\\vantrel", "C:\\my.tools\\vantrel.ini"},  // a dot in the folder only
+        {"C:vantrel.exe", "C:vantrel.ini"},
+        {"\\\\server\\share\\v.1.exe", "\\\\server\\share\\v.1.ini"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.program), c.settings) << c.program;
+    EXPECT_EQ(TWin32Application().SettingsPath(), SettingsPathFor(ProgramPath()));
+    EXPECT_THAT(ProgramPath(), HasSubstr("win32_backend_tests"));
+}
+
+// ---- work bitmap ------------------------------------------------------------------------
+
+TEST(DibBitmap, RowsAreTopDownWordsOfBlueGreenRed)
+{
+    TDibBitmap bitmap(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) bitmap.Row(y)[x] = 0x02FFFFFF;
+    bitmap.Row(0)[1] = 0x02102030;  // red 0x10, green 0x20, blue 0x30
+    bitmap.Row(2)[4] = 0x02000080;
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 1, 0), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 4, 2), RGB(0, 0, 0x80));
+    EXPECT_EQ(GetPixel(bitmap.Dc(), 0, 0), RGB(255, 255, 255));
+}
+
+TEST(DibBitmap, TransparentTextLeavesTheBackgroundBetweenGlyphs)
+{
+    TDibBitmap bitmap(120, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 120; ++x) bitmap.Row(y)[x] = 0x02FFFFFF;
+    bitmap.SetTransparentText();
+    bitmap.SetFont(TFont{"MS Sans Serif", 8, true, clNavy});
+    const int width = bitmap.TextWidth("Make BIN");
+    const int height = bitmap.TextHeight("Make BIN");
+    EXPECT_GT(width, 20);
+    EXPECT_GE(height, 11);
+    bitmap.TextOut(2, 2, "Make BIN");
+
+    int navy = 0, untouched = 0, other = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const std::uint32_t rgb = bitmap.Row(y)[x] & 0x00FFFFFF;
+            if (rgb == 0x000080) ++navy;
+            else if (bitmap.Row(y)[x] == 0x02FFFFFF) ++untouched;
+            else ++other;
+        }
+    EXPECT_GT(navy, 20);                            // the glyphs, in the font's colour
+    EXPECT_GT(untouched, 20 * 120 - width * height);  // no box filled behind the text
+    EXPECT_EQ(other, 0);                             // hard pixels: no smoothing
+}
+
+TEST(DibBitmap, TextMayStartLeftOfTheBitmap)
+{
+    TDibBitmap bitmap(10, 15);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 10; ++x) bitmap.Row(y)[x] = 0x02FFFFFF;
+    bitmap.SetTransparentText();
+    bitmap.SetFont(TFont{"MS Sans Serif", 8, true, clBlack});
+    bitmap.TextOut(-40, 0, "Created for OFP community");
+    int black = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 10; ++x) black += (bitmap.Row(y)[x] & 0x00FFFFFF) == 0;
+    EXPECT_GT(black, 0);  // the clipped middle of the line shows
+}
+
+// ---- dialog filter ----------------------------------------------------------------------
+
+TEST(OpenDialogFilter, DescriptionAndPatternEachEndedThenOneMoreZero)
+{
+    EXPECT_EQ(FilterString("OFP files (*.CPP)", "*.cpp"),
+              std::string("OFP files (*.CPP)\0*.cpp\0\0", 25));
+}
+
+// ---- message pumping --------------------------------------------------------------------
+
+TEST(ProcessMessages, HandlesWhatWaitsAndReturnsWithoutWaiting)
+{
+    TWin32Application application;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP + 1, 0, 0);
+    PostThreadMessageA(GetCurrentThreadId(), WM_APP + 2, 0, 0);
+    application.ProcessMessages();
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    application.ProcessMessages();  // an empty queue: back at once
+}
+
+TEST(ProcessMessages, LeavesTheQuitRequestForTheMainLoop)
+{
+    TWin32Application application;
+    PostQuitMessage(3);
+    application.ProcessMessages();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST(FileExists, FilesOnlyNotFolders)
+{
+    TempFolder folder;
+    const std::string file = folder.File("a.cpp");
+    std::ofstream(file) << "x";
+    TWin32Application application;
+    EXPECT_TRUE(application.FileExists(file));
+    EXPECT_FALSE(application.FileExists(file + ".missing"));
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    EXPECT_FALSE(application.FileExists(temp));
+}
+
+} // namespace
+} // namespace vantrel::win32

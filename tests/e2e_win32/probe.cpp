@@ -1,0 +1,162 @@
+// vantrel_probe.exe: looks into the running vantrel.exe from outside, for the end-to-end
+// test, the way a screen reader would: window texts, the progress bar, the message box.
+//
+//   vantrel_probe state        the main window and any message box, one "key=value" a line
+//   vantrel_probe close        asks the main window to close
+//   vantrel_probe hold PATH    keeps PATH open without sharing until stdin ends
+//   vantrel_probe icon EXE     the images of the program's MAINICON group
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kTitle[] = "Vantrel v1.2";
+
+// The text as the control itself gives it (an edit keeps its text where GetWindowText of
+// another process does not look).
+std::string Text(HWND window)
+{
+    std::vector<char> buffer(4096, '\0');
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                             SMTO_NORMAL, 5000, &length))
+        return "<no answer>";
+    return std::string(buffer.data(), std::min<std::size_t>(length, buffer.size()));
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+struct TWindows {
+    HWND Main = nullptr;
+    std::vector<HWND> Boxes;  // message boxes with the program's title
+};
+
+BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param)
+{
+    auto& found = *reinterpret_cast<TWindows*>(param);
+    if (Text(window) != kTitle) return TRUE;
+    if (ClassOf(window) == "TfrmMain")
+        found.Main = window;
+    else if (ClassOf(window) == "#32770" && IsWindowVisible(window))
+        found.Boxes.push_back(window);
+    return TRUE;
+}
+
+TWindows FindWindows()
+{
+    TWindows found;
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM param)
+{
+    const char* prefix = reinterpret_cast<const char*>(param);
+    const std::string cls = ClassOf(child);
+    if (cls == "Edit")
+        std::printf("%sedit=%s\n", prefix, Text(child).c_str());
+    else if (cls == "Static" && !Text(child).empty())
+        std::printf("%sstatic=%s\n", prefix, Text(child).c_str());
+    else if (cls == "Static")
+        std::printf("%sstatic=\n", prefix);
+    else if (cls == PROGRESS_CLASSA) {
+        std::printf("%sprogress=%ld/%ld..%ld\n", prefix,
+                    static_cast<long>(SendMessageA(child, PBM_GETPOS, 0, 0)),
+                    static_cast<long>(SendMessageA(child, PBM_GETRANGE, TRUE, 0)),
+                    static_cast<long>(SendMessageA(child, PBM_GETRANGE, FALSE, 0)));
+        std::printf("%sprogress_style=%lx\n", prefix,
+                    static_cast<unsigned long>(GetWindowLongA(child, GWL_STYLE)));
+    }
+    return TRUE;
+}
+
+int State()
+{
+    const TWindows found = FindWindows();
+    if (!found.Main) {
+        std::printf("main=none\n");
+        return 1;
+    }
+    RECT frame, client;
+    GetWindowRect(found.Main, &frame);
+    GetClientRect(found.Main, &client);
+    std::printf("main=found\n");
+    std::printf("frame=%ld,%ld\n", frame.left, frame.top);
+    std::printf("client=%ldx%ld\n", client.right, client.bottom);
+    std::printf("style=%lx\n", static_cast<unsigned long>(GetWindowLongA(found.Main, GWL_STYLE)));
+    EnumChildWindows(found.Main, PrintChild, reinterpret_cast<LPARAM>(""));
+    std::printf("boxes=%u\n", static_cast<unsigned>(found.Boxes.size()));
+    for (const HWND box : found.Boxes) EnumChildWindows(box, PrintChild, reinterpret_cast<LPARAM>("box_"));
+    return 0;
+}
+
+int Close()
+{
+    const TWindows found = FindWindows();
+    if (!found.Main) return 1;
+    PostMessageA(found.Main, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int Hold(const char* path)
+{
+    const HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::printf("failed %lu\n", GetLastError());
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    char buffer[64];
+    while (std::fgets(buffer, sizeof(buffer), stdin)) {
+    }
+    CloseHandle(file);
+    return 0;
+}
+
+// The icon group as the file carries it (another process cannot ask the window for its
+// icon under every system, so the file is the reliable witness).
+int Icon(const char* exePath)
+{
+    const HMODULE module = LoadLibraryExA(exePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return 1;
+    const HRSRC info = FindResourceA(module, "MAINICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    if (!info) {
+        std::printf("icon=none\n");
+        return 1;
+    }
+    const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(module, info)));
+    const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+    std::printf("icon_images=%u\n", count);
+    for (WORD i = 0; i < count; ++i) {
+        const BYTE* entry = group + 6 + 14 * i;  // width, height, colours, reserved, ...
+        const WORD bits = *reinterpret_cast<const WORD*>(entry + 6);
+        std::printf("icon=%ux%u colours=%u bits=%u\n", entry[0] ? entry[0] : 256u,
+                    entry[1] ? entry[1] : 256u, entry[2], bits);
+    }
+    FreeLibrary(module);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "state") return State();
+    if (command == "close") return Close();
+    if (command == "hold" && argc > 2) return Hold(argv[2]);
+    if (command == "icon" && argc > 2) return Icon(argv[2]);
+    std::fprintf(stderr, "usage: vantrel_probe state | close | hold PATH | icon EXE\n");
+    return 2;
+}

@@ -1,0 +1,540 @@
+#!/usr/bin/env python3
+"""End-to-end test of the Windows converter window: vantrel.exe under wine on a private
+X display, driven with the mouse and the keyboard through xdotool like a user would.
+
+It chooses a source in the real open-file dialog, converts it, and checks the output file,
+the settings file beside the program, the window's texts (read by vantrel_probe.exe), and
+screenshots of the picture (the gradient, the captions in their enabled and disabled looks,
+the flat buttons' edges). Then a source with an error, and a target that cannot be written,
+which must bring up the error box and leave the window usable.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (the Windows build is not there).
+"""
+import argparse
+import fractions
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SKIP = 77
+TITLE = "Vantrel v1.2"
+
+# The worked example examples/test.cpp compiles into exactly these 126 bytes.
+EXPECTED_TEST_BIN = bytes.fromhex(
+    "00726150" "0400000000" "746573742e62696e" "0000" "01"
+    "00" "0143666754657374 00" "44656661756c7400" "04"
+    "0100" "026e616d6500" "0354616e6b00"
+    "0101" "0473706565640000" "002040"
+    "0102" "0563726577 00" "03000000"
+    "02" "06776561706f6e7300" "03"
+    "00" "0747756e00" "0201000000" "03" "02" "0100002040" "00" "03"
+    "01000000" "4d41585350454544 00" "64000000".replace(" ", ""))
+
+BAD_SOURCE = b"class CfgBad\r\n{\r\n\tweight = 1e39;\r\n};\r\n"
+BAD_STATUS = "Error on property weight - CfgBad"
+
+# Places in the client area (the form description).
+OPEN_BUTTON = (280, 58, 67, 22)
+MAKE_BUTTON = (140, 99, 75, 22)
+OPEN_CAPTION = (286, 62, 60, 16)   # around "Open file" at (287, 63)
+MAKE_CAPTION = (148, 103, 68, 16)  # around "Make BIN" at (149, 104)
+CREDITS = (0, 10, 369, 30)
+IMAGE_WIDTH, IMAGE_HEIGHT = 369, 156
+
+BLACK, WHITE, GREY, NAVY = (0, 0, 0), (255, 255, 255), (128, 128, 128), (0, 0, 128)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message)
+
+
+def wait_for(what, probe, timeout=30.0, interval=0.2):
+    """Polls probe() until it gives something true; returns that or fails."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+# ---- the picture --------------------------------------------------------------------------
+
+def scaled_round(index, factor):
+    """round(index * factor) with the exact product, an exact half to the even neighbour."""
+    return round(fractions.Fraction(index) * fractions.Fraction(factor))
+
+
+def gradient(x, y):
+    """Red and blue of the background at (x, y); green is the same everywhere in a frame."""
+    fx, fy = 255.0 / IMAGE_WIDTH, 255.0 / IMAGE_HEIGHT
+    return 255 - scaled_round(x, fx), 255 - scaled_round(y, fy)
+
+
+class Shot:
+    """The client area of the window, from a screenshot of the whole display."""
+
+    def __init__(self, ppm, origin):
+        magic, width, height, maxval, data = self._parse(ppm)
+        if magic != b"P6" or maxval != 255:
+            raise Failure("unexpected screenshot format")
+        self.width, self.height, self.data, self.origin = width, height, data, origin
+
+    @staticmethod
+    def _parse(ppm):
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while ppm[pos:pos + 1].isspace():
+                pos += 1
+            if ppm[pos:pos + 1] == b"#":
+                pos = ppm.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[pos:end])
+            pos = end
+        pos += 1
+        return fields[0], int(fields[1]), int(fields[2]), int(fields[3]), ppm[pos:]
+
+    def pixel(self, x, y):
+        ox, oy = self.origin
+        i = ((oy + y) * self.width + ox + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def count(self, region, colour):
+        x0, y0, w, h = region
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if self.pixel(x, y) == colour)
+
+    def is_gradient(self, x, y, green=None):
+        r, g, b = self.pixel(x, y)
+        er, eb = gradient(x, y)
+        return (r, b) == (er, eb) and (green is None or g == green)
+
+    def save_png(self, path, width, height):
+        rows = b"".join(b"\0" + b"".join(bytes(self.pixel(x, y)) for x in range(width))
+                        for y in range(height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n")
+            out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+            out.write(chunk(b"IDAT", zlib.compress(rows, 9)))
+            out.write(chunk(b"IEND", b""))
+
+
+# ---- the session: display, wine, the program ----------------------------------------------
+
+class Session:
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.build = os.environ.get("VANTREL_WIN32_BUILD") or args.win32_build
+        self.exe = os.path.join(self.build, "vantrel.exe")
+        self.probe_exe = os.path.join(self.build, "vantrel_probe.exe")
+        self.app_dir = os.path.join(work, "app")
+        self.src_dir = os.path.join(work, "src")
+        self.xvfb = None
+        self.program = None
+        self.holder = None
+        self.window = None
+        self.origin = None
+        self.env = dict(os.environ)
+
+    # -- set-up
+
+    def start_display(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+        print("display", self.env["DISPLAY"])
+
+    def prepare_wine(self):
+        self.env.setdefault("WINEPREFIX", self.args.wineprefix)
+        self.env["WINEDEBUG"] = "-all"
+        self.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+        prefix = self.env["WINEPREFIX"]
+        if not os.path.exists(os.path.join(prefix, "system.reg")):
+            os.makedirs(prefix, exist_ok=True)
+            boot_env = dict(self.env, WINEARCH="win32")
+            subprocess.run(["wineboot", "-i"], env=boot_env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=240)
+            subprocess.run(["wineserver", "-w"], env=boot_env, timeout=240)
+        print("wine prefix", prefix)
+
+    def start_program(self):
+        os.makedirs(self.app_dir)
+        shutil.copy(self.exe, self.app_dir)  # the settings file lands beside this copy
+        log = open(os.path.join(self.work, "vantrel.log"), "wb")
+        self.program = subprocess.Popen(["wine", os.path.join(self.app_dir, "vantrel.exe")],
+                                        env=self.env, stdout=log, stderr=log, cwd=self.work)
+        self.window = wait_for("the main window", lambda: self.find_windows(TITLE), 90)[0]
+        geometry = self.xdo_output("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
+        self.origin = (int(values["X"]), int(values["Y"]))
+        print("window", self.window, "client at", self.origin)
+
+    def stop(self):
+        if self.holder:
+            self.release_hold()
+        if self.program and self.program.poll() is None:
+            self.run_probe("close", check_rc=False)
+            try:
+                self.program.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.program.kill()
+                self.program.wait()
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+
+    # -- tools
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+    def xdo_output(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout
+
+    def find_windows(self, title):
+        out = self.xdo_output("search", "--onlyvisible", "--name", "^" + title.replace(".", r"\.") + "$")
+        return [w for w in out.split() if w.strip()]
+
+    def run_probe(self, *args, check_rc=True):
+        result = subprocess.run(["wine", self.probe_exe, *args], env=self.env,
+                                capture_output=True, timeout=60)
+        if check_rc and result.returncode != 0:
+            raise Failure("probe %s failed: %r" % (args, result.stdout))
+        return result.stdout.decode("latin-1").replace("\r\n", "\n")
+
+    def state(self):
+        lines = {}
+        for line in self.run_probe("state").splitlines():
+            key, _, value = line.partition("=")
+            lines.setdefault(key, []).append(value)
+        return {key: values[0] if len(values) == 1 else values for key, values in lines.items()}
+
+    def shot(self):
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                             capture_output=True, check=True, timeout=60).stdout
+        return Shot(ppm, self.origin)
+
+    def click(self, place):
+        x, y, w, h = place
+        self.xdo("mousemove", self.origin[0] + x + w // 2, self.origin[1] + y + h // 2)
+        time.sleep(0.2)
+        self.xdo("click", "1")
+
+    def mouse_away(self):
+        self.xdo("mousemove", 790, 590)
+        time.sleep(0.3)
+
+    def windows_path(self, path):
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    def choose_file(self, path):
+        """Open file, then the path typed into the real dialog."""
+        self.click(OPEN_BUTTON)
+        dialog = wait_for("the open-file dialog", lambda: self.find_windows("Open"), 30)[0]
+        time.sleep(0.5)
+        self.xdo("type", "--delay", "15", self.windows_path(path))
+        self.xdo("key", "Return")
+        wait_for("the dialog to close", lambda: dialog not in self.find_windows("Open"), 30)
+        wait_for("the chosen path in the edit",
+                 lambda: self.state().get("edit") == self.windows_path(path), 30)
+
+    def hold(self, path):
+        self.holder = subprocess.Popen(["wine", self.probe_exe, "hold", self.windows_path(path)],
+                                       env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = self.holder.stdout.readline().decode("latin-1").strip()
+        if line != "held":
+            raise Failure("could not hold the target open: " + line)
+
+    def release_hold(self):
+        self.holder.stdin.close()
+        self.holder.wait(timeout=30)
+        self.holder = None
+
+
+# ---- the checks ---------------------------------------------------------------------------
+
+def caption_looks(shot, region):
+    return {"black": shot.count(region, BLACK), "grey": shot.count(region, GREY),
+            "white": shot.count(region, WHITE)}
+
+
+def enabled_look(shot, region):
+    look = caption_looks(shot, region)
+    return look["black"] > 20 and look["grey"] == 0 and look["white"] == 0
+
+
+def disabled_look(shot, region):
+    look = caption_looks(shot, region)
+    return look["black"] == 0 and look["grey"] > 20 and look["white"] > 5
+
+
+def check_window(s):
+    st = s.state()
+    check(st.get("client") == "369x173", "client area 369 x 173 (%s)" % st.get("client"))
+    check(st.get("frame") == "235,116", "window at 235, 116 (%s)" % st.get("frame"))
+    style = int(st["style"], 16)
+    WS_THICKFRAME, WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_SYSMENU = 0x40000, 0x10000, 0x20000, 0x80000
+    check(style & (WS_MINIMIZEBOX | WS_SYSMENU) == WS_MINIMIZEBOX | WS_SYSMENU
+          and not style & (WS_THICKFRAME | WS_MAXIMIZEBOX),
+          "single border, system menu and minimise only (style %x)" % style)
+    PBS_SMOOTH = 0x1
+    check(int(st["progress_style"], 16) & PBS_SMOOTH, "the progress bar is smooth")
+    check(st.get("progress") == "0/0..100", "progress 0 of 0..100 (%s)" % st.get("progress"))
+    check(st.get("edit") == "" and st.get("static") == "", "path and status empty at start")
+    icon = s.run_probe("icon", s.windows_path(os.path.join(s.app_dir, "vantrel.exe")))
+    check("icon_images=1" in icon and "icon=32x32 colours=16" in icon,
+          "MAINICON: one 32 x 32 image in 16 colours")
+
+
+def check_first_picture(s):
+    shot = wait_for("the first picture", lambda: (lambda sh: sh.is_gradient(2, 2) and sh)(s.shot()))
+    green = shot.pixel(2, 2)[1]
+    samples = [(2, 2), (366, 2), (2, 125), (366, 125), (100, 90), (250, 95), (60, 45), (276, 78)]
+    check(all(shot.is_gradient(x, y, green) for x, y in samples),
+          "gradient: red and blue by position, one green (%d) in the frame" % green)
+    check(shot.count(CREDITS, NAVY) > 100, "credit lines in navy")
+    check(enabled_look(shot, OPEN_CAPTION), "'Open file' in black: enabled")
+    check(disabled_look(shot, MAKE_CAPTION), "'Make BIN' grey with a white shadow: disabled")
+    later = wait_for("the animation", lambda: (lambda sh: sh.pixel(2, 2)[1] != green and sh)(s.shot()), 20)
+    check(later.is_gradient(2, 2), "the green pulse moves while the program is active")
+
+
+def edge_row(shot, place, row):
+    x, y, w, _ = place
+    return {shot.pixel(px, y + row) for px in range(x + 1, x + w - 1)}
+
+
+def check_flat_buttons(s):
+    ox, oy = s.origin
+    x, y, w, h = OPEN_BUTTON
+    s.xdo("mousemove", ox + x + w // 2, oy + y + h // 2)
+    shot = wait_for("the raised edge", lambda: (lambda sh: edge_row(sh, OPEN_BUTTON, 0) == {WHITE} and sh)(s.shot()), 10)
+    bottom = edge_row(shot, OPEN_BUTTON, h - 1)
+    check(len(bottom) == 1 and bottom != {WHITE}, "hover over 'Open file': a thin raised edge")
+    check(shot.is_gradient(x + 2, y + 2), "inside the edge the picture shows through")
+
+    s.xdo("mousedown", "1")
+    shot = wait_for("the sunken edge", lambda: (lambda sh: edge_row(sh, OPEN_BUTTON, h - 1) == {WHITE} and sh)(s.shot()), 10)
+    top = edge_row(shot, OPEN_BUTTON, 0)
+    check(len(top) == 1 and top != {WHITE}, "pressed 'Open file': a thin sunken edge")
+    s.mouse_away()
+    s.xdo("mouseup", "1")  # released away from the button: no click
+    time.sleep(1.5)
+    check(not s.find_windows("Open"), "a press released away from the button opens nothing")
+
+    mx, my, mw, mh = MAKE_BUTTON
+    s.xdo("mousemove", ox + mx + mw // 2, oy + my + mh // 2)
+    time.sleep(1.0)
+    shot = s.shot()
+    check(all(shot.is_gradient(px, my) for px in range(mx + 1, mx + mw - 1)),
+          "hover over the disabled 'Make BIN': no edge")
+    s.mouse_away()
+
+
+def check_settings_file(s, folder):
+    ini_path = os.path.join(s.app_dir, "vantrel.ini")
+    wait_for("the settings file", lambda: os.path.exists(ini_path), 15)
+    time.sleep(0.5)
+    with open(ini_path, "rb") as f:
+        lines = [line.strip() for line in f.read().decode("latin-1").splitlines() if line.strip()]
+    expected = "LastPath=" + s.windows_path(folder) + "\\"
+    check(lines == ["[STARTUP]", expected], "settings file: %r" % lines)
+
+
+def check_good_run(s):
+    source = os.path.join(s.src_dir, "test.cpp")
+    s.choose_file(source)
+    check_settings_file(s, s.src_dir)
+    s.mouse_away()
+    wait_for("'Make BIN' enabled in the picture", lambda: enabled_look(s.shot(), MAKE_CAPTION), 20)
+    check(True, "'Make BIN' drawn in black once a file is chosen")
+
+    s.click(MAKE_BUTTON)
+    target = os.path.join(s.src_dir, "test.bin")
+    wait_for("Done.", lambda: s.state().get("static") == "Done.", 30)
+    check(True, "status 'Done.'")
+    with open(target, "rb") as f:
+        data = f.read()
+    check(data == EXPECTED_TEST_BIN, "test.bin: the 126 bytes of the worked example (%d bytes)" % len(data))
+    st = s.state()
+    pos, _, rng = st["progress"].partition("/")
+    check(rng.startswith("0..") and pos == rng[3:] and int(pos) > 0,
+          "progress bar full at the end of the run (%s)" % st["progress"])
+
+    s.mouse_away()
+    shot = wait_for("both captions enabled", lambda: (lambda sh: enabled_look(sh, MAKE_CAPTION)
+                                                      and enabled_look(sh, OPEN_CAPTION) and sh)(s.shot()), 20)
+    check(True, "after the run both buttons are enabled again")
+    shot.save_png(s.args.screenshot, 369, 173)
+    print("screenshot:", s.args.screenshot)
+
+    # A second run of the same choice gives the same file again.
+    os.remove(target)
+    s.click(MAKE_BUTTON)
+    wait_for("the second run", lambda: os.path.exists(target) and s.state().get("static") == "Done.", 30)
+    with open(target, "rb") as f:
+        check(f.read() == EXPECTED_TEST_BIN, "a second click converts the same source again")
+
+
+def check_bad_source(s):
+    source = os.path.join(s.src_dir, "bad.cpp")
+    s.choose_file(source)
+    check(s.state().get("static") == "", "choosing a file clears the status line")
+    s.click(MAKE_BUTTON)
+    wait_for("the error text", lambda: s.state().get("static") == BAD_STATUS, 30)
+    check(True, "status shows %r" % BAD_STATUS)
+    time.sleep(0.5)
+    check(not os.path.exists(os.path.join(s.src_dir, "bad.bin")), "a source with an error writes no file")
+
+
+def check_unwritable_target(s, name, make_unwritable):
+    """The run fails on the save: the error box, the old file kept, the window usable."""
+    source = os.path.join(s.src_dir, name + ".cpp")
+    target = os.path.join(s.src_dir, name + ".bin")
+    with open(target, "wb") as f:
+        f.write(b"old")
+    s.choose_file(source)
+    undo = make_unwritable(target)
+    try:
+        s.click(MAKE_BUTTON)
+        boxes = wait_for("the error box", lambda: [w for w in s.find_windows(TITLE) if w != s.window], 30)
+        st = s.state()
+        box_text = st.get("box_static")
+        box_text = box_text if isinstance(box_text, list) else [box_text]
+        message = [t for t in box_text if t]
+        expected = "Cannot create file " + s.windows_path(target)
+        check(any(t.startswith(expected) for t in message), "error box says %r" % message)
+        check(st.get("static") == "Conversion in progress ...",
+              "the status line keeps 'Conversion in progress ...'")
+        s.xdo("key", "Return")
+        wait_for("the error box to close", lambda: boxes[0] not in s.find_windows(TITLE), 15)
+    finally:
+        undo()
+    with open(target, "rb") as f:
+        check(f.read() == b"old", "the target that could not be written is left as it was")
+    s.mouse_away()
+    wait_for("both captions enabled", lambda: (lambda sh: enabled_look(sh, MAKE_CAPTION)
+                                               and enabled_look(sh, OPEN_CAPTION))(s.shot()), 20)
+    check(True, "after the error box both buttons are drawn enabled")
+    # Enabled for real: the open button answers.
+    s.click(OPEN_BUTTON)
+    dialog = wait_for("the open-file dialog", lambda: s.find_windows("Open"), 30)[0]
+    s.xdo("key", "Escape")
+    wait_for("the cancelled dialog to close", lambda: dialog not in s.find_windows("Open"), 30)
+    st = s.state()
+    check(st.get("static") == "" and st.get("edit") == s.windows_path(source),
+          "cancel clears the status line and keeps the choice")
+
+
+def held_open(s):
+    def make(target):
+        s.hold(target)
+        return s.release_hold
+    return make
+
+
+def read_only(target):
+    os.chmod(target, 0o444)
+    return lambda: os.chmod(target, 0o644)
+
+
+def run_checks(s):
+    check_window(s)
+    check_first_picture(s)
+    check_flat_buttons(s)
+    check_good_run(s)
+    check_bad_source(s)
+    check_unwritable_target(s, "locked", held_open(s))
+    if os.geteuid() != 0:
+        check_unwritable_target(s, "readonly", read_only)
+    else:
+        print("note: running as root, where wine writes read-only files; "
+              "the read-only target is covered by the held-open one")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--win32-build", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--wineprefix", required=True)
+    parser.add_argument("--screenshot", required=True)
+    args = parser.parse_args()
+
+    build = os.environ.get("VANTREL_WIN32_BUILD") or args.win32_build
+    for needed in ("vantrel.exe", "vantrel_probe.exe"):
+        if not os.path.exists(os.path.join(build, needed)):
+            print("SKIP: %s is not built in %s (build the Windows build first, or set "
+                  "VANTREL_WIN32_BUILD)" % (needed, build))
+            return SKIP
+    for tool in ("Xvfb", "wine", "xdotool", "import"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed" % tool)
+            return SKIP
+
+    os.makedirs(args.work, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="run-", dir=args.work)
+    s = Session(args, work)
+    os.makedirs(s.src_dir)
+    shutil.copy(os.path.join(args.examples, "test.cpp"), s.src_dir)
+    with open(os.path.join(s.src_dir, "bad.cpp"), "wb") as f:
+        f.write(BAD_SOURCE)
+    for name in ("locked", "readonly"):
+        shutil.copy(os.path.join(args.examples, "test.cpp"), os.path.join(s.src_dir, name + ".cpp"))
+
+    try:
+        s.start_display()
+        s.prepare_wine()
+        s.start_program()
+        run_checks(s)
+        s.run_probe("close")
+        code = s.program.wait(timeout=30)
+        check(code == 0, "closing the window ends the program with exit code 0")
+    except Failure as failure:
+        print("FAILED:", failure)
+        try:
+            s.shot().save_png(os.path.join(work, "failure.png"), 369, 173)
+            print("screenshot of the failure:", os.path.join(work, "failure.png"))
+        except Exception:  # the failure itself is what matters
+            pass
+        return 1
+    finally:
+        s.stop()
+    shutil.rmtree(work, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

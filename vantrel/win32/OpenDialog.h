@@ -1,0 +1,32 @@
+// The common open-file dialog with one filter entry.
+#pragma once
+
+#include "vantrel/toolkit/Toolkit.h"
+#include "vantrel/win32/GdiHandles.h"
+
+#include <string>
+#include <string_view>
+
+namespace vantrel::win32 {
+
+// The dialog's filter: description and pattern, each ended by a zero byte, then one more.
+std::string FilterString(std::string_view description, std::string_view pattern);
+
+class TOpenDialogControl final : public TOpenDialog {
+public:
+    explicit TOpenDialogControl(HWND owner) : owner_(owner) {}
+    void SetFilter(std::string_view description, std::string_view pattern) override;
+    std::string InitialDir() const override { return initialDir_; }
+    void SetInitialDir(std::string_view folder) override { initialDir_.assign(folder); }
+    std::string FileName() const override { return fileName_; }
+    void SetFileName(std::string_view name) override { fileName_.assign(name); }
+    bool Execute() override;
+
+private:
+    HWND owner_;
+    std::string filter_ = std::string(2, '\0');
+    std::string initialDir_;
+    std::string fileName_;
+};
+
+} // namespace vantrel::win32
