@@ -50,10 +50,10 @@ TEST(NameTable, ReferencesAreFirstUsePositions)
     EXPECT_EQ(t.FindName("nothing"), -1);
 
     // the hashed index must keep positions through its growth
-    for (int i = 0; i < 5000; ++i) t.InternName(std::to_string(i), true);
+    for (int i = 0; i < 5000; ++i) t.InternName(std::to_string(i));
     EXPECT_EQ(t.FindName("0"), 3);
     EXPECT_EQ(t.FindName("4999"), 5002);
-    const TInterned again = t.InternName("124", true);
+    const TInterned again = t.InternName("124");
     EXPECT_FALSE(again.FirstUse);
     EXPECT_EQ(again.Ref, PackIndex(128));  // the 128th string: stored 80 01
 }

@@ -87,20 +87,22 @@ TEST(FloatConversion, RejectedForms)
     EXPECT_TRUE(ParseFloatBits("1.0e-4999").has_value());
 }
 
-// The shortcut for short decimals must agree with the exact path, which trailing zeros
-// force (they make the decimal too long for the shortcut).
+// The shortcut for short decimals must agree with the exact path.
 TEST(FloatConversion, ShortcutAgreesWithExactPath)
 {
     std::mt19937 rng(12345);
     for (int i = 0; i < 20000; ++i) {
-        const std::uint64_t mantissa = rng() % 100000000ull * (rng() % 1000 + 1);
+        std::uint64_t mantissa = rng() % 100000000ull * (rng() % 1000 + 1);
         const int scale = static_cast<int>(rng() % 30);
+        if (i % 2) mantissa = ((std::uint64_t{rng()} << 32) | rng()) % 1000000000000000ull;  // up to the shortcut's 15 digits
         std::string digits = std::to_string(mantissa);
         std::string token = digits.size() > static_cast<std::size_t>(scale)
                                 ? digits.substr(0, digits.size() - scale) + "." + digits.substr(digits.size() - scale)
                                 : "0." + std::string(scale - digits.size(), '0') + digits;
         const auto quick = ParseFloatBits(token);
-        const auto exact = ParseFloatBits(token + "000000000000000000000");
+        const auto exact = vantrel::ParseFloatBitsExact(token);
         ASSERT_EQ(quick, exact) << token;
+        const std::string withExponent = token + "e" + std::to_string(static_cast<int>(rng() % 40) - 20);
+        ASSERT_EQ(ParseFloatBits(withExponent), vantrel::ParseFloatBitsExact(withExponent)) << withExponent;
     }
 }

@@ -18,25 +18,16 @@ bool ScalarElement(TCompileState& s, std::string_view name)
     const char c = s.Text[s.Pos];
     if (c == '"') {
         std::string_view value;
-        bool copied;
-        if (!ReadQuotedString(s, value, copied)) return ArrayError(s, name, start);
+        if (!ReadQuotedString(s, value)) return ArrayError(s, name, start);
         SkipListBlanks(s);
         s.Out.push_back(0);
-        return AppendNameRef(s, value, copied);
+        return AppendNameRef(s, value);
     }
     if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
-        const std::string_view token = TrimControls(ReadBareToken(s));
-        if (HasDot(token)) {
-            const auto bits = ParseFloatBits(token);
-            if (!bits) return ArrayError(s, name, start);
-            s.Out.push_back(1);
-            AppendInt32(s.Out, *bits);
-        } else {
-            const auto value = ParseInteger(token);
-            if (!value) return ArrayError(s, name, start);
-            s.Out.push_back(2);
-            AppendInt32(s.Out, static_cast<std::uint32_t>(*value));
-        }
+        const TNumber number = ReadNumber(s);
+        if (!number.Ok) return ArrayError(s, name, start);
+        s.Out.push_back(number.IsFloat ? 1 : 2);
+        AppendInt32(s.Out, number.Bits);
         return true;
     }
     const std::string_view word = ReadBareToken(s);
@@ -44,7 +35,7 @@ bool ScalarElement(TCompileState& s, std::string_view name)
     if (word.empty() && c != ',') return ArrayError(s, name, start);
     SkipListBlanks(s);
     s.Out.push_back(0);
-    return AppendNameRef(s, word, false);
+    return AppendNameRef(s, word);
 }
 
 /* elements -> { element [,] } up to "}"   (the "}" is left for the caller) */

@@ -86,34 +86,23 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
         s.Out.push_back(0);
         WriteNameRef(s, name, ref);
         std::string_view value;
-        bool copied;
-        if (!ReadQuotedString(s, value, copied)) return Fail(s, "Error on property " + std::string(name), start);
+        if (!ReadQuotedString(s, value)) return Fail(s, "Error on property " + std::string(name), start);
         SkipBlanks(s);
-        if (!AppendNameRef(s, value, copied)) return false;
+        if (!AppendNameRef(s, value)) return false;
     } else if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
-        const std::string_view token = TrimControls(ReadBareToken(s));
-        if (HasDot(token)) {
-            s.Out.push_back(1);
-            s.Out.push_back(1);
-            WriteNameRef(s, name, ref);
-            const auto bits = ParseFloatBits(token);
-            if (!bits) return Fail(s, "Error on property  " + std::string(name), start);
-            AppendInt32(s.Out, *bits);
-        } else {
-            s.Out.push_back(1);
-            s.Out.push_back(2);
-            WriteNameRef(s, name, ref);
-            const auto value = ParseInteger(token);
-            if (!value) return Fail(s, "Error on property " + std::string(name), start);
-            AppendInt32(s.Out, static_cast<std::uint32_t>(*value));
-        }
+        const TNumber number = ReadNumber(s);
+        s.Out.push_back(1);
+        s.Out.push_back(number.IsFloat ? 1 : 2);
+        WriteNameRef(s, name, ref);
+        if (!number.Ok) return Fail(s, (number.IsFloat ? "Error on property  " : "Error on property ") + std::string(name), start);
+        AppendInt32(s.Out, number.Bits);
     } else {
         s.Out.push_back(1);
         s.Out.push_back(0);
         WriteNameRef(s, name, ref);
         const std::string_view word = ReadBareToken(s);
         SkipBlanks(s);
-        if (!AppendNameRef(s, word, false)) return false;
+        if (!AppendNameRef(s, word)) return false;
     }
     StatementEnd(s);
     return true;
@@ -126,7 +115,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
     TBody body;
     body.Name = ReadBareToken(s);
     s.Out.push_back(0);
-    if (!AppendNameRef(s, body.Name, false)) return false;
+    if (!AppendNameRef(s, body.Name)) return false;
     SkipBlanks(s);
     if (Peek(s) == ':') {
         ++s.Pos;

@@ -6,93 +6,136 @@
 
 namespace vantrel {
 
+namespace {
+
+std::uint64_t Load64(const char* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::uint64_t Load32(const char* p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t h = (a ^ ((b << 32) | (b >> 32))) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    h = (h ^ b) * 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
 std::uint32_t HashBytes(std::string_view s)
 {
-    // Word-at-a-time multiply-xor: names are short, so the tail load dominates.
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    // Fixed-size, possibly overlapping loads: names are short and no byte-wise tail loop
+    // or library call is needed.
     const char* p = s.data();
-    std::size_t n = s.size();
-    while (n >= 8) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-        p += 8;
-        n -= 8;
+    const std::size_t n = s.size();
+    std::uint64_t a = 0, b = 0, h = 0xA0761D6478BD642Full ^ n;
+    if (n >= 8) {
+        std::size_t i = 0;
+        for (; i + 16 < n; i += 16) h = Mix(h ^ Load64(p + i), Load64(p + i + 8));
+        a = Load64(p + (n - i > 8 ? i : n - 8));
+        b = Load64(p + n - 8);
+    } else if (n >= 4) {
+        a = Load32(p);
+        b = Load32(p + n - 4);
+    } else if (n > 0) {
+        a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+            (std::uint64_t{static_cast<unsigned char>(p[n >> 1])} << 8) | static_cast<unsigned char>(p[n - 1]);
     }
-    if (n) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, p, n);
-        h = (h ^ v) * 0xC4CEB9FE1A85EC53ull;
-    }
-    h ^= h >> 29;
-    h *= 0x9E3779B97F4A7C15ull;
-    return static_cast<std::uint32_t>(h >> 32);
+    return static_cast<std::uint32_t>(Mix(a ^ h, b ^ 0xE7037ED1A0B428DBull) >> 16);
 }
 
 TNameTable::TNameTable() { Clear(); }
 
 void TNameTable::Clear()
 {
-    entries_.clear();
-    copies_.clear();
-    slots_.assign(1024, 0);
+    offsets_.clear();
+    chars_.clear();
+    slots_.assign(1024, Slot{0, 0});
     mask_ = 1023;
+}
+
+std::string_view TNameTable::TextAt(std::uint32_t offset) const
+{
+    std::uint32_t length;
+    std::memcpy(&length, chars_.data() + offset, 4);
+    return {chars_.data() + offset + 8, length};
+}
+
+std::uint32_t TNameTable::PositionAt(std::uint32_t offset) const
+{
+    std::uint32_t position;
+    std::memcpy(&position, chars_.data() + offset + 4, 4);
+    return position;
+}
+
+// The 1-based position of s, or 0 with `slot` at the free slot where it belongs.
+std::uint32_t TNameTable::Lookup(std::string_view s, std::uint32_t h, std::uint32_t& slot) const
+{
+    for (std::uint32_t i = h & mask_;; i = (i + 1) & mask_) {
+        const Slot here = slots_[i];
+        if (here.Offset == 0) {
+            slot = i;
+            return 0;
+        }
+        if (here.Hash == h) {
+            const std::string_view text = TextAt(here.Offset - 1);
+            if (text.size() == s.size() && (s.empty() || std::memcmp(text.data(), s.data(), s.size()) == 0))
+                return PositionAt(here.Offset - 1);
+        }
+    }
 }
 
 std::int32_t TNameTable::FindName(std::string_view s) const
 {
-    const std::uint32_t h = HashBytes(s);
-    for (std::uint32_t i = h & mask_;; i = (i + 1) & mask_) {
-        const std::int32_t slot = slots_[i];
-        if (slot == 0) return -1;
-        const Entry& e = entries_[slot - 1];
-        if (e.hash == h && e.text == s) return slot - 1;
-    }
-}
-
-std::string_view TNameTable::Keep(std::string_view s)
-{
-    auto copy = std::make_unique<char[]>(s.size() + 1);
-    if (!s.empty()) std::memcpy(copy.get(), s.data(), s.size());
-    std::string_view kept(copy.get(), s.size());
-    copies_.push_back(std::move(copy));
-    return kept;
+    std::uint32_t slot = 0;
+    return static_cast<std::int32_t>(Lookup(s, HashBytes(s), slot)) - 1;
 }
 
 void TNameTable::Grow()
 {
     const std::uint32_t size = (mask_ + 1) * 2;
-    slots_.assign(size, 0);
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{0, 0});
     mask_ = size - 1;
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        std::uint32_t i = entries_[k].hash & mask_;
-        while (slots_[i] != 0) i = (i + 1) & mask_;
-        slots_[i] = static_cast<std::int32_t>(k + 1);
+    for (const Slot& slot : old) {
+        if (slot.Offset == 0) continue;
+        std::uint32_t i = slot.Hash & mask_;
+        while (slots_[i].Offset != 0) i = (i + 1) & mask_;
+        slots_[i] = slot;
     }
 }
 
-TInterned TNameTable::InternName(std::string_view s, bool keepCopy)
+TInterned TNameTable::InternName(std::string_view s)
 {
     const std::uint32_t h = HashBytes(s);
-    std::uint32_t i = h & mask_;
-    for (;; i = (i + 1) & mask_) {
-        const std::int32_t slot = slots_[i];
-        if (slot == 0) break;
-        const Entry& e = entries_[slot - 1];
-        if (e.hash == h && e.text == s)
-            return {PackIndex(static_cast<std::uint32_t>(slot)), false};
-    }
-    entries_.push_back({keepCopy ? Keep(s) : s, h});
-    const auto position = static_cast<std::uint32_t>(entries_.size());
-    slots_[i] = static_cast<std::int32_t>(position);
-    if (entries_.size() * 2 > mask_) Grow();  // keep the load below one half
+    std::uint32_t slot = 0;
+    if (const std::uint32_t position = Lookup(s, h, slot)) return {PackIndex(position), false};
+    const auto offset = static_cast<std::uint32_t>(chars_.size());
+    const auto position = static_cast<std::uint32_t>(offsets_.size() + 1);
+    const auto length = static_cast<std::uint32_t>(s.size());
+    chars_.resize(chars_.size() + 8 + s.size());
+    std::memcpy(chars_.data() + offset, &length, 4);
+    std::memcpy(chars_.data() + offset + 4, &position, 4);
+    if (!s.empty()) std::memcpy(chars_.data() + offset + 8, s.data(), s.size());
+    offsets_.push_back(offset);
+    slots_[slot] = {h, offset + 1};
+    if (offsets_.size() * 4 > static_cast<std::size_t>(mask_) * 3) Grow();  // load below three quarters
     return {PackIndex(position), true};
 }
 
-void TNameTable::AppendNameRef(TByty& buffer, std::string_view s, bool keepCopy)
+void TNameTable::AppendNameRef(TByty& buffer, std::string_view s)
 {
-    const TInterned r = InternName(s, keepCopy);
+    const TInterned r = InternName(s);
     AppendCompact(buffer, r.Ref);
     if (r.FirstUse) {
         buffer.insert(buffer.end(), s.begin(), s.end());

@@ -5,7 +5,6 @@
 #include "ConversionHost.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,35 +17,40 @@ struct TInterned {
 };
 
 // An ordered list of distinct byte strings with a hashed index. The references are
-// exactly those of a linear scan from the start: positions never change.
+// exactly those of a linear scan from the start: positions never change. The table keeps
+// its own compact copy of every string, so lookups stay in cache however large the source.
 class TNameTable {
 public:
     TNameTable();
 
     // 0-based index of the entry equal to s, or -1.
     std::int32_t FindName(std::string_view s) const;
-    // Looks s up and appends it when absent. The view must stay valid until Clear(),
-    // unless keepCopy is set (strings that exist only in a temporary buffer).
-    TInterned InternName(std::string_view s, bool keepCopy = false);
+    // Looks s up and appends it when absent.
+    TInterned InternName(std::string_view s);
     // InternName, then the packed reference, then on first use the bytes and a zero.
-    void AppendNameRef(TByty& buffer, std::string_view s, bool keepCopy = false);
+    void AppendNameRef(TByty& buffer, std::string_view s);
 
-    std::size_t size() const { return entries_.size(); }
-    std::string_view operator[](std::size_t i) const { return entries_[i].text; }
+    std::size_t size() const { return offsets_.size(); }
+    // Valid until the next string is appended.
+    std::string_view operator[](std::size_t i) const { return TextAt(offsets_[i]); }
     void Clear();
 
 private:
-    struct Entry {
-        std::string_view text;
-        std::uint32_t hash;
+    // Each string is kept as [length: 4 bytes][position: 4 bytes][bytes], so that one
+    // slot and one nearby read answer a lookup.
+    struct Slot {
+        std::uint32_t Hash;
+        std::uint32_t Offset;  // into chars_, + 1; 0 = free
     };
-    std::string_view Keep(std::string_view s);
+    std::string_view TextAt(std::uint32_t offset) const;
+    std::uint32_t PositionAt(std::uint32_t offset) const;
+    std::uint32_t Lookup(std::string_view s, std::uint32_t h, std::uint32_t& slot) const;
     void Grow();
 
-    std::vector<Entry> entries_;
-    std::vector<std::int32_t> slots_;  // open addressing: entry index + 1, 0 = free
+    std::vector<std::uint32_t> offsets_;  // by position
+    std::vector<Slot> slots_;             // open addressing with linear probing
     std::uint32_t mask_ = 0;
-    std::vector<std::unique_ptr<char[]>> copies_;
+    std::vector<char> chars_;
 };
 
 std::uint32_t HashBytes(std::string_view s);

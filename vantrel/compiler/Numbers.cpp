@@ -325,14 +325,13 @@ std::optional<std::uint32_t> SlowPath(const TDecimal& d)
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A correctly rounded double, when its single rounding cannot differ from the exact one.
-std::optional<std::uint32_t> FastPath(const TDecimal& d)
+// digits x 10^exponent through one correctly rounded double operation, when its single
+// rounding cannot differ from the exact one (it is refused near a single midpoint).
+std::optional<std::uint32_t> FastPath(bool negative, std::uint64_t digits, std::int64_t exponent)
 {
-    if (d.Count > 15 || d.Exponent < -22 || d.Exponent > 22) return std::nullopt;
-    std::uint64_t digits = 0;
-    for (int k = 0; k < d.Count; ++k) digits = digits * 10 + static_cast<std::uint64_t>(d.Digits[k] - '0');
+    if (digits >= (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return std::nullopt;
     double v = static_cast<double>(digits);  // exact below 2^53
-    v = d.Exponent < 0 ? v / kPow10[-d.Exponent] : v * kPow10[d.Exponent];
+    v = exponent < 0 ? v / kPow10[-exponent] : v * kPow10[exponent];
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -341,7 +340,7 @@ std::optional<std::uint32_t> FastPath(const TDecimal& d)
     const std::uint64_t low = bits & ((std::uint64_t{1} << 29) - 1);
     const std::uint64_t mid = std::uint64_t{1} << 28;
     if (low + 1 >= mid && low <= mid + 1) return std::nullopt;  // too close to a midpoint
-    const std::uint32_t sign = d.Negative ? 0x80000000u : 0u;
+    const std::uint32_t sign = negative ? 0x80000000u : 0u;
     const std::uint64_t frac = bits & ((std::uint64_t{1} << 52) - 1);
     std::uint64_t q = (std::uint64_t{1} << 23) | (frac >> 29);
     std::int64_t exp = biased - 1023;
@@ -350,24 +349,154 @@ std::optional<std::uint32_t> FastPath(const TDecimal& d)
         q >>= 1;
         ++exp;
     }
-    if (exp > 127) return std::nullopt;
     return sign | (static_cast<std::uint32_t>(exp + 127) << 23) | (static_cast<std::uint32_t>(q) & 0x7FFFFFu);
 }
 
-} // namespace
-
-std::optional<std::uint32_t> ParseFloatBits(std::string_view token)
+std::optional<std::uint32_t> Convert(const TDecimal& d)
 {
-    TDecimal d;
-    if (!ScanDecimal(token, d)) return std::nullopt;
     const std::uint32_t sign = d.Negative ? 0x80000000u : 0u;
     if (d.Count == 0) return sign;
     // magnitude: 10^p <= value < 10^(p+1)
     const std::int64_t p = d.Exponent + d.Count - 1;
     if (p >= 39) return std::nullopt;
     if (p <= -47) return sign;
-    if (auto fast = FastPath(d)) return fast;
+    if (d.Count <= 19) {
+        std::uint64_t digits = 0;
+        for (int k = 0; k < d.Count; ++k) digits = digits * 10 + static_cast<std::uint64_t>(d.Digits[k] - '0');
+        if (auto fast = FastPath(d.Negative, digits, d.Exponent)) return fast;
+    }
     return SlowPath(d);
+}
+
+// The common short token (few digits, small exponent) read in one pass; nullopt
+// sends it to the full reader.
+std::optional<std::uint32_t> QuickFloat(std::string_view t)
+{
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    std::int64_t exponent = 0;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        if (count == 15) return std::nullopt;
+        if (digits || *p != '0') ++count;
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (p == end || *p != '.') return std::nullopt;
+    for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        if (count == 15) return std::nullopt;
+        if (digits || *p != '0') ++count;
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        --exponent;
+    }
+    if (p < end) {
+        if (*p != 'e' && *p != 'E') return std::nullopt;
+        ++p;
+        bool expNegative = false;
+        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
+        int e = 0;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            if (e >= 100) return std::nullopt;
+            e = e * 10 + (*p - '0');
+        }
+        if (p != end) return std::nullopt;
+        exponent += expNegative ? -e : e;
+    }
+    if (digits == 0) return std::nullopt;
+    return FastPath(negative, digits, exponent);
+}
+
+} // namespace
+
+std::optional<std::uint32_t> ParseFloatBits(std::string_view token)
+{
+    if (auto quick = QuickFloat(token)) return quick;
+    TDecimal d;
+    if (!ScanDecimal(token, d)) return std::nullopt;
+    return Convert(d);
+}
+
+std::optional<std::uint32_t> ParseFloatBitsExact(std::string_view token)
+{
+    TDecimal d;
+    if (!ScanDecimal(token, d)) return std::nullopt;
+    const std::uint32_t sign = d.Negative ? 0x80000000u : 0u;
+    if (d.Count == 0) return sign;
+    const std::int64_t p = d.Exponent + d.Count - 1;
+    if (p >= 39) return std::nullopt;
+    if (p <= -47) return sign;
+    return SlowPath(d);
+}
+
+TNumber ParseNumberToken(std::string_view token)
+{
+    // Plain decimal integers, the most common token, in one pass.
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    const char* const digits = p;
+    std::uint64_t value = 0;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10 && p - digits < 18; ++p)
+        value = value * 10 + static_cast<unsigned>(*p - '0');
+    if (p == end && p != digits) {
+        if (value > (negative ? 2147483648ull : 2147483647ull)) return {false, false, 0};
+        return {false, true, static_cast<std::uint32_t>(negative ? 0 - value : value)};
+    }
+    bool dot = p < end && *p == '.';
+    for (const char* q = p; !dot && q < end; ++q) dot = *q == '.';
+    if (dot) {
+        const auto bits = ParseFloatBits(token);
+        return {true, bits.has_value(), bits.value_or(0)};
+    }
+    const auto integer = ParseInteger(token);
+    return {false, integer.has_value(), static_cast<std::uint32_t>(integer.value_or(0))};
+}
+
+std::size_t ScanShortNumber(const char* const begin, const char* const end, TNumber& number)
+{
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;  // significant digits
+    const char* const intBegin = p;
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        if (count == 15) return 0;
+        if (digits || *p != '0') ++count;
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (p == end || *p != '.') {
+        if (p == intBegin) return 0;
+        if (digits > (negative ? 2147483648ull : 2147483647ull)) return 0;
+        number = {false, true, static_cast<std::uint32_t>(negative ? 0 - digits : digits)};
+        return static_cast<std::size_t>(p - begin);
+    }
+    std::int64_t exponent = 0;
+    for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+        if (count == 15) return 0;
+        if (digits || *p != '0') ++count;
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        --exponent;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool expNegative = false;
+        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
+        int e = 0;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            if (e >= 100) return 0;
+            e = e * 10 + (*p - '0');
+        }
+        exponent += expNegative ? -e : e;
+    }
+    if (digits == 0) return 0;
+    const auto bits = FastPath(negative, digits, exponent);
+    if (!bits) return 0;
+    number = {true, true, *bits};
+    return static_cast<std::size_t>(p - begin);
 }
 
 } // namespace vantrel

@@ -14,5 +14,20 @@ std::optional<std::int32_t> ParseInteger(std::string_view token);
 // precision (ties to even). Gives the IEEE single bit pattern; nullopt on a syntax
 // error or when the value exceeds the single range.
 std::optional<std::uint32_t> ParseFloatBits(std::string_view token);
+// The same conversion through exact big-integer arithmetic only, without the shortcut for
+// short decimals; for checking the shortcut.
+std::optional<std::uint32_t> ParseFloatBitsExact(std::string_view token);
+
+// A number token of the source: a '.' anywhere makes it a float, else an integer.
+struct TNumber {
+    bool IsFloat;
+    bool Ok;
+    std::uint32_t Bits;  // the integer's two's complement or the float's bit pattern
+};
+TNumber ParseNumberToken(std::string_view token);
+// The common short number (decimal digits, optional fraction and small exponent) read
+// straight from the text: gives the bytes it read, or 0 when the token needs the full
+// readers. The caller checks that the token really ends there.
+std::size_t ScanShortNumber(const char* p, const char* end, TNumber& number);
 
 } // namespace vantrel

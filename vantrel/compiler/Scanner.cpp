@@ -2,10 +2,10 @@
 
 namespace vantrel::detail {
 
-bool ReadQuotedString(TCompileState& s, std::string_view& value, bool& copied)
+bool ReadQuotedString(TCompileState& s, std::string_view& value)
 {
     ++s.Pos;  // the opening mark
-    copied = false;
+    bool copied = false;
     std::int32_t start = s.Pos;
     for (;;) {
         const void* hit = std::memchr(s.Text + s.Pos, '"', static_cast<std::size_t>(s.Length - s.Pos));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Converter.h"
+#include "Numbers.h"
 
 #include <array>
 #include <cstdint>
@@ -65,16 +66,23 @@ inline std::uint8_t ClassAt(const TCompileState& s) { return kCharClass[static_c
 // True at the twelve delimiters and everywhere past the end of the text.
 inline bool AtDelimiter(const TCompileState& s) { return s.Pos >= s.Length || (ClassAt(s) & kDelimiter); }
 
+// The scanning loops keep the position in a local: it stays in a register.
 inline void SkipBlanks(TCompileState& s)
 {
-    while (s.Pos < s.Length && (ClassAt(s) & kBlank)) ++s.Pos;
+    const char* const text = s.Text;
+    std::int32_t pos = s.Pos;
+    while (pos < s.Length && (kCharClass[static_cast<unsigned char>(text[pos])] & kBlank)) ++pos;
+    s.Pos = pos;
 }
 
 inline std::string_view ReadBareToken(TCompileState& s)
 {
-    const std::int32_t start = s.Pos;
-    while (!AtDelimiter(s)) ++s.Pos;
-    return {s.Text + start, static_cast<std::size_t>(s.Pos - start)};
+    const char* const text = s.Text;
+    const std::int32_t start = s.Pos, length = s.Length;
+    std::int32_t pos = start;
+    while (pos < length && !(kCharClass[static_cast<unsigned char>(text[pos])] & kDelimiter)) ++pos;
+    s.Pos = pos;
+    return {text + start, static_cast<std::size_t>(pos - start)};
 }
 
 inline bool LookAhead2(const TCompileState& s, char a, char b)
@@ -100,9 +108,9 @@ inline void SkipListBlanks(TCompileState& s)
 }
 
 // Cursor on the opening mark. Gives the characters between the marks with doubled marks
-// collapsed; `copied` tells that the result lives in s.Scratch. False when the text ends
-// before the closing mark.
-bool ReadQuotedString(TCompileState& s, std::string_view& value, bool& copied);
+// collapsed (then the value lives in s.Scratch). False when the text ends before the
+// closing mark.
+bool ReadQuotedString(TCompileState& s, std::string_view& value);
 
 // ---------------------------------------------------------------- shared steps
 
@@ -110,11 +118,18 @@ bool ReadQuotedString(TCompileState& s, std::string_view& value, bool& copied);
 bool Fail(TCompileState& s, std::string text, std::int32_t pos);
 
 // Interns a string and writes its reference (and inline text on first use).
-bool AppendNameRef(TCompileState& s, std::string_view text, bool copied);
+bool AppendNameRef(TCompileState& s, std::string_view text);
 // Interns the name of a value or array entry, keeping the reference for later.
 bool InternEntryName(TCompileState& s, std::string_view name, TInterned& ref);
 // Writes a reference kept by InternEntryName.
-void WriteNameRef(TCompileState& s, std::string_view name, const TInterned& ref);
+inline void WriteNameRef(TCompileState& s, std::string_view name, const TInterned& ref)
+{
+    AppendCompact(s.Out, ref.Ref);
+    if (ref.FirstUse) {
+        s.Out.insert(s.Out.end(), name.begin(), name.end());
+        s.Out.push_back(0);
+    }
+}
 
 // Room for a compact count, filled in when the count is known.
 inline std::size_t ReserveCount(TCompileState& s)
@@ -131,10 +146,44 @@ inline bool CountOne(std::uint32_t& packed)
     return true;
 }
 
-void AppendInt32(TByty& out, std::uint32_t v);
-std::string_view TrimControls(std::string_view token);
-bool HasDot(std::string_view token);
-void StatementEnd(TCompileState& s);
+inline void AppendInt32(TByty& out, std::uint32_t v)
+{
+    const std::size_t at = out.size();
+    out.resize(at + 4);
+    out[at] = static_cast<std::uint8_t>(v);
+    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    out[at + 2] = static_cast<std::uint8_t>(v >> 16);
+    out[at + 3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+// Number tokens lose leading and trailing control characters.
+inline std::string_view TrimControls(std::string_view token)
+{
+    while (!token.empty() && static_cast<unsigned char>(token.front()) <= 32) token.remove_prefix(1);
+    while (!token.empty() && static_cast<unsigned char>(token.back()) <= 32) token.remove_suffix(1);
+    return token;
+}
+
+// A number token (the cursor on a digit, '-' or '.'): the short forms straight from the
+// text, everything else through the full readers.
+inline TNumber ReadNumber(TCompileState& s)
+{
+    TNumber number;
+    const std::size_t used = ScanShortNumber(s.Text + s.Pos, s.Text + s.Length, number);
+    const std::int32_t end = s.Pos + static_cast<std::int32_t>(used);
+    if (used && (end >= s.Length || (kCharClass[static_cast<unsigned char>(s.Text[end])] & kDelimiter))) {
+        s.Pos = end;
+        return number;
+    }
+    return ParseNumberToken(TrimControls(ReadBareToken(s)));
+}
+
+// After a value entry, an array entry or a constant definition: one optional ";".
+inline void StatementEnd(TCompileState& s)
+{
+    SkipBlanks(s);
+    if (Peek(s) == ';') ++s.Pos;
+}
 
 // The array entry, after its name and with the cursor on "[]".
 bool CompileArrayEntry(TCompileState& s, std::string_view name, const TInterned& ref);
