@@ -186,10 +186,13 @@ class Session:
             subprocess.run(["wineserver", "-w"], env=boot_env, timeout=240)
         print("wine prefix", prefix)
 
-    def start_program(self):
-        os.makedirs(self.app_dir)
-        shutil.copy(self.exe, self.app_dir)  # the settings file lands beside this copy
-        log = open(os.path.join(self.work, "vantrel.log"), "wb")
+    def start_program(self, app_dir=None):
+        """Starts the copy of vantrel.exe in app_dir (made and filled when new)."""
+        self.app_dir = app_dir or self.app_dir
+        if not os.path.exists(os.path.join(self.app_dir, "vantrel.exe")):
+            os.makedirs(self.app_dir, exist_ok=True)
+            shutil.copy(self.exe, self.app_dir)  # the settings file lands beside this copy
+        log = open(os.path.join(self.work, "vantrel.log"), "ab")
         self.program = subprocess.Popen(["wine", os.path.join(self.app_dir, "vantrel.exe")],
                                         env=self.env, stdout=log, stderr=log, cwd=self.work)
         self.window = wait_for("the main window", lambda: self.find_windows(TITLE), 90)[0]
@@ -197,6 +200,13 @@ class Session:
         values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         self.origin = (int(values["X"]), int(values["Y"]))
         print("window", self.window, "client at", self.origin)
+
+    def close_program(self):
+        self.run_probe("close")
+        code = self.program.wait(timeout=30)
+        wait_for("the window to go", lambda: not self.find_windows(TITLE), 15)
+        self.program = None
+        return code
 
     def stop(self):
         if self.holder:
@@ -258,12 +268,12 @@ class Session:
     def windows_path(self, path):
         return "Z:" + os.path.abspath(path).replace("/", "\\")
 
-    def choose_file(self, path):
-        """Open file, then the path typed into the real dialog."""
+    def choose_file(self, path, typed=None):
+        """Open file, then the path (or the name given as typed) typed into the real dialog."""
         self.click(OPEN_BUTTON)
         dialog = wait_for("the open-file dialog", lambda: self.find_windows("Open"), 30)[0]
         time.sleep(0.5)
-        self.xdo("type", "--delay", "15", self.windows_path(path))
+        self.xdo("type", "--delay", "15", typed or self.windows_path(path))
         self.xdo("key", "Return")
         wait_for("the dialog to close", lambda: dialog not in self.find_windows("Open"), 30)
         wait_for("the chosen path in the edit",
@@ -457,6 +467,43 @@ def check_unwritable_target(s, name, make_unwritable):
           "cancel clears the status line and keeps the choice")
 
 
+def check_restart_remembers_the_folder(s):
+    """The next start opens the dialog in the folder of the last choice."""
+    check(s.close_program() == 0, "closing the window ends the program with exit code 0")
+    s.start_program()
+    s.choose_file(os.path.join(s.src_dir, "bad.cpp"), typed="bad.cpp")
+    check(True, "after a restart a bare name is found in the remembered folder")
+    check(s.close_program() == 0, "closed again")
+
+
+def check_settings_not_writable(s):
+    """A settings file that cannot be written: the error box, and the choice still stands."""
+    app_dir = os.path.join(s.work, "app-unwritable")
+    os.makedirs(os.path.join(app_dir, "vantrel.ini"))  # a folder where the file would go
+    s.start_program(app_dir)
+    source = os.path.join(s.src_dir, "test.cpp")
+    s.click(OPEN_BUTTON)
+    dialog = wait_for("the open-file dialog", lambda: s.find_windows("Open"), 30)[0]
+    time.sleep(0.5)
+    s.xdo("type", "--delay", "15", s.windows_path(source))
+    s.xdo("key", "Return")
+    wait_for("the dialog to close", lambda: dialog not in s.find_windows("Open"), 30)
+    boxes = wait_for("the error box", lambda: [w for w in s.find_windows(TITLE) if w != s.window], 30)
+    texts = s.state().get("box_static")
+    texts = texts if isinstance(texts, list) else [texts]
+    expected = "Unable to write to " + s.windows_path(os.path.join(app_dir, "vantrel.ini")) + "."
+    check(expected in texts, "error box says %r" % [t for t in texts if t])
+    s.xdo("key", "Return")
+    wait_for("the error box to close", lambda: boxes[0] not in s.find_windows(TITLE), 15)
+    check(s.state().get("edit") == s.windows_path(source), "the choice is shown")
+    target = os.path.join(s.src_dir, "test.bin")
+    os.remove(target)
+    s.click(MAKE_BUTTON)
+    wait_for("Done.", lambda: s.state().get("static") == "Done.", 30)
+    with open(target, "rb") as f:
+        check(f.read() == EXPECTED_TEST_BIN, "the choice stands: 'Make BIN' converts it")
+
+
 def held_open(s):
     def make(target):
         s.hold(target)
@@ -475,12 +522,10 @@ def run_checks(s):
     check_flat_buttons(s)
     check_good_run(s)
     check_bad_source(s)
+    check_unwritable_target(s, "readonly", read_only)
     check_unwritable_target(s, "locked", held_open(s))
-    if os.geteuid() != 0:
-        check_unwritable_target(s, "readonly", read_only)
-    else:
-        print("note: running as root, where wine writes read-only files; "
-              "the read-only target is covered by the held-open one")
+    check_restart_remembers_the_folder(s)
+    check_settings_not_writable(s)
 
 
 def main():
@@ -518,9 +563,7 @@ def main():
         s.prepare_wine()
         s.start_program()
         run_checks(s)
-        s.run_probe("close")
-        code = s.program.wait(timeout=30)
-        check(code == 0, "closing the window ends the program with exit code 0")
+        check(s.close_program() == 0, "closing the window ends the program with exit code 0")
     except Failure as failure:
         print("FAILED:", failure)
         try:
