@@ -118,7 +118,7 @@ TEST(ConversionRun, AFailedRunLeavesTheOldTarget)
     const std::string target = dir.Write("a.bin", "old bytes");
     TConverter conv;
     TRecordingHost host;
-    for (const char* text : {"x = ;; y", "a[] = {1, 2", std::string("x=1\0\1", 5).c_str()}) {
+    for (const std::string& text : {std::string("x = ;; y"), std::string("a[] = {1, 2"), std::string("x=1\0\1", 5)}) {
         const std::string src = dir.Write("a.cpp", text);
         EXPECT_FALSE(conv.ConvertFile(src, target, host).Compiled);
         EXPECT_EQ(host.Status.rfind("Error on ", 0), 0u);
