@@ -38,6 +38,38 @@ EXPECTED_TEST_BIN = bytes.fromhex(
 BAD_SOURCE = b"class CfgBad\r\n{\r\n\tweight = 1e39;\r\n};\r\n"
 BAD_STATUS = "Error on property weight - CfgBad"
 
+# A source that takes the converter a while: CLASSES classes of ENTRIES integer properties.
+CLASSES, ENTRIES = 20, 2000
+
+
+def long_source():
+    lines = []
+    for i in range(CLASSES):
+        lines.append("class C%d\r\n{" % i)
+        lines.extend("\tp%d = %d;" % (j, j) for j in range(ENTRIES))
+        lines.append("};")
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
+def long_source_bin():
+    """The binarized config of long_source(), written out by hand."""
+    def compact(v):
+        return bytes([v]) if v < 128 else bytes([(v & 0x7F) | 0x80, v >> 7])
+    table = {}
+
+    def ref(name):
+        if name in table:
+            return compact(table[name])
+        table[name] = len(table) + 1
+        return compact(table[name]) + name.encode() + b"\0"
+    out = bytearray(b"\x00raP\x04\x00\x00\x00\x00" + b"big.bin" + b"\0\0" + compact(CLASSES))
+    for i in range(CLASSES):
+        out += b"\0" + ref("C%d" % i) + b"\0" + compact(ENTRIES)
+        for j in range(ENTRIES):
+            out += b"\x01\x02" + ref("p%d" % j) + struct.pack("<i", j)
+    return bytes(out + struct.pack("<i", 0))
+
+
 # Places in the client area (the form description).
 OPEN_BUTTON = (280, 58, 67, 22)
 MAKE_BUTTON = (140, 99, 75, 22)
@@ -504,6 +536,38 @@ def check_settings_not_writable(s):
         check(f.read() == EXPECTED_TEST_BIN, "the choice stands: 'Make BIN' converts it")
 
 
+def check_long_run(s):
+    """While a run pumps messages: the picture stands still, the buttons start nothing, and
+    a close waits until the run has ended and its file is whole."""
+    source = os.path.join(s.src_dir, "big.cpp")
+    with open(source, "wb") as f:
+        f.write(long_source())
+    s.choose_file(source)
+    s.mouse_away()
+    s.click(MAKE_BUTTON)
+    wait_for("the run to start", lambda: s.state().get("static") == "Conversion in progress ...", 30, 0.05)
+    first = s.shot()
+    s.click(OPEN_BUTTON)
+    time.sleep(0.7)
+    second = s.shot()
+    st = s.state()
+    if st.get("static") != "Conversion in progress ...":
+        print("note: the run ended before the checks during it were done; make the source longer")
+        return
+    check(first.pixel(2, 2) == second.pixel(2, 2), "the picture stands still during a run")
+    check(not s.find_windows("Open"), "a click on 'Open file' during a run starts nothing")
+    s.run_probe("close")
+    time.sleep(0.5)
+    st = s.state()
+    check(st.get("main") == "found" and st.get("static") == "Conversion in progress ...",
+          "a close asked for during a run leaves the window up until the run ends")
+    code = s.program.wait(timeout=120)
+    s.program = None
+    check(code == 0, "a close during the run ends the program after the run")
+    with open(os.path.join(s.src_dir, "big.bin"), "rb") as f:
+        check(f.read() == long_source_bin(), "the run closed in its middle still wrote the whole file")
+
+
 def held_open(s):
     def make(target):
         s.hold(target)
@@ -525,6 +589,8 @@ def run_checks(s):
     check_unwritable_target(s, "readonly", read_only)
     check_unwritable_target(s, "locked", held_open(s))
     check_restart_remembers_the_folder(s)
+    s.start_program()
+    check_long_run(s)
     check_settings_not_writable(s)
 
 
@@ -564,7 +630,7 @@ def main():
         s.start_program()
         run_checks(s)
         check(s.close_program() == 0, "closing the window ends the program with exit code 0")
-    except Failure as failure:
+    except (Failure, subprocess.SubprocessError, OSError) as failure:
         print("FAILED:", failure)
         try:
             s.shot().save_png(os.path.join(work, "failure.png"), 369, 173)

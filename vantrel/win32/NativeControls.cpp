@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -30,34 +31,41 @@ std::string WindowText(HWND window)
 
 // ---- progress bar -----------------------------------------------------------------------
 
-int TProgressBarControl::Min() const
+TProgressBarControl::TProgressBarControl(HWND control) : control_(control)
 {
-    return static_cast<int>(SendMessageA(control_, PBM_GETRANGE, TRUE, 0));
+    SetRange(min_, max_);
 }
 
-int TProgressBarControl::Max() const
+void TProgressBarControl::SetRange(int min, int max)
 {
-    return static_cast<int>(SendMessageA(control_, PBM_GETRANGE, FALSE, 0));
+    min_ = min;
+    max_ = max;
+    SendMessageA(control_, PBM_SETRANGE32, static_cast<WPARAM>(min_), max_);
+    position_ = std::clamp(position_, min_, std::max(min_, max_));
+    SendMessageA(control_, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+    shownLength_ = FilledLength();
 }
 
-int TProgressBarControl::Position() const
-{
-    return static_cast<int>(SendMessageA(control_, PBM_GETPOS, 0, 0));
-}
+void TProgressBarControl::SetMin(int value) { SetRange(value, max_); }
 
-void TProgressBarControl::SetMin(int value)
-{
-    SendMessageA(control_, PBM_SETRANGE32, static_cast<WPARAM>(value), Max());
-}
+void TProgressBarControl::SetMax(int value) { SetRange(min_, value); }
 
-void TProgressBarControl::SetMax(int value)
+int TProgressBarControl::FilledLength() const
 {
-    SendMessageA(control_, PBM_SETRANGE32, static_cast<WPARAM>(Min()), value);
+    if (max_ <= min_) return 0;
+    RECT client;
+    GetClientRect(control_, &client);
+    return static_cast<int>(static_cast<long long>(client.right) * (position_ - min_) /
+                            (static_cast<long long>(max_) - min_));
 }
 
 void TProgressBarControl::SetPosition(int value)
 {
-    SendMessageA(control_, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+    position_ = std::clamp(value, min_, std::max(min_, max_));
+    const int length = FilledLength();
+    if (length == shownLength_ && position_ != min_ && position_ != max_) return;
+    SendMessageA(control_, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+    shownLength_ = length;
 }
 
 // ---- edit and static text ---------------------------------------------------------------

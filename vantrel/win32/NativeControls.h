@@ -13,18 +13,26 @@ namespace vantrel::win32 {
 HWND CreateChildControl(HWND parent, const char* windowClass, DWORD style, DWORD exStyle,
                         const TPlace& place, int id);
 
+// The run sets the position once per statement, far more often than the bar can show a
+// change; every position the control gets costs a repaint. So the control hears of a new
+// position only when the bar's filled length changes, and always at either end.
 class TProgressBarControl final : public TProgressBar {
 public:
-    explicit TProgressBarControl(HWND control) : control_(control) {}
-    int Min() const override;
-    int Max() const override;
-    int Position() const override;
+    explicit TProgressBarControl(HWND control);
+    int Min() const override { return min_; }
+    int Max() const override { return max_; }
+    int Position() const override { return position_; }
     void SetMin(int value) override;
     void SetMax(int value) override;
     void SetPosition(int value) override;
 
 private:
+    void SetRange(int min, int max);
+    int FilledLength() const;
+
     HWND control_;
+    int min_ = 0, max_ = 100, position_ = 0;
+    int shownLength_ = -1;  // the filled length the control was last told of
 };
 
 class TEditControl final : public TEdit {
