@@ -123,8 +123,8 @@ std::string ShapeError(const TBinConfig& config, bool compilerShape)
         if (inConstants) return "an entry after the constants" + at;
         if (open.empty() || open.back().left == 0) return "more records than the counts allow" + at;
         if (r.Depth != static_cast<std::int32_t>(open.size()) - 1)
-            return "depth " + std::to_string(r.Depth) + " where " + std::to_string(open.size() - 1) +
-                   " was due" + at;
+            return "depth " + std::to_string(r.Depth) + " where " +
+                   std::to_string(open.size() - 1) + " was due" + at;
         if (!MayHold(open.back().kind, r.RecordKind, compilerShape))
             return "a record of kind " + std::to_string(r.RecordKind) + " inside kind " +
                    std::to_string(open.back().kind) + at;

@@ -108,6 +108,12 @@ bool SameNumber(const TNumber& a, const TNumber& b)
     return a.IsFloat == b.IsFloat && a.Ok == b.Ok && (!a.Ok || a.Bits == b.Bits);
 }
 
+std::optional<std::uint32_t> AsBits(std::optional<std::int32_t> v)
+{
+    if (!v) return std::nullopt;
+    return static_cast<std::uint32_t>(*v);
+}
+
 std::string Hex(std::optional<std::uint32_t> v)
 {
     if (!v) return "fails";
@@ -127,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto integer = ParseInteger(token);
     const auto expectedInteger = ExpectedInteger(token);
     Expect(integer == expectedInteger, "the integer reader follows the integer rules",
-           std::string(token) + ": " + Hex(integer ? std::optional<std::uint32_t>(*integer) : std::nullopt) +
-               " vs " + Hex(expectedInteger ? std::optional<std::uint32_t>(*expectedInteger) : std::nullopt));
+           std::string(token) + ": " + Hex(AsBits(integer)) + " vs " +
+               Hex(AsBits(expectedInteger)));
 
     const auto fast = ParseFloatBits(token);
     const auto exact = ParseFloatBitsExact(token);
@@ -142,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TNumber number = ParseNumberToken(token);
     const bool isFloat = token.find('.') != std::string_view::npos;
     Expect(number.IsFloat == isFloat, "a '.' anywhere makes a float");
-    Expect(number.Ok == (isFloat ? fast.has_value() : integer.has_value()) &&
-               (!number.Ok || number.Bits == (isFloat ? *fast : static_cast<std::uint32_t>(*integer))),
+    const auto bits = isFloat ? fast : AsBits(integer);
+    Expect(number.Ok == bits.has_value() && (!number.Ok || number.Bits == *bits),
            "the number token reads as its reader says");
 
     TNumber scanned{};

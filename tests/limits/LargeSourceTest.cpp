@@ -65,7 +65,8 @@ std::size_t StatusField(const char* field)
     std::ifstream f("/proc/self/status");
     std::string line;
     while (std::getline(f, line))
-        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::string(field).size())) << 10;
+        if (line.rfind(field, 0) == 0)
+            return std::stoull(line.substr(std::string(field).size())) << 10;  // kB
     return 0;
 }
 #endif
