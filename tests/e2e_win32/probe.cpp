@@ -23,8 +23,8 @@ std::string Text(HWND window)
 {
     std::vector<char> buffer(4096, '\0');
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                             SMTO_NORMAL, 5000, &length))
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(),
+                             reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL, 5000, &length))
         return "<no answer>";
     return std::string(buffer.data(), std::min<std::size_t>(length, buffer.size()));
 }
@@ -65,10 +65,8 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM param)
     const std::string cls = ClassOf(child);
     if (cls == "Edit")
         std::printf("%sedit=%s\n", prefix, Text(child).c_str());
-    else if (cls == "Static" && !Text(child).empty())
-        std::printf("%sstatic=%s\n", prefix, Text(child).c_str());
     else if (cls == "Static")
-        std::printf("%sstatic=\n", prefix);
+        std::printf("%sstatic=%s\n", prefix, Text(child).c_str());
     else if (cls == PROGRESS_CLASSA) {
         std::printf("%sprogress=%ld/%ld..%ld\n", prefix,
                     static_cast<long>(SendMessageA(child, PBM_GETPOS, 0, 0)),
@@ -96,7 +94,8 @@ int State()
     std::printf("style=%lx\n", static_cast<unsigned long>(GetWindowLongA(found.Main, GWL_STYLE)));
     EnumChildWindows(found.Main, PrintChild, reinterpret_cast<LPARAM>(""));
     std::printf("boxes=%u\n", static_cast<unsigned>(found.Boxes.size()));
-    for (const HWND box : found.Boxes) EnumChildWindows(box, PrintChild, reinterpret_cast<LPARAM>("box_"));
+    for (const HWND box : found.Boxes)
+        EnumChildWindows(box, PrintChild, reinterpret_cast<LPARAM>("box_"));
     return 0;
 }
 

@@ -103,6 +103,14 @@ def wait_for(what, probe, timeout=30.0, interval=0.2):
         time.sleep(interval)
 
 
+def wait_for_shot(s, what, predicate, timeout=30.0):
+    """Takes screenshots until one satisfies predicate(shot); returns that one."""
+    def attempt():
+        shot = s.shot()
+        return shot if predicate(shot) else None
+    return wait_for(what, attempt, timeout)
+
+
 # ---- the picture --------------------------------------------------------------------------
 
 def scaled_round(index, factor):
@@ -265,7 +273,8 @@ class Session:
                               text=True, timeout=30).stdout
 
     def find_windows(self, title):
-        out = self.xdo_output("search", "--onlyvisible", "--name", "^" + title.replace(".", r"\.") + "$")
+        pattern = "^" + title.replace(".", r"\.") + "$"
+        out = self.xdo_output("search", "--onlyvisible", "--name", pattern)
         return [w for w in out.split() if w.strip()]
 
     def run_probe(self, *args, check_rc=True):
@@ -336,6 +345,10 @@ def enabled_look(shot, region):
     return look["black"] > 20 and look["grey"] == 0 and look["white"] == 0
 
 
+def both_enabled(shot):
+    return enabled_look(shot, MAKE_CAPTION) and enabled_look(shot, OPEN_CAPTION)
+
+
 def disabled_look(shot, region):
     look = caption_looks(shot, region)
     return look["black"] == 0 and look["grey"] > 20 and look["white"] > 5
@@ -360,7 +373,7 @@ def check_window(s):
 
 
 def check_first_picture(s):
-    shot = wait_for("the first picture", lambda: (lambda sh: sh.is_gradient(2, 2) and sh)(s.shot()))
+    shot = wait_for_shot(s, "the first picture", lambda sh: sh.is_gradient(2, 2))
     green = shot.pixel(2, 2)[1]
     samples = [(2, 2), (366, 2), (2, 125), (366, 125), (100, 90), (250, 95), (60, 45), (276, 78)]
     check(all(shot.is_gradient(x, y, green) for x, y in samples),
@@ -368,7 +381,7 @@ def check_first_picture(s):
     check(shot.count(CREDITS, NAVY) > 100, "credit lines in navy")
     check(enabled_look(shot, OPEN_CAPTION), "'Open file' in black: enabled")
     check(disabled_look(shot, MAKE_CAPTION), "'Make BIN' grey with a white shadow: disabled")
-    later = wait_for("the animation", lambda: (lambda sh: sh.pixel(2, 2)[1] != green and sh)(s.shot()), 20)
+    later = wait_for_shot(s, "the animation", lambda sh: sh.pixel(2, 2)[1] != green, 20)
     check(later.is_gradient(2, 2), "the green pulse moves while the program is active")
 
 
@@ -381,13 +394,15 @@ def check_flat_buttons(s):
     ox, oy = s.origin
     x, y, w, h = OPEN_BUTTON
     s.xdo("mousemove", ox + x + w // 2, oy + y + h // 2)
-    shot = wait_for("the raised edge", lambda: (lambda sh: edge_row(sh, OPEN_BUTTON, 0) == {WHITE} and sh)(s.shot()), 10)
+    shot = wait_for_shot(s, "the raised edge",
+                         lambda sh: edge_row(sh, OPEN_BUTTON, 0) == {WHITE}, 10)
     bottom = edge_row(shot, OPEN_BUTTON, h - 1)
     check(len(bottom) == 1 and bottom != {WHITE}, "hover over 'Open file': a thin raised edge")
     check(shot.is_gradient(x + 2, y + 2), "inside the edge the picture shows through")
 
     s.xdo("mousedown", "1")
-    shot = wait_for("the sunken edge", lambda: (lambda sh: edge_row(sh, OPEN_BUTTON, h - 1) == {WHITE} and sh)(s.shot()), 10)
+    shot = wait_for_shot(s, "the sunken edge",
+                         lambda sh: edge_row(sh, OPEN_BUTTON, h - 1) == {WHITE}, 10)
     top = edge_row(shot, OPEN_BUTTON, 0)
     check(len(top) == 1 and top != {WHITE}, "pressed 'Open file': a thin sunken edge")
     s.mouse_away()
@@ -428,15 +443,15 @@ def check_good_run(s):
     check(True, "status 'Done.'")
     with open(target, "rb") as f:
         data = f.read()
-    check(data == EXPECTED_TEST_BIN, "test.bin: the 126 bytes of the worked example (%d bytes)" % len(data))
+    check(data == EXPECTED_TEST_BIN,
+          "test.bin: the 126 bytes of the worked example (%d bytes)" % len(data))
     st = s.state()
     pos, _, rng = st["progress"].partition("/")
     check(rng.startswith("0..") and pos == rng[3:] and int(pos) > 0,
           "progress bar full at the end of the run (%s)" % st["progress"])
 
     s.mouse_away()
-    shot = wait_for("both captions enabled", lambda: (lambda sh: enabled_look(sh, MAKE_CAPTION)
-                                                      and enabled_look(sh, OPEN_CAPTION) and sh)(s.shot()), 20)
+    shot = wait_for_shot(s, "both captions enabled", both_enabled, 20)
     check(True, "after the run both buttons are enabled again")
     shot.save_png(s.args.screenshot, 369, 173)
     print("screenshot:", s.args.screenshot)
@@ -444,7 +459,8 @@ def check_good_run(s):
     # A second run of the same choice gives the same file again.
     os.remove(target)
     s.click(MAKE_BUTTON)
-    wait_for("the second run", lambda: os.path.exists(target) and s.state().get("static") == "Done.", 30)
+    wait_for("the second run",
+             lambda: os.path.exists(target) and s.state().get("static") == "Done.", 30)
     with open(target, "rb") as f:
         check(f.read() == EXPECTED_TEST_BIN, "a second click converts the same source again")
 
@@ -457,7 +473,21 @@ def check_bad_source(s):
     wait_for("the error text", lambda: s.state().get("static") == BAD_STATUS, 30)
     check(True, "status shows %r" % BAD_STATUS)
     time.sleep(0.5)
-    check(not os.path.exists(os.path.join(s.src_dir, "bad.bin")), "a source with an error writes no file")
+    check(not os.path.exists(os.path.join(s.src_dir, "bad.bin")),
+          "a source with an error writes no file")
+
+
+def error_box_texts(s):
+    """Waits for the error box (a second window with the program's title); its texts."""
+    wait_for("the error box", lambda: [w for w in s.find_windows(TITLE) if w != s.window], 30)
+    texts = s.state().get("box_static", [])
+    return [t for t in (texts if isinstance(texts, list) else [texts]) if t]
+
+
+def dismiss_error_box(s):
+    box = [w for w in s.find_windows(TITLE) if w != s.window][0]
+    s.xdo("key", "Return")  # OK has the focus
+    wait_for("the error box to close", lambda: box not in s.find_windows(TITLE), 15)
 
 
 def check_unwritable_target(s, name, make_unwritable):
@@ -470,24 +500,18 @@ def check_unwritable_target(s, name, make_unwritable):
     undo = make_unwritable(target)
     try:
         s.click(MAKE_BUTTON)
-        boxes = wait_for("the error box", lambda: [w for w in s.find_windows(TITLE) if w != s.window], 30)
-        st = s.state()
-        box_text = st.get("box_static")
-        box_text = box_text if isinstance(box_text, list) else [box_text]
-        message = [t for t in box_text if t]
+        message = error_box_texts(s)
         expected = "Cannot create file " + s.windows_path(target)
         check(any(t.startswith(expected) for t in message), "error box says %r" % message)
-        check(st.get("static") == "Conversion in progress ...",
+        check(s.state().get("static") == "Conversion in progress ...",
               "the status line keeps 'Conversion in progress ...'")
-        s.xdo("key", "Return")
-        wait_for("the error box to close", lambda: boxes[0] not in s.find_windows(TITLE), 15)
+        dismiss_error_box(s)
     finally:
         undo()
     with open(target, "rb") as f:
         check(f.read() == b"old", "the target that could not be written is left as it was")
     s.mouse_away()
-    wait_for("both captions enabled", lambda: (lambda sh: enabled_look(sh, MAKE_CAPTION)
-                                               and enabled_look(sh, OPEN_CAPTION))(s.shot()), 20)
+    wait_for_shot(s, "both captions enabled", both_enabled, 20)
     check(True, "after the error box both buttons are drawn enabled")
     # Enabled for real: the open button answers.
     s.click(OPEN_BUTTON)
@@ -514,20 +538,11 @@ def check_settings_not_writable(s):
     os.makedirs(os.path.join(app_dir, "vantrel.ini"))  # a folder where the file would go
     s.start_program(app_dir)
     source = os.path.join(s.src_dir, "test.cpp")
-    s.click(OPEN_BUTTON)
-    dialog = wait_for("the open-file dialog", lambda: s.find_windows("Open"), 30)[0]
-    time.sleep(0.5)
-    s.xdo("type", "--delay", "15", s.windows_path(source))
-    s.xdo("key", "Return")
-    wait_for("the dialog to close", lambda: dialog not in s.find_windows("Open"), 30)
-    boxes = wait_for("the error box", lambda: [w for w in s.find_windows(TITLE) if w != s.window], 30)
-    texts = s.state().get("box_static")
-    texts = texts if isinstance(texts, list) else [texts]
+    s.choose_file(source)  # the edit shows it before the settings are written
+    message = error_box_texts(s)
     expected = "Unable to write to " + s.windows_path(os.path.join(app_dir, "vantrel.ini")) + "."
-    check(expected in texts, "error box says %r" % [t for t in texts if t])
-    s.xdo("key", "Return")
-    wait_for("the error box to close", lambda: boxes[0] not in s.find_windows(TITLE), 15)
-    check(s.state().get("edit") == s.windows_path(source), "the choice is shown")
+    check(expected in message, "error box says %r" % message)
+    dismiss_error_box(s)
     target = os.path.join(s.src_dir, "test.bin")
     os.remove(target)
     s.click(MAKE_BUTTON)
@@ -545,7 +560,8 @@ def check_long_run(s):
     s.choose_file(source)
     s.mouse_away()
     s.click(MAKE_BUTTON)
-    wait_for("the run to start", lambda: s.state().get("static") == "Conversion in progress ...", 30, 0.05)
+    wait_for("the run to start",
+             lambda: s.state().get("static") == "Conversion in progress ...", 30, 0.05)
     first = s.shot()
     s.click(OPEN_BUTTON)
     time.sleep(0.7)
@@ -565,7 +581,8 @@ def check_long_run(s):
     s.program = None
     check(code == 0, "a close during the run ends the program after the run")
     with open(os.path.join(s.src_dir, "big.bin"), "rb") as f:
-        check(f.read() == long_source_bin(), "the run closed in its middle still wrote the whole file")
+        check(f.read() == long_source_bin(),
+              "the run closed in its middle still wrote the whole file")
 
 
 def held_open(s):

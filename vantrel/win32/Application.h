@@ -14,7 +14,10 @@ namespace vantrel::win32 {
 // The idle, activate and deactivate events, called by the message loop and the main window.
 class TApplicationEventsComponent final : public TApplicationEvents {
 public:
-    void SetOnIdle(std::function<void(bool& done)> handler) override { onIdle_ = std::move(handler); }
+    void SetOnIdle(std::function<void(bool& done)> handler) override
+    {
+        onIdle_ = std::move(handler);
+    }
     void SetOnActivate(std::function<void()> handler) override { onActivate_ = std::move(handler); }
     void SetOnDeactivate(std::function<void()> handler) override
     {
