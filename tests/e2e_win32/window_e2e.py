@@ -497,6 +497,8 @@ def check_unwritable_target(s, name, make_unwritable):
     with open(target, "wb") as f:
         f.write(b"old")
     s.choose_file(source)
+    move_to(s, MAKE_BUTTON)
+    arrow = cursor_image(s.env["DISPLAY"])
     undo = make_unwritable(target)
     try:
         s.click(MAKE_BUTTON)
@@ -510,6 +512,10 @@ def check_unwritable_target(s, name, make_unwritable):
         undo()
     with open(target, "rb") as f:
         check(f.read() == b"old", "the target that could not be written is left as it was")
+    if arrow is not None:
+        s.mouse_away()
+        move_to(s, MAKE_BUTTON)
+        check(cursor_image(s.env["DISPLAY"]) == arrow, "the normal cursor after the error box")
     s.mouse_away()
     wait_for_shot(s, "both captions enabled", both_enabled, 20)
     check(True, "after the error box both buttons are drawn enabled")
@@ -551,27 +557,116 @@ def check_settings_not_writable(s):
         check(f.read() == EXPECTED_TEST_BIN, "the choice stands: 'Make BIN' converts it")
 
 
-def check_long_run(s):
-    """While a run pumps messages: the picture stands still, the buttons start nothing, and
-    a close waits until the run has ended and its file is whole."""
+def cursor_image(display):
+    """The pixels of the X pointer's current image (XFixes), or None without the libraries."""
+    import ctypes
+    import ctypes.util
+    try:
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    except OSError:
+        return None
+
+    class CursorImage(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                    ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                    ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                    ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                    ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        return None
+    try:
+        image = xfixes.XFixesGetCursorImage(dpy)
+        if not image:
+            return None
+        c = image.contents
+        count = c.width * c.height
+        pixels = (c.width, c.height, tuple(c.pixels[i] & 0xFFFFFFFF for i in range(count)))
+        x11.XFree(image)
+        return pixels
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def start_long_run(s):
     source = os.path.join(s.src_dir, "big.cpp")
-    with open(source, "wb") as f:
-        f.write(long_source())
-    s.choose_file(source)
+    if not os.path.exists(source):
+        with open(source, "wb") as f:
+            f.write(long_source())
+        s.choose_file(source)
     s.mouse_away()
     s.click(MAKE_BUTTON)
     wait_for("the run to start",
              lambda: s.state().get("static") == "Conversion in progress ...", 30, 0.05)
+
+
+def still_running(s):
+    if s.state().get("static") == "Conversion in progress ...":
+        return True
+    print("note: the run ended before the checks during it were done; make the source longer")
+    return False
+
+
+def move_to(s, place):
+    x, y, w, h = place
+    s.xdo("mousemove", s.origin[0] + x + w // 2, s.origin[1] + y + h // 2)
+    time.sleep(0.4)
+
+
+def check_busy_run(s):
+    """While a run pumps messages: the hourglass everywhere over the window, the picture
+    stands still, the buttons start nothing; afterwards the normal cursor again."""
+    display = s.env["DISPLAY"]
+    edit = (7, 59, 265, 21)
+    move_to(s, edit)
+    ibeam = cursor_image(display)
+    move_to(s, MAKE_BUTTON)
+    arrow = cursor_image(display)
+    start_long_run(s)
     first = s.shot()
+    busy_over_button = cursor_image(display)
+    move_to(s, edit)
+    busy_over_edit = cursor_image(display)
     s.click(OPEN_BUTTON)
     time.sleep(0.7)
     second = s.shot()
-    st = s.state()
-    if st.get("static") != "Conversion in progress ...":
-        print("note: the run ended before the checks during it were done; make the source longer")
+    if not still_running(s):
         return
+    if arrow is None:
+        print("note: no XFixes, the busy cursor is not looked at")
+    else:
+        # The hourglass may be animated: it is told by being neither of the normal cursors.
+        check(busy_over_button not in (arrow, ibeam), "the busy cursor during a run")
+        check(busy_over_edit not in (arrow, ibeam), "the busy cursor over the controls too")
     check(first.pixel(2, 2) == second.pixel(2, 2), "the picture stands still during a run")
     check(not s.find_windows("Open"), "a click on 'Open file' during a run starts nothing")
+    wait_for("the end of the run", lambda: s.state().get("static") == "Done.", 120, 0.5)
+    with open(os.path.join(s.src_dir, "big.bin"), "rb") as f:
+        check(f.read() == long_source_bin(), "a long nested source converts whole")
+    if arrow is not None:
+        move_to(s, MAKE_BUTTON)
+        over_button = cursor_image(display)
+        move_to(s, edit)
+        check(over_button == arrow and cursor_image(display) == ibeam,
+              "the normal cursors after the run")
+    wait_for_shot(s, "the picture moving again",
+                  lambda sh: sh.pixel(2, 2)[1] != second.pixel(2, 2)[1], 20)
+    check(True, "the picture moves again after the run")
+
+
+def check_close_during_run(s):
+    """A close asked for while a run pumps messages waits until the run has ended."""
+    os.remove(os.path.join(s.src_dir, "big.bin"))
+    start_long_run(s)
+    if not still_running(s):
+        return
     s.run_probe("close")
     time.sleep(0.5)
     st = s.state()
@@ -607,7 +702,8 @@ def run_checks(s):
     check_unwritable_target(s, "locked", held_open(s))
     check_restart_remembers_the_folder(s)
     s.start_program()
-    check_long_run(s)
+    check_busy_run(s)
+    check_close_during_run(s)
     check_settings_not_writable(s)
 
 
