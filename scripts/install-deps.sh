@@ -10,7 +10,7 @@ packages=(
   libfltk1.3-dev
   g++-mingw-w64-i686-posix
   wine wine32:i386
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils python3
 )
 
 missing=()
