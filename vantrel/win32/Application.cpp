@@ -32,6 +32,14 @@ void DispatchOne(const MSG& msg)
 
 void TWin32Application::ProcessMessages()
 {
+    // A run calls this once per statement, and a look at the queue can cost tens of
+    // microseconds (under wine much more than the statement itself). Looking a hundred times
+    // a second keeps the window just as responsive.
+    constexpr DWORD kLookIntervalMs = 10;
+    const DWORD now = GetTickCount();
+    if (looked_ && now - lastLook_ < kLookIntervalMs) return;
+    looked_ = true;
+    lastLook_ = now;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {

@@ -56,6 +56,8 @@ private:
     HWND mainWindow_ = nullptr;
     bool busy_ = false;
     bool closeDeferred_ = false;
+    DWORD lastLook_ = 0;  // tick count of the last look at the queue
+    bool looked_ = false;
 };
 
 // Dispatches one message the way both loops do.
