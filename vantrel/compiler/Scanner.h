@@ -169,12 +169,11 @@ inline std::string_view TrimControls(std::string_view token)
 inline TNumber ReadNumber(TCompileState& s)
 {
     TNumber number;
+    const std::int32_t start = s.Pos;
     const std::size_t used = ScanShortNumber(s.Text + s.Pos, s.Text + s.Length, number);
-    const std::int32_t end = s.Pos + static_cast<std::int32_t>(used);
-    if (used && (end >= s.Length || (kCharClass[static_cast<unsigned char>(s.Text[end])] & kDelimiter))) {
-        s.Pos = end;
-        return number;
-    }
+    s.Pos += static_cast<std::int32_t>(used);
+    if (used && AtDelimiter(s)) return number;
+    s.Pos = start;
     return ParseNumberToken(TrimControls(ReadBareToken(s)));
 }
 
