@@ -42,6 +42,7 @@ TExpectedText ExpectedSourceText(std::string_view bytes)
     std::size_t last = t.size();
     while (last > first && IsTrimmed(t[last - 1])) --last;
     t = t.substr(first, last - first);
+    result.Refused = t.starts_with("\xEF\xBB\xBF");
     return result;
 }
 

@@ -8,12 +8,14 @@
 namespace vantrel::fuzz {
 
 struct TExpectedText {
-    bool Refused = false;  // a zero byte with other bytes after it: no source text
+    bool Refused = false;  // a zero byte with other bytes after it, or a text that begins
+                           // with a UTF-8 byte-order mark: no source text
     std::string Text;
 };
 
 // Drops trailing zero bytes (refusing a zero byte followed by anything else), splits
-// lines at CR, LF or CR LF, joins them with CR LF and trims bytes of 0x20 or less.
+// lines at CR, LF or CR LF, joins them with CR LF and trims bytes of 0x20 or less; a text
+// that then begins with a UTF-8 byte-order mark is refused.
 TExpectedText ExpectedSourceText(std::string_view bytes);
 
 // The same bytes with every line end written as lineEnd ("\n" or "\r\n").

@@ -156,9 +156,12 @@ TEST(Compiler, ErrorTexts)
     }
 }
 
-TEST(Compiler, ZeroByteFollowedByTextIsNoSource)
+TEST(Compiler, FilesThatAreNoPlainTextAreRefused)
 {
-    for (const std::string& bytes : {std::string("x=1\0y", 5), std::string("\xFF\xFEx\0=\0", 6)}) {
+    // zero bytes inside (UTF-16, binary files) and a UTF-8 byte-order mark, which would
+    // otherwise become part of the first name
+    for (const std::string& bytes : {std::string("x=1\0y", 5), std::string("\xFF\xFEx\0=\0", 6),
+                                     std::string("\xEF\xBB\xBF" "class A {};"), std::string("\r\n\xEF\xBB\xBFx = 1;")}) {
         const test::TCompiled r = CompileSource(bytes);
         EXPECT_FALSE(r.Ok);
         EXPECT_EQ(r.Status.rfind("Error on ", 0), 0u) << r.Status;

@@ -104,6 +104,12 @@ TEST(ConversionRun, ErrorPositionPointsIntoTheOriginalFile)
         EXPECT_EQ(r.ErrorPosition.Line, c.line) << c.text;
         EXPECT_EQ(r.ErrorPosition.Column, c.column) << c.text;
     }
+    const std::string bom = dir.Write("b.cpp", "\n  \xEF\xBB\xBF" "class A {};");
+    const TRunResult b = conv.ConvertFile(bom, dir.File("b.bin"), host);
+    EXPECT_FALSE(b.Compiled);
+    EXPECT_EQ(b.ErrorPosition.Line, 2);
+    EXPECT_EQ(b.ErrorPosition.Column, 3);
+    EXPECT_EQ(host.GetStatus(), "Error on byte-order mark: save the file without it");
     const std::string bin = dir.Write("z.cpp", std::string("x = 1;\n\0y", 9));
     const TRunResult r = conv.ConvertFile(bin, dir.File("z.bin"), host);
     EXPECT_FALSE(r.Compiled);

@@ -60,6 +60,13 @@ TSourceText PrepareSourceText(std::string bytes)
     while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 0x20) --end;
     src.Begin = begin;
     src.End = end;
+    // A UTF-8 byte-order mark would silently become part of the first name; the game
+    // would not find that class or property, so such a file is refused with a clear text.
+    if (s.substr(begin, end - begin).starts_with("\xEF\xBB\xBF")) {
+        src.Error = "Error on byte-order mark: save the file without it";
+        src.ErrorOffset = begin;
+        return src;
+    }
     const TSourcePosition first = LocateInSource(src, 1);
     src.FirstLine = first.Line;
     src.FirstColumn = first.Column;

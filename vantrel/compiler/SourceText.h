@@ -20,13 +20,14 @@ struct TSourceText {
     std::int32_t FirstLine = 1;   // where the text's first byte stood in the file
     std::int32_t FirstColumn = 1;
     std::string Error;            // non-empty: the bytes are no source text (status text)
-    std::size_t ErrorOffset = 0;  // byte offset in the file of what made Error
+    std::size_t ErrorOffset = 0;  // offset in Storage of what made Error
 
     std::string_view Text() const { return std::string_view(Storage).substr(Begin, End - Begin); }
 };
 
 // Prepares file bytes. A zero byte followed only by zero bytes ends the text; a zero byte
-// followed by anything else makes Error.
+// followed by anything else, or a text that begins with a UTF-8 byte-order mark, makes
+// Error.
 TSourceText PrepareSourceText(std::string bytes);
 
 // Where the 1-based cursor position of the text stood in the original file.
