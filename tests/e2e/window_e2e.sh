@@ -30,10 +30,10 @@ xdotool() { command xdotool "$@" 2> >(grep -v 'XGetInputFocus returned' >&2); }
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
-# ---- the program, with private settings, started in the source's folder ----
+# ---- the program, with private settings, started away from the source's folder ----
 mkdir -p "$work/src" "$work/home" "$work/config"
 cp "$source_file" "$work/src/test.cpp"
-cd "$work/src"
+cd "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/config "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
@@ -88,7 +88,7 @@ IFS=, read -r r2 g2 b2 <<<"$(pixel start 2 155)"
 [ "$(count_colour start $status_text 0 0 0)" -eq 0 ] || fail "the status line is not empty"
 [ ! -e "$work/config/vantrel/vantrel.ini" ] || fail "settings written at start-up"
 
-# ---- choose the source in the real dialog: its name field starts with the folder ----
+# ---- choose the source in the real dialog: its whole path typed into the name field ----
 xdotool mousemove 548 185 click 1
 dialog=$(find_window '^Open$') || fail "the file dialog did not open"
 sleep 0.5
@@ -96,8 +96,7 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 sleep 0.2
-xdotool key End
-xdotool type --delay 30 "test.cpp"
+xdotool type --delay 30 "$work/src/test.cpp"
 sleep 0.3
 xdotool key Return
 for _ in $(seq 50); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.1; done

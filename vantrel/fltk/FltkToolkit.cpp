@@ -6,6 +6,8 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_File_Browser.H>
 #include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_ask.H>
 #include <FL/filename.H>
@@ -72,6 +74,49 @@ struct TFilterFix {
     }
 };
 
+// The chooser's name field completes and changes folder at every "/" while the user types,
+// which garbles a path typed in full. Here the field is left alone until Enter: a folder
+// is then opened, anything else is the choice.
+struct TTypedName {
+    Fl_File_Chooser* Chooser = nullptr;
+    Fl_Return_Button* Ok = nullptr;
+
+    // A typed name is relative to the folder the chooser shows.
+    std::string Absolute(const char* typed) const
+    {
+        if (typed[0] == '/') return typed;
+        std::string folder = Chooser->directory() ? Chooser->directory() : ".";
+        if (folder.empty() || folder.back() != '/') folder += '/';
+        return folder + typed;
+    }
+    static void OnNameChanged(Fl_Widget* w, void* data)
+    {
+        auto* self = static_cast<TTypedName*>(data);
+        auto* input = static_cast<Fl_File_Input*>(w);
+        const char* typed = input->value();
+        const bool enter = Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter;
+        if (!enter) {
+            // while typing: only the OK button follows whether there is a name
+            if (self->Ok) {
+                if (typed && *typed)
+                    self->Ok->activate();
+                else
+                    self->Ok->deactivate();
+            }
+            return;
+        }
+        if (!typed || !*typed) return;
+        const std::string path = self->Absolute(typed);
+        if (fl_filename_isdir(path.c_str())) {
+            self->Chooser->directory(path.c_str());
+            input->value("");
+            return;
+        }
+        input->value(path.c_str());
+        self->Chooser->hide();
+    }
+};
+
 } // namespace
 
 void TFltkOpenDialog::SetFilter(std::string_view description, std::string_view pattern)
@@ -87,9 +132,15 @@ bool TFltkOpenDialog::Execute()
     TFilterFix fix;
     fix.Chooser = &chooser;
     fix.Pattern = AnyCasePattern(pattern_);
+    TTypedName typed{&chooser};
     ForEachWidget(chooser.newButton->window(), [&](Fl_Widget* w) {
         if (auto* list = dynamic_cast<Fl_File_Browser*>(w)) fix.List = list;
         if (auto* choice = dynamic_cast<Fl_Choice*>(w)) fix.Choice = choice;
+        if (auto* ok = dynamic_cast<Fl_Return_Button*>(w)) typed.Ok = ok;
+        if (auto* name = dynamic_cast<Fl_File_Input*>(w)) {
+            name->when(FL_WHEN_CHANGED | FL_WHEN_ENTER_KEY_ALWAYS);
+            name->callback(TTypedName::OnNameChanged, &typed);
+        }
     });
     if (fix.Choice) {
         fix.ChoiceCallback = fix.Choice->callback();
@@ -103,7 +154,7 @@ bool TFltkOpenDialog::Execute()
     const char* chosen = chooser.value();
     if (!chosen || !*chosen) return false;
     char absolute[FL_PATH_MAX];
-    fl_filename_absolute(absolute, sizeof absolute, chosen);
+    fl_filename_absolute(absolute, sizeof absolute, typed.Absolute(chosen).c_str());
     fileName_ = absolute;
     return true;
 }
