@@ -368,44 +368,13 @@ std::optional<std::uint32_t> Convert(const TDecimal& d)
     return SlowPath(d);
 }
 
-// The common short token (few digits, small exponent) read in one pass; nullopt
-// sends it to the full reader.
+// The common short float token read in one pass; nullopt sends it to the full reader.
 std::optional<std::uint32_t> QuickFloat(std::string_view t)
 {
-    const char* p = t.data();
-    const char* const end = p + t.size();
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    std::uint64_t digits = 0;
-    int count = 0;
-    std::int64_t exponent = 0;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        if (count == 15) return std::nullopt;
-        if (digits || *p != '0') ++count;
-        digits = digits * 10 + static_cast<unsigned>(*p - '0');
-    }
-    if (p == end || *p != '.') return std::nullopt;
-    for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        if (count == 15) return std::nullopt;
-        if (digits || *p != '0') ++count;
-        digits = digits * 10 + static_cast<unsigned>(*p - '0');
-        --exponent;
-    }
-    if (p < end) {
-        if (*p != 'e' && *p != 'E') return std::nullopt;
-        ++p;
-        bool expNegative = false;
-        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
-        int e = 0;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            if (e >= 100) return std::nullopt;
-            e = e * 10 + (*p - '0');
-        }
-        if (p != end) return std::nullopt;
-        exponent += expNegative ? -e : e;
-    }
-    if (digits == 0) return std::nullopt;
-    return FastPath(negative, digits, exponent);
+    TNumber number;
+    const std::size_t used = ScanShortNumber(t.data(), t.data() + t.size(), number);
+    if (used == 0 || used != t.size() || !number.IsFloat) return std::nullopt;
+    return number.Bits;
 }
 
 } // namespace
@@ -459,7 +428,7 @@ std::size_t ScanShortNumber(const char* const begin, const char* const end, TNum
 {
     const char* p = begin;
     const bool negative = p < end && *p == '-';
-    if (negative) ++p;
+    if (p < end && (*p == '-' || *p == '+')) ++p;
     std::uint64_t digits = 0;
     int count = 0;  // significant digits
     const char* const intBegin = p;

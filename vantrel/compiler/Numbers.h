@@ -25,7 +25,7 @@ struct TNumber {
     std::uint32_t Bits;  // the integer's two's complement or the float's bit pattern
 };
 TNumber ParseNumberToken(std::string_view token);
-// The common short number (decimal digits, optional fraction and small exponent) read
+// The common short number (sign, decimal digits, optional fraction and small exponent) read
 // straight from the text: gives the bytes it read, or 0 when the token needs the full
 // readers. The caller checks that the token really ends there.
 std::size_t ScanShortNumber(const char* p, const char* end, TNumber& number);

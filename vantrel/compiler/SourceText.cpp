@@ -67,9 +67,6 @@ TSourceText PrepareSourceText(std::string bytes)
         src.ErrorOffset = begin;
         return src;
     }
-    const TSourcePosition first = LocateInSource(src, 1);
-    src.FirstLine = first.Line;
-    src.FirstColumn = first.Column;
     return src;
 }
 

@@ -17,8 +17,6 @@ struct TSourceText {
     std::string Storage;          // holds the text (and possibly trimmed bytes around it)
     std::size_t Begin = 0;        // the text is Storage[Begin, End)
     std::size_t End = 0;
-    std::int32_t FirstLine = 1;   // where the text's first byte stood in the file
-    std::int32_t FirstColumn = 1;
     std::string Error;            // non-empty: the bytes are no source text (status text)
     std::size_t ErrorOffset = 0;  // offset in Storage of what made Error
 
