@@ -3,6 +3,7 @@
 
 #include "CompactInt.h"
 #include "ConversionHost.h"
+#include "Diagnostics.h"
 #include "FileIO.h"
 #include "NameTable.h"
 #include "SourceText.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
@@ -18,6 +20,14 @@ inline constexpr char kStatusDone[] = "Done.";
 
 struct TRunOptions {
     bool Write = true;  // false: compile only, touch no file but the source
+    // Read the source through the preprocessing stage first (comments, includes, macros,
+    // conditionals, enum blocks). Off: the text is read exactly as the window reads it.
+    bool Preprocess = false;
+    std::vector<std::string> IncludeDirs;  // -I DIR, searched in order after the source's folder
+    std::vector<std::string> Defines;      // -D NAME[=TEXT], macros only
+    // Read what the game's own reader accepts where plain reading stops, with a warning
+    // each. Off: plain reading.
+    bool Lenient = false;
 };
 
 struct TRunResult {
@@ -26,6 +36,8 @@ struct TRunResult {
     TSourcePosition ErrorPosition;   // the same position in the original file
     std::size_t SourceLength = 0;    // length of the prepared text
     std::size_t OutputSize = 0;      // bytes of the binarized config
+    TSourceLocation ErrorLocation;   // the error's place in the user's own file
+    std::vector<TDiagnostic> Warnings;  // lenient readings, in reading order
 };
 
 class TConverter {

@@ -1,0 +1,27 @@
+// Where a message of a conversion points: a place in one of the user's own files, and the
+// way the text got there (includes, macro uses). Plain data, shared by the conversion run,
+// the preprocessing stage and the command-line converter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+struct TSourceLocation {
+    std::string File;                 // the file that holds the place, as it was opened
+    std::int32_t Line = 0;            // 1-based; 0 = no place known
+    std::int32_t Column = 0;          // 1-based byte column
+    // Outermost last, one line each without a line end, for example
+    // "included from cfg/config.cpp:12" or "in the use of macro GUN at cfg/config.cpp:30:5".
+    std::vector<std::string> Context;
+};
+
+// An error or a warning of one run.
+struct TDiagnostic {
+    TSourceLocation Location;
+    std::string Text;  // "Error on ..." for errors; for warnings the text after "warning: "
+};
+
+} // namespace vantrel
