@@ -140,6 +140,7 @@ void TfrmMain::RunStarted()
     btnMakeBin.SetEnabled(false);
     btnOpen.SetEnabled(false);
     Application.SetBusyCursor(true);
+    TestHold.Pending = !TestHold.Path.empty();
 }
 
 void TfrmMain::SetStatus(std::string_view text) { stPopis.SetCaption(text); }
@@ -150,7 +151,13 @@ void TfrmMain::SetProgressMax(std::int32_t n) { pbPrubeh.SetMax(n); }
 
 void TfrmMain::SetProgress(std::int32_t n) { pbPrubeh.SetPosition(n); }
 
-void TfrmMain::ProcessMessages() { Application.ProcessMessages(); }
+void TfrmMain::ProcessMessages()
+{
+    Application.ProcessMessages();
+    if (!TestHold.Pending) return;
+    TestHold.Pending = false;
+    HoldWhileFileExists(TestHold.Path, [this] { Application.ProcessMessages(); });
+}
 
 void TfrmMain::RunFinished()
 {

@@ -2,6 +2,7 @@
 // window's side of a conversion run.
 #pragma once
 
+#include "vantrel/TestHold.h"
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/toolkit/Toolkit.h"
 
@@ -74,6 +75,7 @@ private:
 
     TApplication& Application;
     TFormWindow& Window;
+    TTestHold TestHold = TestHoldFromEnvironment();  // end-to-end tests only, see TestHold.h
 };
 
 // The one main form, while the program runs.

@@ -1,8 +1,11 @@
 // vantrel_probe.exe: looks into the running vantrel.exe from outside, for the end-to-end
 // test, the way a screen reader would: window texts, the progress bar, the message box.
 //
-//   vantrel_probe state        the main window and any message box, one "key=value" a line
-//   vantrel_probe close        asks the main window to close
+//   vantrel_probe state        the main window, any message box and any open-file dialog,
+//                              one "key=value" a line; being answered at all means the
+//                              program has handled what was sent to it before
+//   vantrel_probe close        asks the main window to close, and returns once it has been
+//                              handled
 //   vantrel_probe hold PATH    keeps PATH open without sharing until stdin ends
 //   vantrel_probe icon EXE     the images of the program's MAINICON group
 #include <windows.h>
@@ -16,6 +19,8 @@
 namespace {
 
 constexpr char kTitle[] = "Vantrel v1.2";
+constexpr char kDialogTitle[] = "Open";
+constexpr UINT kAnswerMs = 60000;  // a busy machine may be slow, a hung program is not
 
 // The text as the control itself gives it (an edit keeps its text where GetWindowText of
 // another process does not look).
@@ -24,7 +29,7 @@ std::string Text(HWND window)
     std::vector<char> buffer(4096, '\0');
     DWORD_PTR length = 0;
     if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(),
-                             reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL, 5000, &length))
+                             reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL, kAnswerMs, &length))
         return "<no answer>";
     return std::string(buffer.data(), std::min<std::size_t>(length, buffer.size()));
 }
@@ -38,13 +43,17 @@ std::string ClassOf(HWND window)
 
 struct TWindows {
     HWND Main = nullptr;
-    std::vector<HWND> Boxes;  // message boxes with the program's title
+    std::vector<HWND> Boxes;    // message boxes with the program's title
+    std::vector<HWND> Dialogs;  // open-file dialogs
 };
 
 BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param)
 {
     auto& found = *reinterpret_cast<TWindows*>(param);
-    if (Text(window) != kTitle) return TRUE;
+    const std::string title = Text(window);
+    if (title == kDialogTitle && ClassOf(window) == "#32770" && IsWindowVisible(window))
+        found.Dialogs.push_back(window);
+    if (title != kTitle) return TRUE;
     if (ClassOf(window) == "TfrmMain")
         found.Main = window;
     else if (ClassOf(window) == "#32770" && IsWindowVisible(window))
@@ -78,6 +87,19 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM param)
     return TRUE;
 }
 
+// The control that has the keyboard focus in window's thread (where typed keys go).
+void PrintFocus(HWND window, const char* prefix)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus) {
+        std::printf("%sfocus=none\n", prefix);
+        return;
+    }
+    std::printf("%sfocus=%s\n", prefix, ClassOf(info.hwndFocus).c_str());
+    std::printf("%sfocus_text=%s\n", prefix, Text(info.hwndFocus).c_str());
+}
+
 int State()
 {
     const TWindows found = FindWindows();
@@ -94,8 +116,12 @@ int State()
     std::printf("style=%lx\n", static_cast<unsigned long>(GetWindowLongA(found.Main, GWL_STYLE)));
     EnumChildWindows(found.Main, PrintChild, reinterpret_cast<LPARAM>(""));
     std::printf("boxes=%u\n", static_cast<unsigned>(found.Boxes.size()));
-    for (const HWND box : found.Boxes)
+    for (const HWND box : found.Boxes) {
         EnumChildWindows(box, PrintChild, reinterpret_cast<LPARAM>("box_"));
+        PrintFocus(box, "box_");
+    }
+    std::printf("dialogs=%u\n", static_cast<unsigned>(found.Dialogs.size()));
+    for (const HWND dialog : found.Dialogs) PrintFocus(dialog, "dialog_");
     return 0;
 }
 
@@ -103,8 +129,8 @@ int Close()
 {
     const TWindows found = FindWindows();
     if (!found.Main) return 1;
-    PostMessageA(found.Main, WM_CLOSE, 0, 0);
-    return 0;
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(found.Main, WM_CLOSE, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored) ? 0 : 1;
 }
 
 int Hold(const char* path)

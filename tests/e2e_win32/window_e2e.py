@@ -8,6 +8,12 @@ screenshots of the picture (the gradient, the captions in their enabled and disa
 the flat buttons' edges). Then a source with an error, and a target that cannot be written,
 which must bring up the error box and leave the window usable.
 
+Nothing here depends on the speed of the machine: every check waits for its condition (a
+window, a text, a file, a picture) with a generous deadline, or follows a round trip to the
+program (a probe that it answers), after which it has handled what came before. The checks
+during a run hold the run at its start with the file named by VANTREL_TEST_HOLD_RUN (see
+vantrel/TestHold.h) and release it when they are done.
+
 Exit codes: 0 passed, 1 failed, 77 skipped (the Windows build is not there).
 """
 import argparse
@@ -35,10 +41,12 @@ EXPECTED_TEST_BIN = bytes.fromhex(
     "00" "0747756e00" "0201000000" "03" "02" "0100002040" "00" "03"
     "01000000" "4d41585350454544 00" "64000000".replace(" ", ""))
 
+IN_PROGRESS = "Conversion in progress ..."
 BAD_SOURCE = b"class CfgBad\r\n{\r\n\tweight = 1e39;\r\n};\r\n"
 BAD_STATUS = "Error on property weight - CfgBad"
 
-# A source that takes the converter a while: CLASSES classes of ENTRIES integer properties.
+# A larger source for the runs that are looked at while they last (held, so its size does
+# not matter for that): CLASSES classes of ENTRIES integer properties.
 CLASSES, ENTRIES = 20, 2000
 
 
@@ -91,7 +99,11 @@ def check(condition, message):
     print("ok:", message)
 
 
-def wait_for(what, probe, timeout=30.0, interval=0.2):
+# How long a condition may take to come true on a busy machine before it counts as never.
+DEADLINE = 120.0
+
+
+def wait_for(what, probe, timeout=DEADLINE, interval=0.1):
     """Polls probe() until it gives something true; returns that or fails."""
     deadline = time.monotonic() + timeout
     while True:
@@ -99,11 +111,11 @@ def wait_for(what, probe, timeout=30.0, interval=0.2):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
+            raise Failure("%s did not happen within %d s" % (what, timeout))
         time.sleep(interval)
 
 
-def wait_for_shot(s, what, predicate, timeout=30.0):
+def wait_for_shot(s, what, predicate, timeout=DEADLINE):
     """Takes screenshots until one satisfies predicate(shot); returns that one."""
     def attempt():
         shot = s.shot()
@@ -194,6 +206,7 @@ class Session:
         self.xvfb = None
         self.program = None
         self.holder = None
+        self.run_hold = os.path.join(work, "hold-run")
         self.window = None
         self.origin = None
         self.env = dict(os.environ)
@@ -217,13 +230,14 @@ class Session:
         self.env.setdefault("WINEPREFIX", self.args.wineprefix)
         self.env["WINEDEBUG"] = "-all"
         self.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+        self.env["VANTREL_TEST_HOLD_RUN"] = self.windows_path(self.run_hold)
         prefix = self.env["WINEPREFIX"]
         if not os.path.exists(os.path.join(prefix, "system.reg")):
             os.makedirs(prefix, exist_ok=True)
             boot_env = dict(self.env, WINEARCH="win32")
             subprocess.run(["wineboot", "-i"], env=boot_env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=240)
-            subprocess.run(["wineserver", "-w"], env=boot_env, timeout=240)
+                           stderr=subprocess.DEVNULL, timeout=600)
+            subprocess.run(["wineserver", "-w"], env=boot_env, timeout=600)
         print("wine prefix", prefix)
 
     def start_program(self, app_dir=None):
@@ -235,7 +249,7 @@ class Session:
         log = open(os.path.join(self.work, "vantrel.log"), "ab")
         self.program = subprocess.Popen(["wine", os.path.join(self.app_dir, "vantrel.exe")],
                                         env=self.env, stdout=log, stderr=log, cwd=self.work)
-        self.window = wait_for("the main window", lambda: self.find_windows(TITLE), 90)[0]
+        self.window = wait_for("the main window", lambda: self.find_windows(TITLE))[0]
         geometry = self.xdo_output("getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         self.origin = (int(values["X"]), int(values["Y"]))
@@ -243,18 +257,20 @@ class Session:
 
     def close_program(self):
         self.run_probe("close")
-        code = self.program.wait(timeout=30)
-        wait_for("the window to go", lambda: not self.find_windows(TITLE), 15)
+        code = self.program.wait(timeout=DEADLINE)
+        wait_for("the window to go", lambda: not self.find_windows(TITLE))
         self.program = None
         return code
 
     def stop(self):
         if self.holder:
             self.release_hold()
+        if os.path.exists(self.run_hold):
+            os.remove(self.run_hold)
         if self.program and self.program.poll() is None:
             self.run_probe("close", check_rc=False)
             try:
-                self.program.wait(timeout=15)
+                self.program.wait(timeout=DEADLINE)
             except subprocess.TimeoutExpired:
                 self.program.kill()
                 self.program.wait()
@@ -266,11 +282,11 @@ class Session:
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
 
     def xdo_output(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
-                              text=True, timeout=30).stdout
+                              text=True, timeout=DEADLINE).stdout
 
     def find_windows(self, title):
         pattern = "^" + title.replace(".", r"\.") + "$"
@@ -279,7 +295,7 @@ class Session:
 
     def run_probe(self, *args, check_rc=True):
         result = subprocess.run(["wine", self.probe_exe, *args], env=self.env,
-                                capture_output=True, timeout=60)
+                                capture_output=True, timeout=DEADLINE)
         if check_rc and result.returncode != 0:
             raise Failure("probe %s failed: %r" % (args, result.stdout))
         return result.stdout.decode("latin-1").replace("\r\n", "\n")
@@ -291,20 +307,28 @@ class Session:
             lines.setdefault(key, []).append(value)
         return {key: values[0] if len(values) == 1 else values for key, values in lines.items()}
 
+    def settle(self):
+        """A round trip to the program: once it answers, it has handled what came before
+        (the mouse, the keys, a click), and a dialog it opened in answer is open."""
+        return self.state()
+
     def shot(self):
         ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                             capture_output=True, check=True, timeout=60).stdout
+                             capture_output=True, check=True, timeout=DEADLINE).stdout
         return Shot(ppm, self.origin)
 
     def click(self, place):
         x, y, w, h = place
+        # The X server keeps the order of the move and the click: no pause between them.
         self.xdo("mousemove", self.origin[0] + x + w // 2, self.origin[1] + y + h // 2)
-        time.sleep(0.2)
         self.xdo("click", "1")
 
     def mouse_away(self):
         self.xdo("mousemove", 790, 590)
-        time.sleep(0.3)
+        self.settle()
+
+    def dialogs(self):
+        return int(self.state().get("dialogs", "0"))
 
     def windows_path(self, path):
         return "Z:" + os.path.abspath(path).replace("/", "\\")
@@ -312,24 +336,39 @@ class Session:
     def choose_file(self, path, typed=None):
         """Open file, then the path (or the name given as typed) typed into the real dialog."""
         self.click(OPEN_BUTTON)
-        dialog = wait_for("the open-file dialog", lambda: self.find_windows("Open"), 30)[0]
-        time.sleep(0.5)
-        self.xdo("type", "--delay", "15", typed or self.windows_path(path))
+        dialog = wait_for("the open-file dialog", lambda: self.find_windows("Open"))[0]
+        self.type_into_dialog(typed or self.windows_path(path))
         self.xdo("key", "Return")
-        wait_for("the dialog to close", lambda: dialog not in self.find_windows("Open"), 30)
+        wait_for("the dialog to close", lambda: dialog not in self.find_windows("Open"))
         wait_for("the chosen path in the edit",
-                 lambda: self.state().get("edit") == self.windows_path(path), 30)
+                 lambda: self.state().get("edit") == self.windows_path(path))
+
+    def type_into_dialog(self, text, attempts=5):
+        """Types text into the dialog's name field once it has the keyboard focus. Keys that
+        reach the display before the dialog has taken the focus are lost: then the field is
+        emptied and the text typed again, until it arrives whole."""
+        for attempt in range(attempts):
+            wait_for("the keyboard focus in the dialog's name field",
+                     lambda: self.state().get("dialog_focus") == "Edit")
+            self.xdo("type", "--delay", "15", text)
+            arrived = self.settle().get("dialog_focus_text")
+            if arrived == text:
+                return
+            print("note: the dialog's name field shows %r, typing again" % arrived)
+            self.xdo("key", "End", "shift+Home", "Delete")
+        raise Failure("the typed name did not arrive in the dialog in %d tries" % attempts)
 
     def hold(self, path):
         self.holder = subprocess.Popen(["wine", self.probe_exe, "hold", self.windows_path(path)],
                                        env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         line = self.holder.stdout.readline().decode("latin-1").strip()
+        # "held" is printed once the file is open: the hold is in place.
         if line != "held":
             raise Failure("could not hold the target open: " + line)
 
     def release_hold(self):
         self.holder.stdin.close()
-        self.holder.wait(timeout=30)
+        self.holder.wait(timeout=DEADLINE)
         self.holder = None
 
 
@@ -381,7 +420,7 @@ def check_first_picture(s):
     check(shot.count(CREDITS, NAVY) > 100, "credit lines in navy")
     check(enabled_look(shot, OPEN_CAPTION), "'Open file' in black: enabled")
     check(disabled_look(shot, MAKE_CAPTION), "'Make BIN' grey with a white shadow: disabled")
-    later = wait_for_shot(s, "the animation", lambda sh: sh.pixel(2, 2)[1] != green, 20)
+    later = wait_for_shot(s, "the animation", lambda sh: sh.pixel(2, 2)[1] != green)
     check(later.is_gradient(2, 2), "the green pulse moves while the program is active")
 
 
@@ -395,24 +434,23 @@ def check_flat_buttons(s):
     x, y, w, h = OPEN_BUTTON
     s.xdo("mousemove", ox + x + w // 2, oy + y + h // 2)
     shot = wait_for_shot(s, "the raised edge",
-                         lambda sh: edge_row(sh, OPEN_BUTTON, 0) == {WHITE}, 10)
+                         lambda sh: edge_row(sh, OPEN_BUTTON, 0) == {WHITE})
     bottom = edge_row(shot, OPEN_BUTTON, h - 1)
     check(len(bottom) == 1 and bottom != {WHITE}, "hover over 'Open file': a thin raised edge")
     check(shot.is_gradient(x + 2, y + 2), "inside the edge the picture shows through")
 
     s.xdo("mousedown", "1")
     shot = wait_for_shot(s, "the sunken edge",
-                         lambda sh: edge_row(sh, OPEN_BUTTON, h - 1) == {WHITE}, 10)
+                         lambda sh: edge_row(sh, OPEN_BUTTON, h - 1) == {WHITE})
     top = edge_row(shot, OPEN_BUTTON, 0)
     check(len(top) == 1 and top != {WHITE}, "pressed 'Open file': a thin sunken edge")
     s.mouse_away()
     s.xdo("mouseup", "1")  # released away from the button: no click
-    time.sleep(1.5)
-    check(not s.find_windows("Open"), "a press released away from the button opens nothing")
+    check(s.dialogs() == 0, "a press released away from the button opens nothing")
 
     mx, my, mw, mh = MAKE_BUTTON
     s.xdo("mousemove", ox + mx + mw // 2, oy + my + mh // 2)
-    time.sleep(1.0)
+    s.settle()
     shot = s.shot()
     check(all(shot.is_gradient(px, my) for px in range(mx + 1, mx + mw - 1)),
           "hover over the disabled 'Make BIN': no edge")
@@ -421,12 +459,19 @@ def check_flat_buttons(s):
 
 def check_settings_file(s, folder):
     ini_path = os.path.join(s.app_dir, "vantrel.ini")
-    wait_for("the settings file", lambda: os.path.exists(ini_path), 15)
-    time.sleep(0.5)
-    with open(ini_path, "rb") as f:
-        lines = [line.strip() for line in f.read().decode("latin-1").splitlines() if line.strip()]
-    expected = "LastPath=" + s.windows_path(folder) + "\\"
-    check(lines == ["[STARTUP]", expected], "settings file: %r" % lines)
+    expected = ["[STARTUP]", "LastPath=" + s.windows_path(folder) + "\\"]
+
+    def lines():
+        if not os.path.exists(ini_path):
+            return None
+        with open(ini_path, "rb") as f:
+            return [line.strip() for line in f.read().decode("latin-1").splitlines()
+                    if line.strip()]
+    try:
+        wait_for("the settings file with %r" % expected, lambda: lines() == expected)
+    except Failure as failure:
+        raise Failure("%s; it holds %r" % (failure, lines()))
+    check(True, "settings file: %r" % expected)
 
 
 def check_good_run(s):
@@ -434,12 +479,12 @@ def check_good_run(s):
     s.choose_file(source)
     check_settings_file(s, s.src_dir)
     s.mouse_away()
-    wait_for("'Make BIN' enabled in the picture", lambda: enabled_look(s.shot(), MAKE_CAPTION), 20)
+    wait_for("'Make BIN' enabled in the picture", lambda: enabled_look(s.shot(), MAKE_CAPTION))
     check(True, "'Make BIN' drawn in black once a file is chosen")
 
     s.click(MAKE_BUTTON)
     target = os.path.join(s.src_dir, "test.bin")
-    wait_for("Done.", lambda: s.state().get("static") == "Done.", 30)
+    wait_for("Done.", lambda: s.state().get("static") == "Done.")
     check(True, "status 'Done.'")
     with open(target, "rb") as f:
         data = f.read()
@@ -451,7 +496,7 @@ def check_good_run(s):
           "progress bar full at the end of the run (%s)" % st["progress"])
 
     s.mouse_away()
-    shot = wait_for_shot(s, "both captions enabled", both_enabled, 20)
+    shot = wait_for_shot(s, "both captions enabled", both_enabled)
     check(True, "after the run both buttons are enabled again")
     shot.save_png(s.args.screenshot, 369, 173)
     print("screenshot:", s.args.screenshot)
@@ -459,8 +504,8 @@ def check_good_run(s):
     # A second run of the same choice gives the same file again.
     os.remove(target)
     s.click(MAKE_BUTTON)
-    wait_for("the second run",
-             lambda: os.path.exists(target) and s.state().get("static") == "Done.", 30)
+    # The file appears whole (it is written under another name and then renamed).
+    wait_for("the second run's file", lambda: os.path.exists(target))
     with open(target, "rb") as f:
         check(f.read() == EXPECTED_TEST_BIN, "a second click converts the same source again")
 
@@ -470,24 +515,26 @@ def check_bad_source(s):
     s.choose_file(source)
     check(s.state().get("static") == "", "choosing a file clears the status line")
     s.click(MAKE_BUTTON)
-    wait_for("the error text", lambda: s.state().get("static") == BAD_STATUS, 30)
+    wait_for("the error text", lambda: s.state().get("static") == BAD_STATUS)
     check(True, "status shows %r" % BAD_STATUS)
-    time.sleep(0.5)
+    # The error text is the run's last word: nothing is written after it.
     check(not os.path.exists(os.path.join(s.src_dir, "bad.bin")),
           "a source with an error writes no file")
 
 
 def error_box_texts(s):
     """Waits for the error box (a second window with the program's title); its texts."""
-    wait_for("the error box", lambda: [w for w in s.find_windows(TITLE) if w != s.window], 30)
+    wait_for("the error box", lambda: [w for w in s.find_windows(TITLE) if w != s.window])
     texts = s.state().get("box_static", [])
     return [t for t in (texts if isinstance(texts, list) else [texts]) if t]
 
 
 def dismiss_error_box(s):
     box = [w for w in s.find_windows(TITLE) if w != s.window][0]
-    s.xdo("key", "Return")  # OK has the focus
-    wait_for("the error box to close", lambda: box not in s.find_windows(TITLE), 15)
+    wait_for("the keyboard focus on the error box's OK",
+             lambda: s.state().get("box_focus") == "Button")
+    s.xdo("key", "Return")
+    wait_for("the error box to close", lambda: box not in s.find_windows(TITLE))
 
 
 def check_unwritable_target(s, name, make_unwritable):
@@ -498,14 +545,14 @@ def check_unwritable_target(s, name, make_unwritable):
         f.write(b"old")
     s.choose_file(source)
     move_to(s, MAKE_BUTTON)
-    arrow = cursor_image(s.env["DISPLAY"])
+    arrow = steady_cursor(s)
     undo = make_unwritable(target)
     try:
         s.click(MAKE_BUTTON)
         message = error_box_texts(s)
         expected = "Cannot create file " + s.windows_path(target)
         check(any(t.startswith(expected) for t in message), "error box says %r" % message)
-        check(s.state().get("static") == "Conversion in progress ...",
+        check(s.state().get("static") == IN_PROGRESS,
               "the status line keeps 'Conversion in progress ...'")
         dismiss_error_box(s)
     finally:
@@ -515,15 +562,18 @@ def check_unwritable_target(s, name, make_unwritable):
     if arrow is not None:
         s.mouse_away()
         move_to(s, MAKE_BUTTON)
-        check(cursor_image(s.env["DISPLAY"]) == arrow, "the normal cursor after the error box")
+        wait_for("the normal cursor after the error box",
+                 lambda: cursor_image(s.env["DISPLAY"]) == arrow)
+        check(True, "the normal cursor after the error box")
     s.mouse_away()
-    wait_for_shot(s, "both captions enabled", both_enabled, 20)
+    wait_for_shot(s, "both captions enabled", both_enabled)
     check(True, "after the error box both buttons are drawn enabled")
     # Enabled for real: the open button answers.
     s.click(OPEN_BUTTON)
-    dialog = wait_for("the open-file dialog", lambda: s.find_windows("Open"), 30)[0]
+    dialog = wait_for("the open-file dialog", lambda: s.find_windows("Open"))[0]
+    wait_for("the keyboard focus in the dialog", lambda: s.state().get("dialog_focus") == "Edit")
     s.xdo("key", "Escape")
-    wait_for("the cancelled dialog to close", lambda: dialog not in s.find_windows("Open"), 30)
+    wait_for("the cancelled dialog to close", lambda: dialog not in s.find_windows("Open"))
     st = s.state()
     check(st.get("static") == "" and st.get("edit") == s.windows_path(source),
           "cancel clears the status line and keeps the choice")
@@ -552,7 +602,7 @@ def check_settings_not_writable(s):
     target = os.path.join(s.src_dir, "test.bin")
     os.remove(target)
     s.click(MAKE_BUTTON)
-    wait_for("Done.", lambda: s.state().get("static") == "Done.", 30)
+    wait_for("the converted file", lambda: os.path.exists(target))
     with open(target, "rb") as f:
         check(f.read() == EXPECTED_TEST_BIN, "the choice stands: 'Make BIN' converts it")
 
@@ -595,29 +645,58 @@ def cursor_image(display):
         x11.XCloseDisplay(dpy)
 
 
-def start_long_run(s):
+def start_held_run(s):
+    """Starts a run of big.cpp that waits at its start until release_run."""
     source = os.path.join(s.src_dir, "big.cpp")
     if not os.path.exists(source):
         with open(source, "wb") as f:
             f.write(long_source())
         s.choose_file(source)
     s.mouse_away()
+    open(s.run_hold, "wb").close()
     s.click(MAKE_BUTTON)
-    wait_for("the run to start",
-             lambda: s.state().get("static") == "Conversion in progress ...", 30, 0.05)
+    # The status is set before the run first looks at the events, and only there can the
+    # probe read it: the run is at its hold.
+    wait_for("the run to start", lambda: s.state().get("static") == IN_PROGRESS)
 
 
-def still_running(s):
-    if s.state().get("static") == "Conversion in progress ...":
-        return True
-    print("note: the run ended before the checks during it were done; make the source longer")
-    return False
+def check_still_held(s):
+    st = s.settle()
+    check(st.get("main") == "found" and st.get("static") == IN_PROGRESS,
+          "the run waits at the test's hold while the checks are made")
+    return st
+
+
+def release_run(s):
+    os.remove(s.run_hold)
 
 
 def move_to(s, place):
     x, y, w, h = place
     s.xdo("mousemove", s.origin[0] + x + w // 2, s.origin[1] + y + h // 2)
-    time.sleep(0.4)
+    s.settle()
+
+
+def steady_cursor(s):
+    """The pointer's image once the program has answered to where it is: the same before
+    and after a round trip to the program."""
+    def attempt():
+        before = cursor_image(s.env["DISPLAY"])
+        s.settle()
+        after = cursor_image(s.env["DISPLAY"])
+        return (after,) if before == after else None
+    return wait_for("a steady cursor", attempt)[0]
+
+
+def steady_picture(s):
+    """A screenshot that a round trip to the program leaves unchanged, so no paint is still
+    on its way; fails if the picture keeps moving."""
+    def attempt():
+        before = s.shot()
+        s.settle()
+        after = s.shot()
+        return (after,) if before.pixel(2, 2) == after.pixel(2, 2) else None
+    return wait_for("the picture to stand still during a run", attempt)[0]
 
 
 def check_busy_run(s):
@@ -626,53 +705,51 @@ def check_busy_run(s):
     display = s.env["DISPLAY"]
     edit = (7, 59, 265, 21)
     move_to(s, edit)
-    ibeam = cursor_image(display)
+    ibeam = steady_cursor(s)
     move_to(s, MAKE_BUTTON)
-    arrow = cursor_image(display)
-    start_long_run(s)
-    first = s.shot()
-    busy_over_button = cursor_image(display)
-    move_to(s, edit)
-    busy_over_edit = cursor_image(display)
-    s.click(OPEN_BUTTON)
-    time.sleep(0.7)
-    second = s.shot()
-    if not still_running(s):
-        return
-    if arrow is None:
-        print("note: no XFixes, the busy cursor is not looked at")
-    else:
+    arrow = steady_cursor(s)
+    if arrow is not None:
+        check(arrow != ibeam, "different cursors over the edit and over the button")
+    start_held_run(s)
+    first = steady_picture(s)
+    normal = (arrow, ibeam)
+    if arrow is not None:
         # The hourglass may be animated: it is told by being neither of the normal cursors.
-        check(busy_over_button not in (arrow, ibeam), "the busy cursor during a run")
-        check(busy_over_edit not in (arrow, ibeam), "the busy cursor over the controls too")
-    check(first.pixel(2, 2) == second.pixel(2, 2), "the picture stands still during a run")
-    check(not s.find_windows("Open"), "a click on 'Open file' during a run starts nothing")
-    wait_for("the end of the run", lambda: s.state().get("static") == "Done.", 120, 0.5)
+        wait_for("the busy cursor over the button", lambda: cursor_image(display) not in normal)
+    s.click(OPEN_BUTTON)
+    move_to(s, edit)
+    if arrow is not None:
+        wait_for("the busy cursor over the edit", lambda: cursor_image(display) not in normal)
+        check(True, "the busy cursor during a run, over the controls too")
+    else:
+        print("note: no XFixes, the busy cursor is not looked at")
+    st = check_still_held(s)
+    check(st.get("dialogs") == "0", "a click on 'Open file' during a run starts nothing")
+    check(s.shot().pixel(2, 2) == first.pixel(2, 2), "the picture stands still during a run")
+    release_run(s)
+    wait_for("the end of the run", lambda: s.state().get("static") == "Done.")
     with open(os.path.join(s.src_dir, "big.bin"), "rb") as f:
         check(f.read() == long_source_bin(), "a long nested source converts whole")
     if arrow is not None:
         move_to(s, MAKE_BUTTON)
-        over_button = cursor_image(display)
+        wait_for("the arrow over the button after the run", lambda: cursor_image(display) == arrow)
         move_to(s, edit)
-        check(over_button == arrow and cursor_image(display) == ibeam,
-              "the normal cursors after the run")
+        wait_for("the I-beam over the edit after the run", lambda: cursor_image(display) == ibeam)
+        check(True, "the normal cursors after the run")
     wait_for_shot(s, "the picture moving again",
-                  lambda sh: sh.pixel(2, 2)[1] != second.pixel(2, 2)[1], 20)
+                  lambda sh: sh.pixel(2, 2)[1] != first.pixel(2, 2)[1])
     check(True, "the picture moves again after the run")
 
 
 def check_close_during_run(s):
     """A close asked for while a run pumps messages waits until the run has ended."""
     os.remove(os.path.join(s.src_dir, "big.bin"))
-    start_long_run(s)
-    if not still_running(s):
-        return
-    s.run_probe("close")
-    time.sleep(0.5)
-    st = s.state()
-    check(st.get("main") == "found" and st.get("static") == "Conversion in progress ...",
-          "a close asked for during a run leaves the window up until the run ends")
-    code = s.program.wait(timeout=120)
+    start_held_run(s)
+    s.run_probe("close")  # returns once the window has handled the request
+    check_still_held(s)
+    check(True, "a close asked for during a run leaves the window up until the run ends")
+    release_run(s)
+    code = s.program.wait(timeout=DEADLINE)
     s.program = None
     check(code == 0, "a close during the run ends the program after the run")
     with open(os.path.join(s.src_dir, "big.bin"), "rb") as f:
