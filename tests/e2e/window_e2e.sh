@@ -2,7 +2,13 @@
 # The Linux window end to end: a real X server (Xvfb), real clicks and keys (xdotool), the
 # real file dialog. Usage: window_e2e.sh PROGRAM SOURCE EXPECTED_HEX REFERENCE_DIR
 # With VANTREL_E2E_KEEP=folder the screenshots are kept there.
+# Every check waits for its condition (a window, a file, a picture) with a generous deadline:
+# nothing depends on the speed of the machine. Exit codes: 0 passed, 1 failed, 77 skipped
+# (a tool it needs is not installed).
 set -euo pipefail
+for tool in Xvfb xdotool xdpyinfo import convert compare; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
 program=$(realpath "$1"); source_file=$(realpath "$2"); expected_hex=$(realpath "$3")
 reference_dir=$(realpath "$4")
 
@@ -16,19 +22,26 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# ---- a display of our own ----
-display=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+deadline=120  # seconds a condition may take to come true on a busy machine
+seen=""  # what a condition found when it last failed, set by the conditions that can say
+wait_until() {  # wait_until WHAT COMMAND...: runs COMMAND until it succeeds, or fails naming WHAT
+  local what=$1; shift
+  local end=$((SECONDS + deadline))
+  seen=""
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$what did not happen within $deadline s${seen:+ (last seen: $seen)}"
+    sleep 0.1
+  done
+}
+
+# ---- a display of our own: the server picks a free number and tells it ----
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
+wait_until "Xvfb telling its display number" grep -q '[0-9]' "$work/display"
+export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 # xdotool's remark about the focus of a server without a window manager is noise here.
 xdotool() { command xdotool "$@" 2> >(grep -v 'XGetInputFocus returned' >&2); }
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+wait_until "Xvfb accepting clients" xdpyinfo >/dev/null 2>&1
 
 # ---- the program, with private settings, started away from the source's folder ----
 mkdir -p "$work/src" "$work/home" "$work/config"
@@ -37,19 +50,20 @@ cd "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/config "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-find_window() {  # find_window NAME-REGEX: waits for it, prints its id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+visible_window() {  # visible_window NAME-REGEX: its id, if such a window is mapped
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true
 }
-main=$(find_window '^Vantrel v1\.2$') || fail "the window did not appear"
-sleep 0.5
+has_window() { [ -n "$(visible_window "$1")" ]; }
+app_running() { kill -0 "$app_pid" 2>/dev/null; }
+wait_until "the window to appear" has_window '^Vantrel v1\.2$'
+main=$(visible_window '^Vantrel v1\.2$')
 # Without a window manager the designed position is where the window lies.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$X,$Y,$WIDTH,$HEIGHT" = "235,116,369,173" ] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
+at_design_place() {
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  seen="at $X,$Y size ${WIDTH}x$HEIGHT"
+  [ "$X,$Y,$WIDTH,$HEIGHT" = "235,116,369,173" ]
+}
+wait_until "the window at 235,116 size 369x173" at_design_place
 
 shot() {  # shot NAME: the window's client area as NAME.png
   import -window root -crop 369x173+235+116 +repage "$work/$1.png"
@@ -73,8 +87,9 @@ open_caption=70x16+285+61
 make_caption=70x16+147+102
 status_text=120x16+2+135
 
-# ---- start-up ----
-shot start
+# ---- start-up: the first picture, once the window has drawn its captions ----
+drawn() { shot start; seen="Open file: $(caption_look start $open_caption)"; [ "$seen" = "Open file: normal" ]; }
+wait_until "the first picture" drawn
 [ "$(caption_look start $open_caption)" = normal ] || fail "Open file: $(caption_look start $open_caption)"
 [ "$(caption_look start $make_caption)" = greyed ] || fail "Make BIN: $(caption_look start $make_caption)"
 # The gradient: red falls to the right, blue downwards, green is one value everywhere.
@@ -90,53 +105,62 @@ IFS=, read -r r2 g2 b2 <<<"$(pixel start 2 155)"
 
 # ---- choose the source in the real dialog: its whole path typed into the name field ----
 xdotool mousemove 548 185 click 1
-dialog=$(find_window '^Open$') || fail "the file dialog did not open"
-sleep 0.5
-# No window manager: the keyboard goes to the window under the pointer.
+wait_until "the file dialog to open" has_window '^Open$'
+dialog=$(visible_window '^Open$')
+# No window manager: the keyboard goes to the window under the pointer. The server keeps
+# the order of the move and the keys, and a mapped window gets every key sent to it.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-sleep 0.2
 xdotool type --delay 30 "$work/src/test.cpp"
-sleep 0.3
 xdotool key Return
-for _ in $(seq 50); do xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break; sleep 0.1; done
-sleep 0.3
-settings=$(cat "$work/config/vantrel/vantrel.ini" 2>/dev/null || true)
-[ "$settings" = "$(printf '[STARTUP]\nLastPath=%s/\n' "$work/src")" ] || fail "settings: '$settings'"
+dialog_closed() { ! has_window '^Open$'; }
+wait_until "the file dialog to close" dialog_closed
+expected_settings=$(printf '[STARTUP]\nLastPath=%s/\n' "$work/src")
+settings_written() {
+  seen="'$(cat "$work/config/vantrel/vantrel.ini" 2>/dev/null || true)'"
+  [ "$seen" = "'$expected_settings'" ]
+}
+wait_until "the settings file with the chosen folder" settings_written
 
 # ---- make the file ----
 xdotool mousemove 412 226 click 1
-for _ in $(seq 100); do [ -s "$work/src/test.bin" ] && break; sleep 0.1; done
-sleep 0.5
+# The file is written under another name and then renamed: once it is there, it is whole.
+wait_until "test.bin to be written" test -s "$work/src/test.bin"
 actual=$(od -An -v -tx1 "$work/src/test.bin" | tr -d ' \n')
 expected=$(tr -d ' \n' <"$expected_hex" | tr 'A-F' 'a-f')
 [ "$actual" = "$expected" ] || fail "test.bin is $actual"
 
 # Activate the window: the next pictures show both captions in the normal look.
 xdotool windowfocus "$main"
-sleep 1
-shot done
-[ "$(caption_look done $open_caption)" = normal ] || fail "Open file after the run: $(caption_look done $open_caption)"
-[ "$(caption_look done $make_caption)" = normal ] || fail "Make BIN after the run: $(caption_look done $make_caption)"
-# The status line reads "Done.": compared with a reference rendering of it.
-convert "$work/done.png" -crop "$status_text" +repage "$work/status.png"
-diff_pixels=$(compare -metric AE -fuzz 20% "$work/status.png" "$reference_dir/status-done.png" null: 2>&1 || true)
-[ "${diff_pixels%% *}" -le 8 ] 2>/dev/null || fail "the status line differs from 'Done.' in $diff_pixels pixels"
-# The progress bar is full: its right end has the bar's colour.
-[ "$(pixel done 360 165)" = "0,0,128" ] || fail "progress bar end is $(pixel done 360 165)"
+done_look() {  # the picture after the run, as a line of what differs from the expected one
+  shot done
+  local open make diff_pixels bar
+  open=$(caption_look done $open_caption); make=$(caption_look done $make_caption)
+  # The status line reads "Done.": compared with a reference rendering of it.
+  convert "$work/done.png" -crop "$status_text" +repage "$work/status.png"
+  diff_pixels=$(compare -metric AE -fuzz 20% "$work/status.png" "$reference_dir/status-done.png" null: 2>&1 || true)
+  # The progress bar is full: its right end has the bar's colour.
+  bar=$(pixel done 360 165)
+  [ "$open" = normal ] || echo -n "Open file: $open; "
+  [ "$make" = normal ] || echo -n "Make BIN: $make; "
+  [ "${diff_pixels%% *}" -le 8 ] 2>/dev/null || echo -n "the status line differs from 'Done.' in $diff_pixels pixels; "
+  [ "$bar" = "0,0,128" ] || echo -n "progress bar end is $bar; "
+}
+looks_done() { seen=$(done_look); [ -z "$seen" ]; }
+wait_until "the picture after the run" looks_done
 
 # ---- a second run replaces the file with the same bytes ----
 printf 'stale' >"$work/src/test.bin"
 xdotool mousemove 412 226 click 1
-for _ in $(seq 100); do [ "$(head -c 5 "$work/src/test.bin" | tr -d '\0')" != stale ] && break; sleep 0.1; done
+replaced() { [ "$(head -c 5 "$work/src/test.bin" | tr -d '\0')" != stale ]; }
+wait_until "the second run to replace test.bin" replaced
 [ "$(od -An -v -tx1 "$work/src/test.bin" | tr -d ' \n')" = "$expected" ] || fail "second run"
 
 # ---- closing the window ends the program with exit code 0 ----
 xdotool mousemove 400 150
-sleep 0.2
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end"; fi
+app_ended() { ! app_running; }
+wait_until "the program to end" app_ended
 wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || fail "exit code $rc"
