@@ -11,6 +11,8 @@ Modes:
   linux-wine  the Linux launcher with wine on PATH (the Windows stand-in game)
   linux-sh    the Linux launcher without wine: the shell finds a stand-in script on PATH
   init-prefix only make sure the wine prefix exists
+
+Exit codes: 0 passed, 1 failed, 77 skipped (a mode that needs wine, and no wine installed).
 """
 import argparse
 import os
@@ -23,7 +25,9 @@ GAME = "flashpointresistance.exe"
 OPTIONS = ["-nomap", "-nosplash", "-mod=hvRD2007"]
 BANNER = ["Tarnwell", "By the Tarnwell Team", "https://tarnwell.example/hvrd2007", ""]
 LAST = "Launching HVRD 2007..."
-TIMEOUT = 180
+# Only a hang takes this long (a first wine start on a busy machine is slow, not this slow).
+TIMEOUT = 600
+SKIP = 77
 GAME_SAYS = "the game speaks"
 
 # Arguments that would change the command if any of them reached it.
@@ -278,6 +282,9 @@ def main():
 
     env = dict(os.environ)
     if options.mode != "linux-sh":
+        if not shutil.which("wine") or not shutil.which("wineboot"):
+            print("SKIP: wine is not installed")
+            return SKIP
         env = wine_environment(options.default_prefix)
         if not init_prefix(env):
             print("FAIL: no wine prefix at %s" % env["WINEPREFIX"])
