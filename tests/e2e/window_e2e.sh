@@ -29,7 +29,7 @@ wait_until() {  # wait_until WHAT COMMAND...: runs COMMAND until it succeeds, or
   local end=$((SECONDS + deadline))
   seen=""
   until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "$what did not happen within $deadline s${seen:+ (last seen: $seen)}"
+    [ "$SECONDS" -lt "$end" ] || fail "timed out after $deadline s waiting for $what${seen:+ (last seen: $seen)}"
     sleep 0.1
   done
 }
@@ -37,11 +37,16 @@ wait_until() {  # wait_until WHAT COMMAND...: runs COMMAND until it succeeds, or
 # ---- a display of our own: the server picks a free number and tells it ----
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-wait_until "Xvfb telling its display number" grep -q '[0-9]' "$work/display"
+display_told() {
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+  grep -q '[0-9]' "$work/display"
+}
+wait_until "Xvfb telling its display number" display_told
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 # xdotool's remark about the focus of a server without a window manager is noise here.
 xdotool() { command xdotool "$@" 2> >(grep -v 'XGetInputFocus returned' >&2); }
-wait_until "Xvfb accepting clients" xdpyinfo >/dev/null 2>&1
+display_up() { xdpyinfo >/dev/null 2>&1; }
+wait_until "Xvfb accepting clients" display_up
 
 # ---- the program, with private settings, started away from the source's folder ----
 mkdir -p "$work/src" "$work/home" "$work/config"

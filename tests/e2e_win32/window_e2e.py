@@ -111,7 +111,7 @@ def wait_for(what, probe, timeout=DEADLINE, interval=0.1):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure("%s did not happen within %d s" % (what, timeout))
+            raise Failure("timed out after %d s waiting for %s" % (timeout, what))
         time.sleep(interval)
 
 
