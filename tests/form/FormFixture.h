@@ -24,11 +24,15 @@ public:
     TTempFolder()
     {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        // The clock only spreads the names; a folder that is already there (another run in
+        // the same tick) is passed over, so the folder is always a fresh one.
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("vantrel-form-" + std::string(info ? info->name() : "x") + "-" +
-                 std::to_string(stamp));
-        fs::create_directories(path_);
+        for (unsigned n = 0;; ++n) {
+            path_ = fs::temp_directory_path() /
+                    ("vantrel-form-" + std::string(info ? info->name() : "x") + "-" +
+                     std::to_string(stamp) + "-" + std::to_string(n));
+            if (fs::create_directory(path_)) break;
+        }
     }
     ~TTempFolder()
     {
