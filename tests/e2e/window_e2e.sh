@@ -60,7 +60,11 @@ visible_window() {  # visible_window NAME-REGEX: its id, if such a window is map
 }
 has_window() { [ -n "$(visible_window "$1")" ]; }
 app_running() { kill -0 "$app_pid" 2>/dev/null; }
-wait_until "the window to appear" has_window '^Vantrel v1\.2$'
+main_window_up() {
+  app_running || fail "the program ended before its window appeared: $(cat "$work/app.log")"
+  has_window '^Vantrel v1\.2$'
+}
+wait_until "the window to appear" main_window_up
 main=$(visible_window '^Vantrel v1\.2$')
 # Without a window manager the designed position is where the window lies.
 at_design_place() {

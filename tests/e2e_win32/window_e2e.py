@@ -249,11 +249,17 @@ class Session:
         log = open(os.path.join(self.work, "vantrel.log"), "ab")
         self.program = subprocess.Popen(["wine", os.path.join(self.app_dir, "vantrel.exe")],
                                         env=self.env, stdout=log, stderr=log, cwd=self.work)
-        self.window = wait_for("the main window", lambda: self.find_windows(TITLE))[0]
+        self.window = wait_for("the main window", self.main_windows)[0]
         geometry = self.xdo_output("getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=", 1) for line in geometry.splitlines() if "=" in line)
         self.origin = (int(values["X"]), int(values["Y"]))
         print("window", self.window, "client at", self.origin)
+
+    def main_windows(self):
+        if self.program.poll() is not None:
+            raise Failure("vantrel.exe ended (exit code %d) before its window appeared"
+                          % self.program.returncode)
+        return self.find_windows(TITLE)
 
     def close_program(self):
         self.run_probe("close")
