@@ -9,7 +9,14 @@ namespace {
 constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
 constexpr std::size_t kPieceSize = 1 << 16;
 
-std::string Shown(std::string_view name) { return name.empty() ? std::string("\"\"") : std::string(name); }
+// A name in a path, quoted when it is empty or holds what would make the path unclear.
+std::string Shown(std::string_view name)
+{
+    if (!name.empty() && name.find_first_of(" \t\r\n=[]:{,;}/\"") == std::string_view::npos) return std::string(name);
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
 
 } // namespace
 
@@ -251,11 +258,11 @@ bool TBinReader::Next(TBinItem& item)
             return level == TLevel::Body ? Entry(item) : Element(item, level == TLevel::Array);
         }
         open_.clear();
+        phase_ = TPhase::Constants;
         std::uint32_t count;
         if (!Word(count)) return false;
         if (count > 0x7FFFFFFFu) return Fail("negative constant count");
         constantsLeft_ = count;
-        phase_ = TPhase::Constants;
     }
     if (phase_ == TPhase::Constants) {
         if (constantsLeft_ > 0) {
@@ -273,6 +280,7 @@ bool TBinReader::Next(TBinItem& item)
 std::string TBinReader::Where() const
 {
     if (phase_ == TPhase::Header) return {};
+    if (phase_ == TPhase::Done) return "end";
     if (phase_ != TPhase::Entries) {
         if (constantsRead_ == 0) return "constant count";
         if (!scratch_.empty()) return "#define " + scratch_;
