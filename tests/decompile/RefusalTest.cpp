@@ -50,6 +50,8 @@ TEST(Refusal, EachWithItsPlaceAndReason)
         {kHead + "01 00 014300 00 01 02 027700 03 02 01000000 02 02000000 01 0000C07F 00000000",
          "C/w[2]: the float is not a number or infinite"},
         {kHead + "01 0101 016600 0000807F 00000000", "f: the float is not a number or infinite"},
+        // A refusal after an entry that is only inexact: the refusal alone counts.
+        {kHead + "02 0100 016100 026100 07", "entry 2: unknown entry kind (offset 26)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Hex);
@@ -58,6 +60,7 @@ TEST(Refusal, EachWithItsPlaceAndReason)
             EXPECT_FALSE(d.Result.Ok);
             EXPECT_EQ(d.Result.Error, c.Error);
             EXPECT_EQ(d.Pieces, 0u);
+            EXPECT_TRUE(d.Result.Inexact.empty());
         }
     }
 }

@@ -84,6 +84,7 @@ bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
         const std::string problem = RecordProblem(it);
         if (!problem.empty()) {
             result.Error = r.Where() + ": " + problem;
+            result.Inexact.clear();  // a refusal is all there is to say
             return false;
         }
         if (it.RepeatsString)
@@ -99,6 +100,7 @@ bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
     }
     if (r.Failed()) {
         result.Error = ReaderFailure(r);
+        result.Inexact.clear();
         return false;
     }
     if (!plan.Constants.empty()) plan.GuardFirstLine = false;

@@ -27,7 +27,7 @@ struct TDecompileOptions {
 struct TDecompileResult {
     bool Ok = false;                  // the text was written (or, checking only, would be)
     std::string Error;                // when not Ok: "where: what is wrong"
-    std::vector<std::string> Inexact; // entries that cannot be written back exactly
+    std::vector<std::string> Inexact; // entries that cannot be written back exactly (none when refused)
     std::vector<std::string> Notes;   // things worth saying that change nothing
     std::uint64_t TextBytes = 0;      // the length of the text written
 };
