@@ -45,6 +45,10 @@ bool TBinReader::Fill()
     piece_.resize(kPieceSize);
     in_->read(reinterpret_cast<char*>(piece_.data()), static_cast<std::streamsize>(piece_.size()));
     const auto got = static_cast<std::size_t>(in_->gcount());
+    if (in_->bad()) {
+        Fail("the file could not be read");
+        return false;
+    }
     base_ += static_cast<std::size_t>(end_ - begin_);
     begin_ = p_ = piece_.data();
     end_ = begin_ + got;

@@ -195,7 +195,7 @@ bool WriteAll(TBinReader& r, const TPlan& plan, TTextOut& out, TDecompileResult&
             if (it.Closes)
                 lists.Close();
             else
-                lists.OpenArray(it.Depth, (it.Name.empty() ? std::string() : std::string(it.Name)) + "[] =", it.Count);
+                lists.OpenArray(it.Depth, std::string(it.Name) + "[] =", it.Count);
             break;
         case TBinRecord::NestedArray:
             if (it.Closes)

@@ -16,7 +16,6 @@ inline constexpr char kLineEnd[] = "\r\n";
 class TTextOut {
 public:
     explicit TTextOut(const TTextSink& sink) : sink_(sink) {}
-    ~TTextOut() = default;
 
     void Indent(int depth) { text_.append(static_cast<std::size_t>(depth < kMaxIndent ? depth : kMaxIndent), '\t'); }
     void Append(std::string_view s) { text_.append(s); }
