@@ -89,7 +89,7 @@ TReport DecompileOne(const TSourceItem& item, const TCliOptions& options)
             if (r.Ok) out.Commit(options.Force);
         }
         AddResultLines(item, r, options.Lossy, report);
-        if (r.Ok && !toStdout)
+        if (r.Ok && (!toStdout || !writes))
             report.Out = item.Display + (writes ? ": written to " + item.Target : std::string(": valid"));
     } catch (const vantrel::TFileError& e) {
         report.Severity = 2;
