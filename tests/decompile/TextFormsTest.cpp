@@ -50,8 +50,9 @@ TEST(FloatText, KnownValues)
     EXPECT_EQ(FloatText(0x7FC00000u), std::nullopt);  // NaN
 }
 
-// Every text reads back to its bits through the compiler's reading, holds a '.', and has
-// no more digits than the shortest text of a correctly rounding reader.
+// Every text reads back to its bits through the compiler's reading, holds a '.', has no
+// more digits than the shortest text of a correctly rounding reader, and is the text that
+// trying every digit count finds.
 TEST(FloatText, ReadsBackAndIsShortest)
 {
     std::mt19937 random(7);
@@ -84,6 +85,7 @@ TEST(FloatText, ReadsBackAndIsShortest)
         char buf[64];
         const auto r = std::to_chars(buf, buf + sizeof buf, f);
         ASSERT_LE(digitCount(*text), digitCount({buf, static_cast<std::size_t>(r.ptr - buf)})) << *text << " " << buf;
+        ASSERT_EQ(digitCount(*text), digitCount(*FloatTextBySearch(b))) << *text << " " << *FloatTextBySearch(b);
     }
 }
 

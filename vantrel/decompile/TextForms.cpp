@@ -45,9 +45,29 @@ bool ReadsBack(const std::string& text, std::uint32_t bits)
     return back && *back == bits;
 }
 
+// The digits and exponent of a decimal in scientific form ("d.ddde-x"), as m x 10^q.
+void SplitScientific(std::string_view s, std::uint64_t& m, int& q)
+{
+    const std::size_t ePos = s.find('e');
+    m = 0;
+    int digits = 0;
+    for (char c : s.substr(0, ePos))
+        if (c != '.') m = m * 10 + static_cast<std::uint64_t>(c - '0'), ++digits;
+    int e10 = 0;
+    std::from_chars(s.data() + ePos + 1 + (s[ePos + 1] == '+'), s.data() + s.size(), e10);
+    q = e10 - (digits - 1);
+}
+
+std::size_t DigitCount(std::uint64_t m)
+{
+    std::size_t n = 1;
+    while (m >= 10) m /= 10, ++n;
+    return n;
+}
+
 } // namespace
 
-std::optional<std::string> FloatText(std::uint32_t bits)
+std::optional<std::string> FloatTextBySearch(std::uint32_t bits)
 {
     if ((bits & 0x7F800000u) == 0x7F800000u) return std::nullopt;
     const bool negative = (bits & 0x80000000u) != 0;
@@ -60,14 +80,9 @@ std::optional<std::string> FloatText(std::uint32_t bits)
     for (int p = 1; p <= 17; ++p) {
         char buf[64];
         const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, p - 1);
-        const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-        const std::size_t ePos = s.find('e');
-        std::uint64_t m = 0;
-        for (char c : s.substr(0, ePos))
-            if (c != '.') m = m * 10 + static_cast<std::uint64_t>(c - '0');
-        int e10 = 0;
-        std::from_chars(s.data() + ePos + 1 + (s[ePos + 1] == '+'), s.data() + s.size(), e10);
-        const int q = e10 - (p - 1);
+        std::uint64_t m;
+        int q;
+        SplitScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), m, q);
         for (std::uint64_t c : {m, m - 1, m + 1}) {
             if (c == 0) continue;
             std::string text = DecimalText(negative, c, q);
@@ -80,6 +95,44 @@ std::optional<std::string> FloatText(std::uint32_t bits)
     std::string text(buf, r.ptr);
     if (ReadsBack(text, bits)) return text;
     return std::nullopt;
+}
+
+// The shortest decimal of a correctly rounding reader is the answer unless the compiler's
+// two roundings make a shorter one read back too. That can only be a decimal within 2^-64 of
+// a midpoint between this float and a neighbour, and such a decimal is the midpoint's
+// 17-digit form with its trailing zeros dropped: two candidates to try, not a search.
+std::optional<std::string> FloatText(std::uint32_t bits)
+{
+    if ((bits & 0x7F800000u) == 0x7F800000u) return std::nullopt;
+    const bool negative = (bits & 0x80000000u) != 0;
+    if ((bits & 0x7FFFFFFFu) == 0) return negative ? "-0.0" : "0.0";
+    const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+    float f;
+    std::memcpy(&f, &magnitude, 4);
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+    std::uint64_t m;
+    int q;
+    SplitScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), m, q);
+    std::string best = DecimalText(negative, m, q);
+    if (!ReadsBack(best, bits)) return FloatTextBySearch(bits);
+    std::size_t bestDigits = DigitCount(m);
+    for (const std::uint32_t neighbour : {magnitude - 1, magnitude + 1}) {
+        if (neighbour == 0x7F800000u) continue;  // beyond the largest float no text reads back
+        float g;
+        std::memcpy(&g, &neighbour, 4);
+        const double midpoint = (static_cast<double>(f) + static_cast<double>(g)) / 2;  // exact in double
+        r = std::to_chars(buf, buf + sizeof buf, midpoint, std::chars_format::scientific, 16);
+        SplitScientific(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), m, q);
+        while (m % 10 == 0 && m != 0) m /= 10, ++q;
+        if (m == 0 || DigitCount(m) >= bestDigits) continue;
+        std::string text = DecimalText(negative, m, q);
+        if (ReadsBack(text, bits)) {
+            best = std::move(text);
+            bestDigits = DigitCount(m);
+        }
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- strings and names

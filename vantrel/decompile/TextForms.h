@@ -13,6 +13,8 @@ namespace vantrel::decompile {
 // turns back into these 32 bits (-0.0 and subnormals included); nullopt for NaN and
 // infinities, which no source can hold.
 std::optional<std::string> FloatText(std::uint32_t bits);
+// The same by trying every digit count in turn: slow, for checking FloatText.
+std::optional<std::string> FloatTextBySearch(std::uint32_t bits);
 
 // A quoted string: the text between quotation marks, each quotation mark doubled.
 void AppendQuoted(std::string& out, std::string_view text);
