@@ -110,9 +110,8 @@ bool TBinReader::Word(std::uint32_t& v)
 }
 
 // A name reference: a known string, or the next one with its inline text.
-bool TBinReader::NameRef(std::string_view& s, bool& repeats)
+bool TBinReader::NameRef(std::string_view& s, std::uint32_t& ref, bool& repeats)
 {
-    std::uint32_t ref;
     if (!Compact(ref)) return false;
     if (ref == 0) return Fail("name reference 0");
     if (ref <= strings_.size()) {
@@ -157,7 +156,7 @@ bool TBinReader::Entry(TBinItem& item)
     std::uint8_t kind;
     if (!Byte(kind)) return false;
     auto named = [&] {
-        if (!NameRef(item.Name, item.RepeatsString)) return false;
+        if (!NameRef(item.Name, item.NameRef, item.RepeatsString)) return false;
         open_.back().Current = item.Name;
         open_.back().CurrentKnown = true;
         return true;
@@ -176,7 +175,7 @@ bool TBinReader::Entry(TBinItem& item)
         if (!named()) return false;
         if (valueKind == 0) {
             item.RecordKind = TBinRecord::StringValue;
-            return NameRef(item.Text, item.RepeatsString);
+            return NameRef(item.Text, item.TextRef, item.RepeatsString);
         }
         item.RecordKind = valueKind == 1 ? TBinRecord::FloatValue : TBinRecord::IntValue;
         if (!Word(item.Bits)) return false;
@@ -203,7 +202,7 @@ bool TBinReader::Element(TBinItem& item, bool nestedAllowed)
     switch (kind) {
     case 0:
         item.RecordKind = TBinRecord::StringElement;
-        return NameRef(item.Text, item.RepeatsString);
+        return NameRef(item.Text, item.TextRef, item.RepeatsString);
     case 1:
         item.RecordKind = TBinRecord::FloatElement;
         return Word(item.Bits);

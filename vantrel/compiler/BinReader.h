@@ -52,6 +52,9 @@ struct TBinItem {
     std::uint32_t Bits = 0;
     std::int32_t Int = 0;
     std::uint32_t Count = 0;
+    // The 1-based references of Name and Text in the shared-string table (0: none).
+    std::uint32_t NameRef = 0;
+    std::uint32_t TextRef = 0;
     // An inline string of this record repeats one met before: the compiler never writes a
     // string twice.
     bool RepeatsString = false;
@@ -101,7 +104,7 @@ private:
     bool Compact(std::uint32_t& v);
     bool CString(std::string& s);
     bool Word(std::uint32_t& v);
-    bool NameRef(std::string_view& s, bool& repeats);
+    bool NameRef(std::string_view& s, std::uint32_t& ref, bool& repeats);
     bool Header();
     bool Entry(TBinItem& item);
     bool Element(TBinItem& item, bool nestedAllowed);

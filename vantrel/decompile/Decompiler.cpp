@@ -42,24 +42,48 @@ bool CutAtTextStart(std::string_view name)
     return (!name.empty() && static_cast<unsigned char>(name[0]) <= 0x20) || name.starts_with("\xEF\xBB\xBF");
 }
 
+// What the text needs of each string of the shared-string table, found at its first use.
+struct TStringChecks {
+    std::vector<std::uint8_t> Known;  // per reference: kChecked and the problems found
+
+    static constexpr std::uint8_t kChecked = 1, kNoName = 2, kNoString = 4;
+
+    std::uint8_t Of(std::uint32_t ref, std::string_view s)
+    {
+        if (Known.size() < ref) Known.resize(ref, 0);
+        std::uint8_t& k = Known[ref - 1];
+        if (!k) k = kChecked | (ClassNameProblem(s).empty() ? 0 : kNoName) | (StringProblem(s).empty() ? 0 : kNoString);
+        return k;
+    }
+    std::string NameProblem(std::uint32_t ref, std::string_view s, bool entry)
+    {
+        if (Of(ref, s) & kNoName) return ClassNameProblem(s);
+        return entry ? EntryKeywordProblem(s) : std::string();
+    }
+    std::string TextProblem(std::uint32_t ref, std::string_view s)
+    {
+        return Of(ref, s) & kNoString ? StringProblem(s) : std::string();
+    }
+};
+
 // The problem of one record, or empty.
-std::string RecordProblem(const TBinItem& it)
+std::string RecordProblem(const TBinItem& it, TStringChecks& checks)
 {
     std::string p;
     switch (it.RecordKind) {
     case TBinRecord::Class:
-        p = ClassNameProblem(it.Name);
+        p = checks.NameProblem(it.NameRef, it.Name, false);
         if (p.empty() && !(p = ClassNameProblem(it.Base)).empty()) p = "base class: " + p;
         return p;
     case TBinRecord::StringValue:
-        p = EntryNameProblem(it.Name);
-        return p.empty() ? StringProblem(it.Text) : p;
+        p = checks.NameProblem(it.NameRef, it.Name, true);
+        return p.empty() ? checks.TextProblem(it.TextRef, it.Text) : p;
     case TBinRecord::FloatValue:
-        p = EntryNameProblem(it.Name);
+        p = checks.NameProblem(it.NameRef, it.Name, true);
         return p.empty() && !IsFinite(it.Bits) ? "the float is not a number or infinite" : p;
     case TBinRecord::IntValue:
-    case TBinRecord::Array: return EntryNameProblem(it.Name);
-    case TBinRecord::StringElement: return StringProblem(it.Text);
+    case TBinRecord::Array: return checks.NameProblem(it.NameRef, it.Name, true);
+    case TBinRecord::StringElement: return checks.TextProblem(it.TextRef, it.Text);
     case TBinRecord::FloatElement: return IsFinite(it.Bits) ? std::string() : "the float is not a number or infinite";
     case TBinRecord::Constant: return ConstantNameProblem(it.Name);
     default: return {};
@@ -71,6 +95,7 @@ std::string RecordProblem(const TBinItem& it)
 bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
 {
     TBinItem it;
+    TStringChecks checks;
     bool first = true;
     std::size_t moreInexact = 0;
     auto inexact = [&](const std::string& what) {
@@ -81,7 +106,7 @@ bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
     };
     while (r.Next(it)) {
         if (it.Closes) continue;
-        const std::string problem = RecordProblem(it);
+        const std::string problem = RecordProblem(it, checks);
         if (!problem.empty()) {
             result.Error = r.Where() + ": " + problem;
             result.Inexact.clear();  // a refusal is all there is to say

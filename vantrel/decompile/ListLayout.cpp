@@ -35,7 +35,7 @@ void TListLayout::OpenNested(std::uint32_t count)
     Check();
 }
 
-void TListLayout::Element(std::string text) { Put(lists_.size() - 1, text); }
+void TListLayout::Element(std::string text) { Put(lists_.size() - 1, std::move(text)); }
 
 // The width of the line that the lists still held inline would make, or more than the
 // limit when a held element holds a line break.
@@ -80,7 +80,7 @@ void TListLayout::GoMulti(std::size_t level)
     list.Multi = true;
 }
 
-void TListLayout::Put(std::size_t level, const std::string& text)
+void TListLayout::Put(std::size_t level, std::string text)
 {
     TList& list = lists_[level];
     const std::uint32_t k = list.Done++;
@@ -92,7 +92,7 @@ void TListLayout::Put(std::size_t level, const std::string& text)
         return;
     }
     list.Width += (list.Held.empty() ? 0 : 2) + text.size();
-    list.Held.push_back(text);
+    list.Held.push_back(std::move(text));
     Check();
 }
 
@@ -104,7 +104,7 @@ void TListLayout::Close()
         if (!list.Multi) {
             std::string text = "{";
             text.append(Joined(list)).append("}");
-            Put(0, text);
+            Put(0, std::move(text));
             return;
         }
         TList& array = lists_[0];

@@ -35,7 +35,7 @@ private:
     std::size_t InlineWidth() const;
     void Check();
     void GoMulti(std::size_t level);
-    void Put(std::size_t level, const std::string& text);  // a finished element of lists_[level]
+    void Put(std::size_t level, std::string text);  // a finished element of lists_[level]
     static std::string Joined(const TList& list);
 
     TTextOut& out_;

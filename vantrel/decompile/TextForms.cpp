@@ -212,7 +212,12 @@ std::string ClassNameProblem(std::string_view name)
 std::string EntryNameProblem(std::string_view name)
 {
     std::string problem = ClassNameProblem(name);
-    if (!problem.empty()) return problem;
+    return problem.empty() ? EntryKeywordProblem(name) : problem;
+}
+
+std::string EntryKeywordProblem(std::string_view name)
+{
+    if (name.size() != 5 && name.size() < 7) return {};
     if (IsWordCI(name, "CLASS")) return "a property named " + Quoted(name) + " would be read as the class keyword";
     if (name.size() >= 7 && IsWordCI(name.substr(0, 7), "#DEFINE"))
         return "a property named " + Quoted(name) + " would be read as a #define line";

@@ -29,6 +29,8 @@ std::string ClassNameProblem(std::string_view name);
 // The same for the name of a value or array entry, which must not read as the class
 // keyword or as the start of a constant definition.
 std::string EntryNameProblem(std::string_view name);
+// Only the keyword part of that, for a name already known to be a bare token.
+std::string EntryKeywordProblem(std::string_view name);
 // The same for a constant's name; a name that reads as an integer (other than -200) makes
 // the numeric form and is reported by ConstantInexact instead.
 std::string ConstantNameProblem(std::string_view name);
