@@ -114,14 +114,15 @@ bool TBinReader::NameRef(std::string_view& s, std::uint32_t& ref, bool& repeats)
 {
     if (!Compact(ref)) return false;
     if (ref == 0) return Fail("name reference 0");
-    if (ref <= strings_.size()) {
-        s = strings_[ref - 1];
+    if (ref <= views_.size()) {
+        s = views_[ref - 1];
         return true;
     }
     if (ref != strings_.size() + 1) return Fail("name reference before its inline string");
     strings_.emplace_back();
     if (!CString(strings_.back())) return false;
     s = strings_.back();
+    views_.push_back(s);
     repeats = !known_.insert(s).second || repeats;
     return true;
 }

@@ -123,6 +123,7 @@ private:
     std::string rootName_;
     std::uint32_t rootCount_ = 0;
     std::deque<std::string> strings_;  // a deque: views into it stay valid as it grows
+    std::vector<std::string_view> views_;  // of strings_, for quick lookup by reference
     std::unordered_set<std::string_view> known_;
     std::vector<TFrame> open_;
     std::uint32_t constantsLeft_ = 0;

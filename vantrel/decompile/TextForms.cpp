@@ -139,14 +139,16 @@ std::optional<std::string> FloatText(std::uint32_t bits)
 
 void AppendQuoted(std::string& out, std::string_view text)
 {
+    out.reserve(out.size() + text.size() + 2);
     out += '"';
-    for (;;) {
-        const std::size_t q = text.find('"');
-        out.append(text.substr(0, q));
-        if (q == std::string_view::npos) break;
-        out += "\"\"";
-        text.remove_prefix(q + 1);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '"') continue;
+        out.append(text, from, i + 1 - from);
+        out += '"';
+        from = i + 1;
     }
+    out.append(text, from, text.size() - from);
     out += '"';
 }
 
