@@ -123,7 +123,9 @@ std::string UsageText()
            "  --          end of options\n"
            "\n"
            "Exit status: 0 all converted, 1 a source had an error,\n"
-           "2 usage error or a file could not be read or written.\n";
+           "2 usage error or a file could not be read or written.\n"
+           "With -d: 1 a .bin was refused or cannot be written back exactly,\n"
+           "2 also for a text that exists when --force is not given.\n";
 }
 
 } // namespace vantrelc
