@@ -2,6 +2,7 @@
 // the same content, its peak memory, and how its time grows with size and with nesting.
 #include "Baselines.h"
 #include "BenchOptions.h"
+#include "DecompileBench.h"
 #include "DeepNesting.h"
 #include "PeakMemory.h"
 #include "SourceGenerator.h"
@@ -251,6 +252,7 @@ int Run(const TOptions& o)
     PrintTable(cases, config.Source.size());
     PrintRatios(cases);
     PrintPeak(exe, in);
+    PrintDecompileThroughput(in.TargetPath, o.Reps);
     if (o.Scaling) {
         PrintSizeScaling(o, in);
         PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / in.Prepared.size());

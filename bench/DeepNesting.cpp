@@ -33,8 +33,11 @@ namespace {
             seconds.push_back(SecondsSince(start));
             outputBytes = out.size();
             if (r == 0) {
-                const TBinReadResult bin = ReadBinarizedConfig(out);
-                if (!bin.Ok) throw std::runtime_error("the output does not walk back: " + bin.Error);
+                TBinReader bin(out);
+                TBinItem item;
+                while (bin.Next(item)) {
+                }
+                if (bin.Failed()) throw std::runtime_error("the output does not walk back: " + bin.Error());
             }
         }
         std::ostringstream line;

@@ -57,6 +57,12 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
             options.Version = true;
         } else if (arg == "--check") {
             options.CheckOnly = true;
+        } else if (arg == "-d") {
+            options.Decompile = true;
+        } else if (arg == "--force") {
+            options.Force = true;
+        } else if (arg == "--lossy") {
+            options.Lossy = true;
         } else if (arg == "-q") {
             options.Quiet = true;
         } else if (arg.starts_with("-o")) {
@@ -90,6 +96,8 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
         result.Error = "no source given";
     else if (options.Output && options.Paths.size() != 1)
         result.Error = "option -o takes a single source";
+    else if ((options.Force || options.Lossy) && !options.Decompile)
+        result.Error = std::string("option ") + (options.Force ? "--force" : "--lossy") + " goes with -d";
     return result;
 }
 
@@ -101,7 +109,13 @@ std::string UsageText()
            "\n"
            "Options:\n"
            "  -o FILE     write the binarized config to FILE (one source only)\n"
-           "  --check     compile only; write nothing\n"
+           "  -d          decompile: write each .bin (or every .bin below a folder) back\n"
+           "              as source text, NAME.cpp beside it; -o FILE names the text of\n"
+           "              a single .bin, -o - writes it to standard output\n"
+           "  --force     with -d: replace existing files (never replaced without it)\n"
+           "  --lossy     with -d: write a config even where some entry cannot be\n"
+           "              written back exactly\n"
+           "  --check     compile (with -d: read and check) only; write nothing\n"
            "  -j N        convert up to N files at once (default: one per core)\n"
            "  -q          print errors only\n"
            "  --help      show this text\n"
@@ -109,7 +123,9 @@ std::string UsageText()
            "  --          end of options\n"
            "\n"
            "Exit status: 0 all converted, 1 a source had an error,\n"
-           "2 usage error or a file could not be read or written.\n";
+           "2 usage error or a file could not be read or written.\n"
+           "With -d: 1 a .bin was refused or cannot be written back exactly,\n"
+           "2 also for a text that exists when --force is not given.\n";
 }
 
 } // namespace vantrelc

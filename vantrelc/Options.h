@@ -9,10 +9,13 @@ namespace vantrelc {
 
 struct TCliOptions {
     std::vector<std::string> Paths;    // sources and folders, in the order given
-    std::optional<std::string> Output; // -o FILE: the target of the single source
+    std::optional<std::string> Output; // -o FILE: the target of the single source ("-": standard output with -d)
     bool CheckOnly = false;            // --check: compile, write nothing
     bool Quiet = false;                // -q: errors only
     unsigned Jobs = 0;                 // -j N; 0 = one per core
+    bool Decompile = false;            // -d: .bin files back to source text
+    bool Force = false;                // --force: -d replaces existing files
+    bool Lossy = false;                // --lossy: -d writes inexact entries too
     bool Help = false;
     bool Version = false;
 };

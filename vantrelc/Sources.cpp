@@ -5,6 +5,7 @@
 #include "vantrel/compiler/Paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -30,11 +31,29 @@ TSourceItem ProblemItem(std::string display, std::string problem, int severity =
     return item;
 }
 
-TSourceItem SourceItem(std::string display, std::string source, std::uintmax_t size)
+// True when the extension is that of the inputs: ".cpp", or ".bin" for decompiling, in any
+// letter case.
+bool IsInput(std::string_view path, bool decompile)
+{
+    if (!decompile) return vantrel::HasSourceExtension(path);
+    std::string ext(vantrel::ExtensionOf(path));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".bin";
+}
+
+// Where an input's output goes by default: the same path with ".bin", or ".cpp" for decompiling.
+std::string TargetFor(const std::string& input, bool decompile)
+{
+    if (!decompile) return vantrel::TargetPathFor(input);
+    const std::string_view ext = vantrel::ExtensionOf(input);
+    return input.substr(0, input.size() - ext.size()) + ".cpp";
+}
+
+TSourceItem SourceItem(std::string display, std::string source, std::uintmax_t size, bool decompile)
 {
     TSourceItem item;
     item.Display = std::move(display);
-    item.Target = vantrel::TargetPathFor(source);
+    item.Target = TargetFor(source, decompile);
     item.Source = std::move(source);
     item.Weight = size + 1;
     return item;
@@ -86,7 +105,7 @@ std::string JoinNarrow(const std::string& folder, const std::string& name)
 // not entered, so a link loop cannot make the walk endless; a folder that cannot be read
 // is reported and the walk goes on with the rest.
 void WalkFolder(const std::string& folder, const std::string& relative, const std::string& given,
-                std::vector<TFound>& found)
+                bool decompile, std::vector<TFound>& found)
 {
     std::error_code ec;
     fs::directory_iterator it(ToFsPath(folder), ec), end;
@@ -96,7 +115,7 @@ void WalkFolder(const std::string& folder, const std::string& relative, const st
         std::error_code statEc;
         bool isFolder = !entry.is_symlink(statEc) && entry.is_directory(statEc);
         bool isSource = !isFolder && entry.is_regular_file(statEc) &&
-                        vantrel::HasSourceExtension(entry.path().filename().string());
+                        IsInput(entry.path().filename().string(), decompile);
         if (!isFolder && !isSource)
             continue;
         if (!name) {
@@ -111,11 +130,11 @@ void WalkFolder(const std::string& folder, const std::string& relative, const st
         std::string childRelative = relative.empty() ? *name : relative + '/' + *name;
         std::string child = JoinNarrow(folder, *name);
         if (isFolder) {
-            WalkFolder(child, childRelative, given, found);
+            WalkFolder(child, childRelative, given, decompile, found);
         } else {
             std::uintmax_t size = entry.file_size(statEc);
             found.push_back({childRelative, SourceItem(BelowFolder(given, childRelative), child,
-                                                       statEc ? 0 : size)});
+                                                       statEc ? 0 : size, decompile)});
         }
     }
     if (ec) {
@@ -124,7 +143,7 @@ void WalkFolder(const std::string& folder, const std::string& relative, const st
     }
 }
 
-void AddFolder(const std::string& given, const std::string& native, bool hasOutput,
+void AddFolder(const std::string& given, const std::string& native, bool hasOutput, bool decompile,
                std::vector<TSourceItem>& items)
 {
     if (hasOutput) {
@@ -132,11 +151,12 @@ void AddFolder(const std::string& given, const std::string& native, bool hasOutp
         return;
     }
     std::vector<TFound> found;
-    WalkFolder(native, "", given, found);
+    WalkFolder(native, "", given, decompile, found);
     std::stable_sort(found.begin(), found.end(),
                      [](const TFound& a, const TFound& b) { return a.Relative < b.Relative; });
     if (found.empty())
-        items.push_back(ProblemItem(given, "no source configs (.cpp) below this folder", 0));
+        items.push_back(ProblemItem(given, decompile ? "no binarized configs (.bin) below this folder"
+                                                     : "no source configs (.cpp) below this folder", 0));
     for (TFound& f : found)
         items.push_back(std::move(f.Item));
 }
@@ -152,16 +172,17 @@ bool SameFile(const std::string& source, const std::string& target)
 void AddFile(const std::string& given, const std::string& native, const fs::file_status& status,
              const TCliOptions& options, std::vector<TSourceItem>& items)
 {
-    if (!vantrel::HasSourceExtension(native)) {
-        items.push_back(ProblemItem(given, "not a source config (the name must end in .cpp)"));
+    if (!IsInput(native, options.Decompile)) {
+        items.push_back(ProblemItem(given, options.Decompile ? "not a binarized config (the name must end in .bin)"
+                                                             : "not a source config (the name must end in .cpp)"));
         return;
     }
     std::error_code ec;
     std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(ToFsPath(native), ec) : 0;
-    TSourceItem item = SourceItem(given, native, ec ? 0 : size);
+    TSourceItem item = SourceItem(given, native, ec ? 0 : size, options.Decompile);
     if (options.Output) {
-        item.Target = NativePath(*options.Output);
-        if (SameFile(item.Source, item.Target)) {
+        item.Target = options.Decompile && *options.Output == "-" ? "-" : NativePath(*options.Output);
+        if (item.Target != "-" && SameFile(item.Source, item.Target)) {
             items.push_back(ProblemItem(given, "-o " + *options.Output + " is the source itself"));
             return;
         }
@@ -192,7 +213,7 @@ std::vector<TSourceItem> CollectSources(const TCliOptions& options)
                                           .message();
             items.push_back(ProblemItem(given, reason));
         } else if (fs::is_directory(status)) {
-            AddFolder(given, native, options.Output.has_value(), items);
+            AddFolder(given, native, options.Output.has_value(), options.Decompile, items);
         } else {
             AddFile(given, native, status, options, items);
         }

@@ -24,6 +24,7 @@ std::string NativePath(std::string path);
 
 // One item per source file, in the order given; a folder gives its .cpp files (any letter
 // case) below it in sorted order. Paths that cannot be used become items with a Problem.
+// With -d the inputs are .bin files and the targets the .cpp beside them ("-" with -o -).
 std::vector<TSourceItem> CollectSources(const TCliOptions& options);
 
 } // namespace vantrelc

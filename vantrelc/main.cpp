@@ -1,5 +1,6 @@
 // vantrelc: converts source configs into binarized configs from the command line.
 #include "Batch.h"
+#include "DecompileBatch.h"
 #include "Console.h"
 #include "Options.h"
 #include "Sources.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
     }
 
     std::vector<TSourceItem> items = CollectSources(options);
+    if (options.Decompile)
+        return RunDecompileBatch(items, options);
     std::vector<std::uintmax_t> weights;
     for (const TSourceItem& item : items)
         weights.push_back(item.Weight);

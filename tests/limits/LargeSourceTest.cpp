@@ -1,12 +1,17 @@
-// Big sources: a 100 MB config converts within a small multiple of its size in memory, a
-// 10 MB line is one line like any other, and a 10 MB string that never closes ends the run
-// with its entry's error.
+// Big sources: a 100 MB config converts within a small multiple of its size in memory, its
+// output reads back and decompiles as a stream in little memory, a 10 MB line is one line
+// like any other, and a 10 MB string that never closes ends the run with its entry's error.
 #include "LimitsSupport.h"
+
+#include "vantrel/compiler/FileIO.h"
+#include "vantrel/decompile/Decompiler.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -77,16 +82,11 @@ struct TBigRun {
     std::size_t PeakGrowth = 0;  // bytes the run added to the process's peak resident size
 };
 
-// The run, measured on its own: in a child process where available, whose peak is reset
+// The work, measured on its own: in a child process where available, whose peak is reset
 // first, so nothing the test binary did before counts.
-TBigRun ConvertMeasured(const std::filesystem::path& source, const std::filesystem::path& target)
+template <typename TWork>
+TBigRun Measured(TWork run)
 {
-    auto run = [&] {
-        TConverter converter;
-        TRecordingHost host;
-        TRunResult r = converter.ConvertFile(source.string(), target.string(), host);
-        return TBigRun{r.Compiled, r.OutputSize, 0};
-    };
 #ifdef _WIN32
     return run();
 #else
@@ -121,6 +121,54 @@ TBigRun ConvertMeasured(const std::filesystem::path& source, const std::filesyst
 #endif
 }
 
+TBigRun ConvertMeasured(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    return Measured([&] {
+        TConverter converter;
+        TRecordingHost host;
+        TRunResult r = converter.ConvertFile(source.string(), target.string(), host);
+        return TBigRun{r.Compiled, r.OutputSize, 0};
+    });
+}
+
+// Decompiles a file into another one, both as streams; OutputSize is the text's length.
+TBigRun DecompileMeasured(const std::filesystem::path& bin, const std::filesystem::path& text)
+{
+    return Measured([&] {
+        std::ifstream in(bin, std::ios::binary);
+        TReplacingFile out(text.string());
+        TDecompileOptions options;
+        options.FileName = bin.filename().string();
+        const TDecompileResult r = DecompileBinarizedConfig(in, [&](std::string_view s) { out.Write(s); }, options);
+        if (r.Ok) out.Commit();
+        return TBigRun{r.Ok, static_cast<std::size_t>(r.TextBytes), 0};
+    });
+}
+
+// The root entry count and the number of records of a file, read as a stream.
+std::pair<std::uint32_t, std::size_t> StreamCounts(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    TBinReader reader(in);
+    TBinItem item;
+    std::size_t records = 0;
+    while (reader.Next(item)) records += !item.Closes;
+    EXPECT_FALSE(reader.Failed()) << reader.Error() << " at offset " << reader.ErrorOffset();
+    return {reader.RootCount(), records};
+}
+
+bool SameFiles(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    std::vector<char> p(1 << 16), q(1 << 16);
+    for (;;) {
+        x.read(p.data(), static_cast<std::streamsize>(p.size()));
+        y.read(q.data(), static_cast<std::streamsize>(q.size()));
+        if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin())) return false;
+        if (x.gcount() == 0) return true;
+    }
+}
+
 TEST(LargeSource, HundredMegabytesConvertInAFewTimesTheirSize)
 {
     TTempDir dir;
@@ -133,12 +181,9 @@ TEST(LargeSource, HundredMegabytesConvertInAFewTimesTheirSize)
     ASSERT_TRUE(r.Compiled);
     EXPECT_EQ(r.OutputSize, std::filesystem::file_size(target));
 
-    const std::string bytes = ReadFile(target);
-    EXPECT_EQ(bytes.substr(0, 18), std::string("\0raP\4\0\0\0\0big.bin\0\0", 18));
-    // Read back as records the 30 MB output takes more than a 32-bit process can address.
-    if (!kWindows) {
-        EXPECT_EQ(ReadBack(TByty(bytes.begin(), bytes.end())).RootCount, big.Groups);
-    }
+    EXPECT_EQ(ReadFile(target).substr(0, 18), std::string("\0raP\4\0\0\0\0big.bin\0\0", 18));
+    // Read as a stream, the 30 MB output reads back in a 32-bit process too.
+    EXPECT_EQ(StreamCounts(target).first, big.Groups);
     if (!kWindows && !kSanitized) {
         // Source, text, output and the buffers between them: a handful of copies at most.
         EXPECT_LE(r.PeakGrowth, 4 * size) << "peak growth " << (r.PeakGrowth >> 20) << " MB for "
@@ -146,6 +191,32 @@ TEST(LargeSource, HundredMegabytesConvertInAFewTimesTheirSize)
         std::printf("[ measured ] 100 MB source: peak resident growth %zu MB, output %zu MB\n",
                     r.PeakGrowth >> 20, r.OutputSize >> 20);
     }
+}
+
+// The output of a 100 MB source decompiles as a stream, in memory that does not grow with
+// the file, and its text compiles back to the very same bytes.
+TEST(LargeSource, HundredMegabyteOutputDecompilesAndCompilesBack)
+{
+    TTempDir dir;
+    const auto source = dir / "big.cpp";
+    const auto target = dir / "big.bin";
+    WriteBigSource(source, k100MB);
+    ASSERT_TRUE(ConvertMeasured(source, target).Compiled);
+    std::filesystem::remove(source);
+
+    const auto text = dir / "back" / "big.cpp";
+    std::filesystem::create_directory(dir / "back");
+    const TBigRun d = DecompileMeasured(target, text);
+    ASSERT_TRUE(d.Compiled);
+    EXPECT_EQ(d.OutputSize, std::filesystem::file_size(text));
+    if (!kWindows && !kSanitized) {
+        EXPECT_LE(d.PeakGrowth, std::size_t{32} << 20) << "peak growth " << (d.PeakGrowth >> 20) << " MB";
+        std::printf("[ measured ] decompiling %zu MB into %zu MB of text: peak resident growth %zu MB\n",
+                    static_cast<std::size_t>(std::filesystem::file_size(target) >> 20), d.OutputSize >> 20,
+                    d.PeakGrowth >> 20);
+    }
+    ASSERT_TRUE(ConvertMeasured(text, dir / "back" / "big.bin").Compiled);
+    EXPECT_TRUE(SameFiles(target, dir / "back" / "big.bin"));
 }
 
 TEST(LargeSource, TenMegabyteLinesCompile)

@@ -150,6 +150,60 @@ void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes
     }
 }
 
+TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
+{
+    const DWORD attributes = GetFileAttributesA(path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        FailCreate(path_, SystemReason(ERROR_ACCESS_DENIED));
+    target_ = path_;
+    temp_ = TempNameFor(path_);
+    HANDLE h = CreateFileA(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) FailCreate(path_, SystemReason(GetLastError()));
+    handle_ = h;
+    open_ = true;
+}
+
+void TReplacingFile::Discard()
+{
+    if (!open_) return;
+    if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+    DeleteFileA(temp_.c_str());
+    open_ = false;
+}
+
+TReplacingFile::~TReplacingFile() { Discard(); }
+
+void TReplacingFile::Write(std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+        if (!WriteFile(static_cast<HANDLE>(handle_), bytes.data() + done, want, &put, nullptr) || put == 0) {
+            const DWORD error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+            Discard();
+            FailCreate(path_, SystemReason(error));
+        }
+        done += put;
+    }
+}
+
+void TReplacingFile::Commit(bool replace)
+{
+    DWORD error = FlushFileBuffers(static_cast<HANDLE>(handle_)) ? 0 : GetLastError();
+    CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!error && !MoveFileExA(temp_.c_str(), target_.c_str(), flags)) error = GetLastError();
+    if (error) {
+        Discard();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) FailCreate(path_, "the file exists");
+        FailCreate(path_, SystemReason(error));
+    }
+    open_ = false;
+}
+
 #else
 
 std::string ReadWholeFile(const std::string& path)
@@ -219,6 +273,85 @@ void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes
         ::unlink(temp.c_str());
         FailCreate(path, SystemReason(error));
     }
+}
+
+TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
+{
+    target_ = path_;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) FailCreate(path_, SystemReason(EISDIR));
+        if (!S_ISREG(st.st_mode)) FailCreate(path_, "not a regular file");
+        if ((st.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0) FailCreate(path_, SystemReason(EACCES));
+        struct stat lst {};
+        if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            if (char* real = ::realpath(path_.c_str(), nullptr)) {
+                target_ = real;
+                std::free(real);
+            }
+        }
+        mode_ = st.st_mode & 07777;
+        keepMode_ = true;
+    }
+    temp_ = TempNameFor(target_);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode_ ? mode_ : 0666);
+    if (fd_ < 0) FailCreate(path_, SystemReason(errno));
+    open_ = true;
+}
+
+void TReplacingFile::Discard()
+{
+    if (!open_) return;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    open_ = false;
+}
+
+TReplacingFile::~TReplacingFile() { Discard(); }
+
+void TReplacingFile::Write(std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            Discard();
+            FailCreate(path_, SystemReason(error));
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void TReplacingFile::Commit(bool replace)
+{
+    int error = 0;
+    if (keepMode_) (void)::fchmod(fd_, mode_);  // the umask may have narrowed it
+    if (::fsync(fd_) != 0) error = errno;
+    if (::close(fd_) != 0 && !error) error = errno;
+    fd_ = -1;
+    if (!error) {
+        // Without replacing, a hard link puts the file in place only where no file is.
+        if (replace) {
+            if (::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+        } else if (::link(temp_.c_str(), target_.c_str()) == 0) {
+            ::unlink(temp_.c_str());
+        } else if (errno == EEXIST) {
+            error = EEXIST;
+        } else {
+            // A file system without hard links: look, then rename.
+            struct stat st {};
+            if (::lstat(target_.c_str(), &st) == 0) error = EEXIST;
+            else if (::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+        }
+    }
+    if (error) {
+        Discard();
+        FailCreate(path_, error == EEXIST ? std::string("the file exists") : SystemReason(error));
+    }
+    open_ = false;
 }
 
 #endif

@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vantrel {
 
@@ -24,5 +25,36 @@ std::string ReadWholeFile(const std::string& path);
 // in one step. On any failure the old target is left as it was, no temporary file stays
 // behind, and TFileError ("Cannot create file PATH") is thrown.
 void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes);
+
+// The same save for a file written piece by piece: the pieces go to a temporary file beside
+// the target, which takes the target's place only at Commit. Until then, and on any failure,
+// the old target is left as it was; a file never committed leaves nothing behind. Every
+// failure throws TFileError ("Cannot create file PATH").
+class TReplacingFile {
+public:
+    explicit TReplacingFile(std::string path);
+    ~TReplacingFile();
+    TReplacingFile(const TReplacingFile&) = delete;
+    TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+    void Write(std::string_view bytes);
+    // Puts the file in place. replace false: fails, keeping the existing file, when one
+    // has appeared under the name meanwhile (reason "the file exists").
+    void Commit(bool replace = true);
+
+private:
+    void Discard();
+    std::string path_;    // as given, for the messages
+    std::string target_;  // where the file goes (a link's target)
+    std::string temp_;
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+    unsigned mode_ = 0;
+    bool keepMode_ = false;
+#endif
+    bool open_ = false;
+};
 
 } // namespace vantrel

@@ -1,0 +1,164 @@
+// vantrelc -d as its users meet it: texts beside the .bin files, -o, --force, --lossy,
+// --check, refusals, and exit statuses.
+#include "RunProcess.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+class DecompileCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+#ifdef _WIN32
+        const long pid = static_cast<long>(GetCurrentProcessId());
+#else
+        const long pid = static_cast<long>(getpid());
+#endif
+        root_ = fs::temp_directory_path() / ("vantrelc-d-" + std::string(info->name()) + "-" + std::to_string(pid));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "work");
+        fs::create_directories(root_ / "io");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    fs::path Path(const std::string& relative) const { return root_ / "work" / relative; }
+    void Write(const std::string& relative, const std::string& bytes) const
+    {
+        fs::create_directories(Path(relative).parent_path());
+        std::ofstream(Path(relative), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& relative) const
+    {
+        std::ifstream in(Path(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    bool Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
+    TProcessResult Run(const std::vector<std::string>& args) const
+    {
+        return RunVantrelc(args, {root_ / "work", root_ / "io", false});
+    }
+    // Compiles a source with vantrelc itself and gives the .bin's bytes.
+    std::string Compiled(const std::string& relative, const std::string& source)
+    {
+        Write(relative, source);
+        EXPECT_EQ(Run({relative}).ExitCode, 0);
+        std::string bin = relative.substr(0, relative.size() - 4) + ".bin";
+        return Read(bin);
+    }
+    fs::path root_;
+};
+
+const std::string kSource = "#define N 3\r\nclass A: B\r\n{\r\n\tx = 1.5;\r\n\ts = \"q\"\"\";\r\n};\r\n";
+const std::string kHead("\x00\x72\x61\x50\x04\x00\x00\x00\x00", 9);
+
+// vantrelc -d then vantrelc: the same bytes again.
+TEST_F(DecompileCli, RoundTripBesideTheBin)
+{
+    const std::string bin = Compiled("cfg/a.cpp", kSource);
+    fs::remove(Path("cfg/a.cpp"));
+    TProcessResult r = Run({"-d", "cfg/a.bin"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "cfg/a.bin: written to cfg" + std::string(fs::path::preferred_separator == '\\' ? "\\" : "/") +
+                         "a.cpp\n");
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(Read("cfg/a.cpp"), "#define N 3\r\n\r\nclass A: B\r\n{\r\n\tx = 1.5;\r\n\ts = \"q\"\"\";\r\n};\r\n");
+    fs::remove(Path("cfg/a.bin"));
+    EXPECT_EQ(Run({"cfg/a.cpp"}).ExitCode, 0);
+    EXPECT_EQ(Read("cfg/a.bin"), bin);
+}
+
+TEST_F(DecompileCli, ExistingTextReplacedOnlyWithForce)
+{
+    Compiled("a.cpp", kSource);
+    Write("a.cpp", "mine");
+    TProcessResult r = Run({"-d", "a.bin"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_THAT(r.Err, HasSubstr("exists; not replaced (--force replaces it)"));
+    EXPECT_EQ(Read("a.cpp"), "mine");
+    r = Run({"-d", "--force", "a.bin"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(Read("a.cpp"), HasSubstr("class A: B"));
+}
+
+TEST_F(DecompileCli, OutputFileAndStandardOutput)
+{
+    Compiled("a.cpp", kSource);
+    TProcessResult r = Run({"-d", "-o", "other.cpp", "a.bin"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(Read("other.cpp"), HasSubstr("#define N 3"));
+    r = Run({"-d", "-o", "-", "a.bin"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "#define N 3\n\nclass A: B\n{\n\tx = 1.5;\n\ts = \"q\"\"\";\n};\n");  // CR dropped by the capture
+    EXPECT_EQ(Run({"-d", "-o", "x.cpp", "a.bin", "a.bin"}).ExitCode, 2);  // -o takes one input
+}
+
+// A folder gives every .bin below it, in any letter case; --check writes nothing.
+TEST_F(DecompileCli, FoldersAndCheck)
+{
+    const std::string bin = Compiled("a.cpp", kSource);
+    fs::remove(Path("a.cpp"));
+    fs::remove(Path("a.bin"));
+    Write("f/one.bin", bin);
+    Write("f/sub/TWO.BIN", bin);
+    Write("f/bad.bin", kHead + "t.bin" + std::string("\0\0\x01\x07", 4));
+    TProcessResult r = Run({"-d", "--check", "f"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Out, HasSubstr("one.bin: valid"));
+    EXPECT_THAT(r.Out, HasSubstr("TWO.BIN: valid"));
+    EXPECT_THAT(r.Err, HasSubstr("bad.bin: entry 1: unknown entry kind (offset 18)"));
+    EXPECT_THAT(r.Err, HasSubstr("one.bin: note: the root name is \"a.bin\""));
+    EXPECT_FALSE(Exists("f/one.cpp"));
+    r = Run({"-d", "f"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(Exists("f/one.cpp"));
+    EXPECT_TRUE(Exists("f/sub/TWO.cpp"));
+    EXPECT_FALSE(Exists("f/bad.cpp"));
+    EXPECT_EQ(fs::directory_iterator(Path("f/sub")) != fs::directory_iterator(), true);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("f")), fs::directory_iterator()), 4);  // no temporary left
+}
+
+TEST_F(DecompileCli, InexactWrittenOnlyWithLossy)
+{
+    // The string "a" stored twice.
+    Write("d.bin", kHead + "d.bin" + std::string("\0\0\x01\x01\x00\x01" "a\0\x02" "a\0\0\0\0\0", 15));
+    TProcessResult r = Run({"-d", "d.bin"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Err, HasSubstr("d.bin: not exact: a: a string stored a second time"));
+    EXPECT_THAT(r.Err, HasSubstr("nothing written (--lossy writes it anyway)"));
+    EXPECT_FALSE(Exists("d.cpp"));
+    r = Run({"-d", "--lossy", "d.bin"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_THAT(r.Err, HasSubstr("warning: not written back exactly: a: a string stored a second time"));
+    EXPECT_EQ(Read("d.cpp"), "a = \"a\";\r\n");
+}
+
+TEST_F(DecompileCli, OptionsThatNeedDecompiling)
+{
+    Write("a.cpp", kSource);
+    EXPECT_EQ(Run({"--force", "a.cpp"}).ExitCode, 2);
+    EXPECT_EQ(Run({"--lossy", "a.cpp"}).ExitCode, 2);
+    TProcessResult r = Run({"-d", "a.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_THAT(r.Err, HasSubstr("not a binarized config (the name must end in .bin)"));
+}
+
+} // namespace

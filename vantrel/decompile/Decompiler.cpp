@@ -1,0 +1,294 @@
+#include "Decompiler.h"
+
+#include "ListLayout.h"
+#include "TextForms.h"
+#include "TextOut.h"
+
+#include "vantrel/compiler/BinReader.h"
+
+namespace vantrel {
+
+namespace {
+
+using namespace decompile;
+
+constexpr std::size_t kMaxInexactListed = 100;
+
+struct TConstant {
+    std::string Name;
+    std::int32_t Value;
+    std::string Inexact;  // non-empty: no #define line gives this record
+};
+
+// What the checking pass learnt for the writing pass.
+struct TPlan {
+    std::vector<TConstant> Constants;
+    bool GuardFirstLine = false;  // the first entry's name would be cut by the loading of a source
+    std::uint32_t RootCount = 0;
+};
+
+std::string ReaderFailure(const TBinReader& r)
+{
+    const std::string where = r.Where();
+    return (where.empty() ? std::string("header") : where) + ": " + r.Error() + " (offset " +
+           std::to_string(r.ErrorOffset()) + ")";
+}
+
+bool IsFinite(std::uint32_t bits) { return (bits & 0x7F800000u) != 0x7F800000u; }
+
+// A loaded source loses leading bytes up to 0x20 and refuses a leading byte-order mark.
+bool CutAtTextStart(std::string_view name)
+{
+    return (!name.empty() && static_cast<unsigned char>(name[0]) <= 0x20) || name.starts_with("\xEF\xBB\xBF");
+}
+
+// What the text needs of each string of the shared-string table, found at its first use.
+struct TStringChecks {
+    std::vector<std::uint8_t> Known;  // per reference: kChecked and the problems found
+
+    static constexpr std::uint8_t kChecked = 1, kNoName = 2, kNoString = 4;
+
+    std::uint8_t Of(std::uint32_t ref, std::string_view s)
+    {
+        if (Known.size() < ref) Known.resize(ref, 0);
+        std::uint8_t& k = Known[ref - 1];
+        if (!k) k = kChecked | (ClassNameProblem(s).empty() ? 0 : kNoName) | (StringProblem(s).empty() ? 0 : kNoString);
+        return k;
+    }
+    std::string NameProblem(std::uint32_t ref, std::string_view s, bool entry)
+    {
+        if (Of(ref, s) & kNoName) return ClassNameProblem(s);
+        return entry ? EntryKeywordProblem(s) : std::string();
+    }
+    std::string TextProblem(std::uint32_t ref, std::string_view s)
+    {
+        return Of(ref, s) & kNoString ? StringProblem(s) : std::string();
+    }
+};
+
+// The problem of one record, or empty.
+std::string RecordProblem(const TBinItem& it, TStringChecks& checks)
+{
+    std::string p;
+    switch (it.RecordKind) {
+    case TBinRecord::Class:
+        p = checks.NameProblem(it.NameRef, it.Name, false);
+        if (p.empty() && !(p = ClassNameProblem(it.Base)).empty()) p = "base class: " + p;
+        return p;
+    case TBinRecord::StringValue:
+        p = checks.NameProblem(it.NameRef, it.Name, true);
+        return p.empty() ? checks.TextProblem(it.TextRef, it.Text) : p;
+    case TBinRecord::FloatValue:
+        p = checks.NameProblem(it.NameRef, it.Name, true);
+        return p.empty() && !IsFinite(it.Bits) ? "the float is not a number or infinite" : p;
+    case TBinRecord::IntValue:
+    case TBinRecord::Array: return checks.NameProblem(it.NameRef, it.Name, true);
+    case TBinRecord::StringElement: return checks.TextProblem(it.TextRef, it.Text);
+    case TBinRecord::FloatElement: return IsFinite(it.Bits) ? std::string() : "the float is not a number or infinite";
+    case TBinRecord::Constant: return ConstantNameProblem(it.Name);
+    default: return {};
+    }
+}
+
+// The first pass: every rule of the format and of the source language, before a byte of
+// text goes out.
+bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
+{
+    TBinItem it;
+    TStringChecks checks;
+    bool first = true;
+    std::size_t moreInexact = 0;
+    auto inexact = [&](const std::string& what) {
+        if (result.Inexact.size() < kMaxInexactListed)
+            result.Inexact.push_back(r.Where() + ": " + what);
+        else
+            ++moreInexact;
+    };
+    while (r.Next(it)) {
+        if (it.Closes) continue;
+        const std::string problem = RecordProblem(it, checks);
+        if (!problem.empty()) {
+            result.Error = r.Where() + ": " + problem;
+            result.Inexact.clear();  // a refusal is all there is to say
+            return false;
+        }
+        if (it.RepeatsString)
+            inexact("a string stored a second time; a source stores each string once");
+        if (it.RecordKind == TBinRecord::Constant) {
+            std::string why = ConstantInexact(it.Name, it.Int);
+            if (!why.empty()) inexact(why);
+            plan.Constants.push_back({std::string(it.Name), it.Int, std::move(why)});
+        } else if (first) {
+            first = false;
+            plan.GuardFirstLine = it.RecordKind != TBinRecord::Class && CutAtTextStart(it.Name);
+        }
+    }
+    if (r.Failed()) {
+        result.Error = ReaderFailure(r);
+        result.Inexact.clear();
+        return false;
+    }
+    if (!plan.Constants.empty()) plan.GuardFirstLine = false;
+    if (moreInexact) result.Inexact.push_back("and " + std::to_string(moreInexact) + " more");
+    plan.RootCount = r.RootCount();
+    return true;
+}
+
+std::string EntryHead(std::string_view name)
+{
+    return name.empty() ? std::string("=") : std::string(name) + " =";
+}
+
+std::string ScalarText(const TBinItem& it)
+{
+    switch (it.RecordKind) {
+    case TBinRecord::StringValue:
+    case TBinRecord::StringElement: {
+        std::string s;
+        AppendQuoted(s, it.Text);
+        return s;
+    }
+    case TBinRecord::FloatValue:
+    case TBinRecord::FloatElement: return FloatText(it.Bits).value_or("0.0");
+    default: return std::to_string(it.Int);
+    }
+}
+
+void WriteConstants(const TPlan& plan, TTextOut& out)
+{
+    for (std::size_t i = 0; i < plan.Constants.size(); ++i) {
+        const TConstant& c = plan.Constants[i];
+        if (!c.Inexact.empty()) {
+            out.Line(0, "// left out: " + c.Inexact);
+            continue;
+        }
+        out.Append("#define ");
+        if (!c.Name.empty()) {
+            out.Append(c.Name);
+            out.Append(" ");
+        }
+        out.Append(std::to_string(c.Value));
+        // The last character of a source never belongs to a token.
+        if (i + 1 == plan.Constants.size() && plan.RootCount == 0) out.Append(";");
+        out.EndLine();
+    }
+    if (!plan.Constants.empty() && plan.RootCount > 0) out.EndLine();
+    if (plan.GuardFirstLine) out.Line(0, "//");
+}
+
+void WriteClassHead(const TBinItem& it, TTextOut& out)
+{
+    out.Indent(it.Depth);
+    out.Append("class");
+    if (!it.Name.empty()) {
+        out.Append(" ");
+        out.Append(it.Name);
+    }
+    if (!it.Base.empty()) {
+        out.Append(it.Name.empty() ? " : " : ": ");
+        out.Append(it.Base);
+    }
+    out.EndLine();
+    out.Line(it.Depth, "{");
+}
+
+// The second pass: the text, entry by entry.
+bool WriteAll(TBinReader& r, const TPlan& plan, TTextOut& out, TDecompileResult& result)
+{
+    WriteConstants(plan, out);
+    TListLayout lists(out);
+    TBinItem it;
+    while (r.Next(it)) {
+        switch (it.RecordKind) {
+        case TBinRecord::Class:
+            if (it.Closes)
+                out.Line(it.Depth, "};");
+            else
+                WriteClassHead(it, out);
+            break;
+        case TBinRecord::StringValue:
+        case TBinRecord::FloatValue:
+        case TBinRecord::IntValue:
+            out.Indent(it.Depth);
+            out.Append(EntryHead(it.Name));
+            out.Append(" ");
+            out.Append(ScalarText(it));
+            out.Append(";");
+            out.EndLine();
+            break;
+        case TBinRecord::Array:
+            if (it.Closes)
+                lists.Close();
+            else
+                lists.OpenArray(it.Depth, std::string(it.Name) + "[] =", it.Count);
+            break;
+        case TBinRecord::NestedArray:
+            if (it.Closes)
+                lists.Close();
+            else
+                lists.OpenNested(it.Count);
+            break;
+        case TBinRecord::StringElement:
+        case TBinRecord::FloatElement:
+        case TBinRecord::IntElement: lists.Element(ScalarText(it)); break;
+        case TBinRecord::Constant: break;  // written first
+        }
+    }
+    if (r.Failed()) {
+        result.Error = ReaderFailure(r) + " (the input changed between the two readings)";
+        return false;
+    }
+    out.Flush();
+    return true;
+}
+
+template <typename TMakeReader>
+TDecompileResult Decompile(TMakeReader makeReader, const TTextSink& sink, const TDecompileOptions& options)
+{
+    TDecompileResult result;
+    TPlan plan;
+    std::string rootName;
+    {
+        TBinReader first = makeReader();
+        if (!CheckAll(first, result, plan)) return result;
+        rootName = first.RootName();
+    }
+    if (!result.Inexact.empty() && !options.Lossy) {
+        result.Error = "cannot be written back exactly: " + result.Inexact.front();
+        return result;
+    }
+    if (!options.FileName.empty() && rootName != options.FileName)
+        result.Notes.push_back("the root name is \"" + rootName + "\", not the file's name \"" + options.FileName +
+                               "\"; compiled under that name, the text gives \"" + options.FileName + "\"");
+    if (options.CheckOnly) {
+        result.Ok = true;
+        return result;
+    }
+    TBinReader second = makeReader();
+    TTextOut out(sink);
+    result.Ok = WriteAll(second, plan, out, result);
+    result.TextBytes = out.Written();
+    return result;
+}
+
+} // namespace
+
+TDecompileResult DecompileBinarizedConfig(std::span<const std::uint8_t> bytes, const TTextSink& sink,
+                                          const TDecompileOptions& options)
+{
+    return Decompile([&] { return TBinReader(bytes); }, sink, options);
+}
+
+TDecompileResult DecompileBinarizedConfig(std::istream& in, const TTextSink& sink, const TDecompileOptions& options)
+{
+    const auto start = in.tellg();
+    return Decompile(
+        [&] {
+            in.clear();
+            in.seekg(start);
+            return TBinReader(in);
+        },
+        sink, options);
+}
+
+} // namespace vantrel
