@@ -23,8 +23,8 @@ struct TRunOptions {
     // Read the source through the preprocessing stage first (comments, includes, macros,
     // conditionals, enum blocks). Off: the text is read exactly as the window reads it.
     bool Preprocess = false;
-    std::vector<std::string> IncludeDirs;  // -I DIR, searched in order after the source's folder
-    std::vector<std::string> Defines;      // -D NAME[=TEXT], macros only
+    std::vector<std::string> IncludeDirs{};  // -I DIR, searched in order after the source's folder
+    std::vector<std::string> Defines{};    // -D NAME[=TEXT], macros only
     // Read what the game's own reader accepts where plain reading stops, with a warning
     // each. Off: plain reading.
     bool Lenient = false;
