@@ -96,10 +96,10 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     host.SetStatus(kStatusInProgress);
     host.SetProgress(0);
 
-    TSourceText source = PrepareSourceText(ReadWholeFile(sourcePath));
+    TSourceText source = PrepareSourceFile(MapWholeFile(sourcePath));
     if (!source.Error.empty()) {
         host.SetStatus(source.Error);
-        result.ErrorPosition = LocateFileOffset(source.Storage, source.ErrorOffset);
+        result.ErrorPosition = LocateFileOffset(source.Bytes(), source.ErrorOffset);
         return result;
     }
     const std::string_view text = source.Text();
