@@ -63,7 +63,10 @@ TEST(ShortNumberScan, WhatItReadsTheFullReadersReadAlike)
             for (int round = 0; round < 12; ++round) {
                 std::string token = round % 3 == 0 ? "-" : round % 3 == 1 ? "" : "+";
                 token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
-                if (fraction >= 0) token += "." + Digits(rng, fraction);
+                if (fraction >= 0) {
+                    token += '.';
+                    token += Digits(rng, fraction);
+                }
                 if (round % 5 == 0) {
                     token += round % 2 ? "e-" : "e";
                     token += std::to_string(rng() % 40);
