@@ -516,27 +516,30 @@ int DigitRun16(const char* p, std::uint64_t& value)
 
 } // namespace
 
-std::size_t ScanShortNumber(const char* const begin, const char* const end, TNumber& number)
+TShortNumber ScanShortNumberAt(const char* const begin, const char* const end)
 {
     // sign, 16 digits, '.', 16 digits: the widest reach of the loads below
-    if (end - begin < 40) return ScanShortNumberBytewise(begin, end, number);
+    if (end - begin < 40) {
+        TShortNumber r{0, {false, false, 0}};
+        r.Used = ScanShortNumberBytewise(begin, end, r.Number);
+        return r;
+    }
     const char* p = begin;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     std::uint64_t whole;
     const int wholeDigits = DigitRun16(p, whole);
-    if (wholeDigits == 16) return 0;  // maybe longer: the full readers
+    if (wholeDigits == 16) return {};  // maybe longer: the full readers
     p += wholeDigits;
     if (*p != '.') {
-        if (wholeDigits == 0 || wholeDigits > 10) return 0;
-        if (whole > (negative ? 2147483648ull : 2147483647ull)) return 0;
-        number = {false, true, static_cast<std::uint32_t>(negative ? 0 - whole : whole)};
-        return static_cast<std::size_t>(p - begin);
+        if (wholeDigits == 0 || wholeDigits > 10) return {};
+        if (whole > (negative ? 2147483648ull : 2147483647ull)) return {};
+        return {static_cast<std::size_t>(p - begin), {false, true, static_cast<std::uint32_t>(negative ? 0 - whole : whole)}};
     }
     ++p;
     std::uint64_t fraction;
     const int fractionDigits = DigitRun16(p, fraction);
-    if (fractionDigits == 16 || wholeDigits + fractionDigits > 19) return 0;
+    if (fractionDigits == 16 || wholeDigits + fractionDigits > 19) return {};
     p += fractionDigits;
     const std::uint64_t digits = whole * kPow10Int[fractionDigits] + fraction;
     std::int64_t exponent = -fractionDigits;
@@ -546,16 +549,22 @@ std::size_t ScanShortNumber(const char* const begin, const char* const end, TNum
         if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
         int e = 0;
         for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            if (e >= 100) return 0;
+            if (e >= 100) return {};
             e = e * 10 + (*p - '0');
         }
         exponent += expNegative ? -e : e;
     }
-    if (digits == 0) return 0;
+    if (digits == 0) return {};
     const auto bits = FastPath(negative, digits, exponent);
-    if (!bits) return 0;
-    number = {true, true, *bits};
-    return static_cast<std::size_t>(p - begin);
+    if (!bits) return {};
+    return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
+}
+
+std::size_t ScanShortNumber(const char* const begin, const char* const end, TNumber& number)
+{
+    const TShortNumber r = ScanShortNumberAt(begin, end);
+    if (r.Used) number = r.Number;
+    return r.Used;
 }
 
 } // namespace vantrel

@@ -167,11 +167,10 @@ inline std::string_view TrimControls(std::string_view token)
 // text, everything else through the full readers.
 inline TNumber ReadNumber(TCompileState& s)
 {
-    TNumber number;
     const std::int32_t start = s.Pos;
-    const std::size_t used = ScanShortNumber(s.Text + s.Pos, s.Text + s.Length, number);
-    s.Pos += static_cast<std::int32_t>(used);
-    if (used && AtDelimiter(s)) return number;
+    const TShortNumber scanned = ScanShortNumberAt(s.Text + s.Pos, s.Text + s.Length);
+    s.Pos += static_cast<std::int32_t>(scanned.Used);
+    if (scanned.Used && AtDelimiter(s)) return scanned.Number;
     s.Pos = start;
     return ParseNumberToken(TrimControls(ReadBareToken(s)));
 }
