@@ -84,7 +84,17 @@ std::vector<TCase> MakeCases(TInputs& in)
                          TConverter converter;
                          const auto start = TClock::now();
                          const TRunResult r = converter.ConvertFile(in.SourcePath, in.TargetPath, host,
-                                                                    TRunOptions{.Write = true});
+                                                                    SaveOptions(true));
+                         const double s = SecondsSince(start);
+                         if (!r.Compiled) throw std::runtime_error("a timed ConvertFile failed: " + host.GetStatus());
+                         return s;
+                     });
+    AddCase(cases, "ConvertFile, no write", source.size(), [&] {
+                         TSilentHost host;
+                         TConverter converter;
+                         const auto start = TClock::now();
+                         const TRunResult r = converter.ConvertFile(in.SourcePath, in.TargetPath, host,
+                                                                    SaveOptions(false));
                          const double s = SecondsSince(start);
                          if (!r.Compiled) throw std::runtime_error("a timed ConvertFile failed: " + host.GetStatus());
                          return s;
@@ -148,6 +158,13 @@ void PrintRatios(const std::vector<TCase>& cases)
     std::printf("%-34s %6.2fx\n", "prepare+compile / RapidJSON DOM",
                 Find(cases, "RapidJSON DOM Parse").MedianSeconds() / (compile + prepare));
     std::printf("%-34s %6.2fx\n", "compile / memchr floor", Find(cases, "memchr").MedianSeconds() / compile);
+    // The saved conversion includes the flush to the disk before the target is replaced.
+    const double convert = Find(cases, "ConvertFile, page").MedianSeconds();
+    const double convertNoWrite = Find(cases, "ConvertFile, no").MedianSeconds();
+    std::printf("%-34s %6.2fx   (target <= 1.1x: %s)\n", "ConvertFile / compile", convert / compile,
+                convert / compile <= 1.1 ? "met" : "NOT MET");
+    std::printf("%-34s %6.2fx   (read, prepare and compile; no save, no flush)\n", "ConvertFile no write / compile",
+                convertNoWrite / compile);
 }
 
 void PrintPeak(const std::string& exe, const TInputs& in)
@@ -208,16 +225,13 @@ void PrintDeepNesting(const TOptions& o, double flatSecondsPerByte)
 
 // ---------------------------------------------------------------- driver
 
-int Run(const TOptions& o)
-{
-    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores, load %s; "
-                "MB = 10^6 bytes\n",
-                o.SizeMb, o.Reps, static_cast<unsigned long long>(o.Seed), std::thread::hardware_concurrency(),
-                LoadAverage().c_str());
+const char* ShapeName(TShape shape) { return shape == TShape::Flat ? "flat, string-heavy" : "nested"; }
 
+void RunShape(const TOptions& o, const std::string& exe, TShape shape)
+{
     auto start = TClock::now();
-    const TGeneratedConfig config = GenerateConfig(o.Seed, static_cast<std::size_t>(o.SizeMb * kMB));
+    const TGeneratedConfig config = GenerateConfig(o.Seed, static_cast<std::size_t>(o.SizeMb * kMB), shape);
+    std::printf("\n== %s config\n", ShapeName(shape));
     std::printf("generated in %.2f s: source %.2f MB, JSON %.2f MB, %zu classes (depth 1..%d), %zu properties, "
                 "%zu arrays, %zu array elements, at most %zu shared strings\n",
                 SecondsSince(start), config.Source.size() / kMB, config.Json.size() / kMB, config.Classes,
@@ -244,7 +258,7 @@ int Run(const TOptions& o)
         for (int r = 0; r < o.Reps; ++r) seconds.push_back(TimeCompile(in.Prepared));
         std::printf("compile only: median %.2f ms, %.1f MB/s\n", Median(seconds) * 1e3,
                     in.Prepared.size() / kMB / Median(seconds));
-        return 0;
+        return;
     }
 
     std::vector<TCase> cases = MakeCases(in);
@@ -253,10 +267,21 @@ int Run(const TOptions& o)
     PrintRatios(cases);
     PrintPeak(exe, in);
     PrintDecompileThroughput(in.TargetPath, o.Reps);
-    if (o.Scaling) {
+    if (o.Scaling && shape == TShape::Nested) {
         PrintSizeScaling(o, in);
         PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / in.Prepared.size());
     }
+}
+
+int Run(const TOptions& o)
+{
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores, load %s; "
+                "MB = 10^6 bytes\n",
+                o.SizeMb, o.Reps, static_cast<unsigned long long>(o.Seed), std::thread::hardware_concurrency(),
+                LoadAverage().c_str());
+    if (o.Shape != "flat") RunShape(o, exe, TShape::Nested);
+    if (o.Shape != "nested") RunShape(o, exe, TShape::Flat);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "PeakMemory.h"
+#include "Verify.h"
 
 #include "vantrel/compiler/Converter.h"
 
@@ -26,7 +27,7 @@ int RunPeakChild(const std::string& source, const std::string& target)
     TSilentHost host;
     TConverter converter;
     const std::size_t baseline = ResidentHighWater();
-    const TRunResult result = converter.ConvertFile(source, target, host, TRunOptions{.Write = true});
+    const TRunResult result = converter.ConvertFile(source, target, host, SaveOptions(true));
     const std::size_t peak = ResidentHighWater();
     if (!result.Compiled) {
         std::printf("error %s\n", host.GetStatus().c_str());

@@ -156,8 +156,8 @@ struct TVocabulary {
 
 class TGenerator {
 public:
-    TGenerator(std::uint64_t seed, TGeneratedConfig& out)
-        : rng_(seed), vocab_(rng_), out_(out), src_(out.Source), json_(out.Json)
+    TGenerator(std::uint64_t seed, TShape shape, TGeneratedConfig& out)
+        : rng_(seed), vocab_(rng_), shape_(shape), out_(out), src_(out.Source), json_(out.Json)
     {
     }
 
@@ -175,7 +175,10 @@ public:
         for (int i = 0; i < 8; ++i) Define(used);
         EndObject(1);
         int wrapper = 0;
-        while (src_.size() < targetBytes) Wrapper(wrapper++, targetBytes);
+        while (src_.size() < targetBytes) {
+            if (shape_ == TShape::Flat) FlatWrapper(wrapper++, targetBytes);
+            else Wrapper(wrapper++, targetBytes);
+        }
         EndObject(0);
         json_ += "\r\n";
         src_ += "// end\r\n";
@@ -249,6 +252,81 @@ private:
         src_ += "};\r\n";
         EndObject(1);
     }
+
+    // ------------------------------------------------------------ the flat shape
+
+    static constexpr std::size_t kFlatClasses = 40;
+
+    // class CfgName { class Part { many properties }; ... }: two levels only.
+    void FlatWrapper(int index, std::size_t targetBytes)
+    {
+        const std::string name = "CfgFlat" + std::to_string(index);
+        src_ += "class " + name + "\r\n{\r\n";
+        BeginMember(0, "\"" + name + "\"");
+        json_ += "{";
+        firsts_.push_back(true);
+        ++out_.Classes;
+        out_.MaxDepth = std::max(out_.MaxDepth, 2);
+        std::vector<std::size_t> used;
+        for (std::size_t n = 0; n < kFlatClasses && src_.size() < targetBytes; ++n) {
+            const std::string& part = vocab_.ClassNames[FreshIndex(vocab_.ClassNames.size(), used, 1)];
+            src_ += "\tclass " + part + "\r\n\t{\r\n";
+            BeginMember(1, "\"" + part + "\"");
+            json_ += "{";
+            firsts_.push_back(true);
+            ++out_.Classes;
+            std::vector<std::size_t> names;
+            for (auto k = rng_.Range(100, 300); k > 0; --k) FlatProperty(names);
+            src_ += "\t};\r\n";
+            EndObject(2);
+        }
+        src_ += "};\r\n";
+        EndObject(1);
+    }
+
+    // Long lists of numbers, long strings, lists of strings.
+    void FlatProperty(std::vector<std::size_t>& used)
+    {
+        const std::string& name = vocab_.PropNames[FreshIndex(vocab_.PropNames.size(), used, 1)];
+        ++out_.Properties;
+        src_ += "\t\t";
+        BeginMember(2, "\"" + name + "\"");
+        const auto kind = rng_.Range(0, 99);
+        if (kind < 35) {
+            src_ += name + "[] = ";
+            LongList(kind < 20 ? 2 : 1, rng_.Range(50, 400));
+        } else if (kind < 50) {
+            src_ += name + "[] = ";
+            LongList(0, rng_.Range(5, 40));
+        } else {
+            const TToken t = String();
+            src_ += name + " = " + t.Source;
+            json_ += t.Json;
+        }
+        src_ += ";\r\n";
+    }
+
+    // {e, e, ...} of one scalar kind, wrapped every sixteen elements.
+    void LongList(int scalarKind, std::int64_t elements)
+    {
+        ++out_.Arrays;
+        out_.ArrayElements += static_cast<std::size_t>(elements);
+        src_ += "{";
+        json_ += "[";
+        for (std::int64_t i = 0; i < elements; ++i) {
+            if (i > 0) {
+                src_ += i % 16 ? ", " : ",\r\n\t\t\t";
+                json_ += ", ";
+            }
+            const TToken t = Scalar(scalarKind);
+            src_ += t.Source;
+            json_ += t.Json;
+        }
+        src_ += "}";
+        json_ += "]";
+    }
+
+    // ------------------------------------------------------------ the nested shape
 
     // class Name: Base { properties and nested classes }; gives the name it used.
     std::string Class(int depth, int maxDepth, std::vector<std::size_t>& siblings, const std::string& previous)
@@ -432,6 +510,7 @@ private:
 
     TRandom rng_;
     TVocabulary vocab_;
+    TShape shape_;
     TGeneratedConfig& out_;
     std::string& src_;
     std::string& json_;
@@ -440,10 +519,10 @@ private:
 
 } // namespace
 
-TGeneratedConfig GenerateConfig(std::uint64_t seed, std::size_t targetBytes)
+TGeneratedConfig GenerateConfig(std::uint64_t seed, std::size_t targetBytes, TShape shape)
 {
     TGeneratedConfig config;
-    TGenerator(seed, config).Run(targetBytes);
+    TGenerator(seed, shape, config).Run(targetBytes);
     return config;
 }
 

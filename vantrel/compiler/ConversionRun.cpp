@@ -68,7 +68,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     ConstTable.clear();
     Cursor = 1;
 
-    detail::TCompileState s{text.data(), length, 0, *this, host, out, {}, {}, -1};
+    detail::TCompileState s{text.data(), length, 0, *this, host, out, {}, {}, -1, {}};
     if (text.size() > static_cast<std::size_t>(length)) {
         detail::Fail(s, "Error on source size: the text is larger than 2 GB", length);
     } else {
@@ -96,10 +96,10 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     host.SetStatus(kStatusInProgress);
     host.SetProgress(0);
 
-    TSourceText source = PrepareSourceText(ReadWholeFile(sourcePath));
+    TSourceText source = PrepareSourceFile(MapWholeFile(sourcePath));
     if (!source.Error.empty()) {
         host.SetStatus(source.Error);
-        result.ErrorPosition = LocateFileOffset(source.Storage, source.ErrorOffset);
+        result.ErrorPosition = LocateFileOffset(source.Bytes(), source.ErrorOffset);
         return result;
     }
     const std::string_view text = source.Text();

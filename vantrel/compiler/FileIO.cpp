@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -92,7 +93,41 @@ std::string TempNameFor(const std::string& path)
 
 } // namespace
 
+TFileBytes::TFileBytes(TFileBytes&& other) noexcept
+    : read_(std::move(other.read_)), map_(other.map_), mapSize_(other.mapSize_)
+{
+    other.map_ = nullptr;
+    other.mapSize_ = 0;
+}
+
+TFileBytes& TFileBytes::operator=(TFileBytes&& other) noexcept
+{
+    if (this != &other) {
+        Unmap();
+        read_ = std::move(other.read_);
+        map_ = other.map_;
+        mapSize_ = other.mapSize_;
+        other.map_ = nullptr;
+        other.mapSize_ = 0;
+    }
+    return *this;
+}
+
+TFileBytes::~TFileBytes() { Unmap(); }
+
+std::string TFileBytes::TakeString() &&
+{
+    std::string bytes = map_ ? std::string(map_, mapSize_) : std::move(read_);
+    Unmap();
+    read_.clear();
+    return bytes;
+}
+
 #ifdef _WIN32
+
+void TFileBytes::Unmap() {}
+
+TFileBytes MapWholeFile(const std::string& path) { return TFileBytes(ReadWholeFile(path)); }
 
 std::string ReadWholeFile(const std::string& path)
 {
@@ -205,6 +240,39 @@ void TReplacingFile::Commit(bool replace)
 }
 
 #else
+
+void TFileBytes::Unmap()
+{
+    if (map_) ::munmap(const_cast<char*>(map_), mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+}
+
+TFileBytes MapWholeFile(const std::string& path)
+{
+    {
+        TFd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+        if (f.fd < 0) FailOpen(path, SystemReason(errno));
+        struct stat st {};
+        if (::fstat(f.fd, &st) != 0) FailOpen(path, SystemReason(errno));
+        if (S_ISDIR(st.st_mode)) FailOpen(path, SystemReason(EISDIR));
+        if (S_ISREG(st.st_mode) && st.st_size > 0) {
+            const auto size = static_cast<std::size_t>(st.st_size);
+            int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+            flags |= MAP_POPULATE;  // all pages at once, not one fault each
+#endif
+            void* p = ::mmap(nullptr, size, PROT_READ, flags, f.fd, 0);
+            if (p != MAP_FAILED) {
+                TFileBytes bytes;
+                bytes.map_ = static_cast<const char*>(p);
+                bytes.mapSize_ = size;
+                return bytes;
+            }
+        }
+    }
+    return TFileBytes(ReadWholeFile(path));  // pipes, devices, empty files, or no mapping
+}
 
 std::string ReadWholeFile(const std::string& path)
 {

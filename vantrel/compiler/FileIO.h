@@ -21,6 +21,35 @@ public:
 // Reads the whole file; throws TFileError ("Cannot open file PATH").
 std::string ReadWholeFile(const std::string& path);
 
+// A whole file's bytes, either mapped (a file in the page cache then costs neither a copy
+// nor fresh memory) or read into a string.
+class TFileBytes {
+public:
+    TFileBytes() = default;
+    explicit TFileBytes(std::string bytes) : read_(std::move(bytes)) {}
+    TFileBytes(TFileBytes&& other) noexcept;
+    TFileBytes& operator=(TFileBytes&& other) noexcept;
+    ~TFileBytes();
+
+    std::string_view View() const { return map_ ? std::string_view(map_, mapSize_) : std::string_view(read_); }
+    bool Mapped() const { return map_ != nullptr; }
+    // The bytes as a string of their own (a copy when they are mapped).
+    std::string TakeString() &&;
+
+private:
+    friend TFileBytes MapWholeFile(const std::string& path);
+    void Unmap();
+    std::string read_;
+    const char* map_ = nullptr;
+    std::size_t mapSize_ = 0;
+};
+
+// Maps a non-empty regular file where the system can, else reads it as ReadWholeFile does;
+// throws TFileError ("Cannot open file PATH"). Only the POSIX build maps: a file that
+// another program cuts short while it is mapped ends the process there (SIGBUS), so the
+// mapping lives only as long as the compile reads it. The Windows build reads.
+TFileBytes MapWholeFile(const std::string& path);
+
 // Writes the bytes beside the target under a temporary name and then replaces the target
 // in one step. On any failure the old target is left as it was, no temporary file stays
 // behind, and TFileError ("Cannot create file PATH") is thrown.

@@ -30,12 +30,10 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
     return h ^ (h >> 29);
 }
 
-} // namespace
-
-std::uint32_t HashBytes(std::string_view s)
+// Fixed-size, possibly overlapping loads: names are short and no byte-wise tail loop or
+// library call is needed.
+inline std::uint32_t Hash(std::string_view s)
 {
-    // Fixed-size, possibly overlapping loads: names are short and no byte-wise tail loop
-    // or library call is needed.
     const char* p = s.data();
     const std::size_t n = s.size();
     std::uint64_t a = 0, b = 0, h = 0xA0761D6478BD642Full ^ n;
@@ -53,6 +51,23 @@ std::uint32_t HashBytes(std::string_view s)
     }
     return static_cast<std::uint32_t>(Mix(a ^ h, b ^ 0xE7037ED1A0B428DBull) >> 16);
 }
+
+// n bytes at x and y alike; the short cases in two overlapping loads a side.
+inline bool SameBytes(const char* x, const char* y, std::size_t n)
+{
+    if (n >= 8) {
+        if (n > 16) return std::memcmp(x, y, n) == 0;
+        return Load64(x) == Load64(y) && Load64(x + n - 8) == Load64(y + n - 8);
+    }
+    if (n >= 4) return Load32(x) == Load32(y) && Load32(x + n - 4) == Load32(y + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+} // namespace
+
+std::uint32_t HashBytes(std::string_view s) { return Hash(s); }
 
 TNameTable::TNameTable() { Clear(); }
 
@@ -79,7 +94,7 @@ std::uint32_t TNameTable::PositionAt(std::uint32_t offset) const
 }
 
 // The 1-based position of s, or 0 with `slot` at the free slot where it belongs.
-std::uint32_t TNameTable::Lookup(std::string_view s, std::uint32_t h, std::uint32_t& slot) const
+inline std::uint32_t TNameTable::Lookup(std::string_view s, std::uint32_t h, std::uint32_t& slot) const
 {
     for (std::uint32_t i = h & mask_;; i = (i + 1) & mask_) {
         const Slot here = slots_[i];
@@ -89,8 +104,7 @@ std::uint32_t TNameTable::Lookup(std::string_view s, std::uint32_t h, std::uint3
         }
         if (here.Hash == h) {
             const std::string_view text = TextAt(here.Offset - 1);
-            if (text.size() == s.size() && (s.empty() || std::memcmp(text.data(), s.data(), s.size()) == 0))
-                return PositionAt(here.Offset - 1);
+            if (text.size() == s.size() && SameBytes(text.data(), s.data(), s.size())) return PositionAt(here.Offset - 1);
         }
     }
 }
@@ -98,26 +112,31 @@ std::uint32_t TNameTable::Lookup(std::string_view s, std::uint32_t h, std::uint3
 std::int32_t TNameTable::FindName(std::string_view s) const
 {
     std::uint32_t slot = 0;
-    return static_cast<std::int32_t>(Lookup(s, HashBytes(s), slot)) - 1;
+    return static_cast<std::int32_t>(Lookup(s, Hash(s), slot)) - 1;
 }
 
+// The entries go back in the order of their positions, as they came: then no probe of an
+// entry passes the slot of a newer one, and the newest entries can be taken back by
+// freeing their slots alone.
 void TNameTable::Grow()
 {
     const std::uint32_t size = (mask_ + 1) * 2;
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(size, Slot{0, 0});
     mask_ = size - 1;
-    for (const Slot& slot : old) {
-        if (slot.Offset == 0) continue;
-        std::uint32_t i = slot.Hash & mask_;
+    std::vector<std::uint32_t> hashes(offsets_.size());
+    for (const Slot& slot : old)
+        if (slot.Offset != 0) hashes[PositionAt(slot.Offset - 1) - 1] = slot.Hash;
+    for (std::size_t k = 0; k < offsets_.size(); ++k) {
+        std::uint32_t i = hashes[k] & mask_;
         while (slots_[i].Offset != 0) i = (i + 1) & mask_;
-        slots_[i] = slot;
+        slots_[i] = {hashes[k], offsets_[k] + 1};
     }
 }
 
 TInterned TNameTable::InternName(std::string_view s)
 {
-    const std::uint32_t h = HashBytes(s);
+    const std::uint32_t h = Hash(s);
     std::uint32_t slot = 0;
     if (const std::uint32_t position = Lookup(s, h, slot)) return {PackIndex(position), false};
     const auto offset = static_cast<std::uint32_t>(chars_.size());

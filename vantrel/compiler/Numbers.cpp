@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -424,7 +425,11 @@ TNumber ParseNumberToken(std::string_view token)
     return {false, integer.has_value(), static_cast<std::uint32_t>(integer.value_or(0))};
 }
 
-std::size_t ScanShortNumber(const char* const begin, const char* const end, TNumber& number)
+namespace {
+
+// The byte-by-byte short scan, for the last bytes of a text, where eight-byte loads would
+// read past its end.
+std::size_t ScanShortNumberBytewise(const char* const begin, const char* const end, TNumber& number)
 {
     const char* p = begin;
     const bool negative = p < end && *p == '-';
@@ -466,6 +471,100 @@ std::size_t ScanShortNumber(const char* const begin, const char* const end, TNum
     if (!bits) return 0;
     number = {true, true, *bits};
     return static_cast<std::size_t>(p - begin);
+}
+
+
+constexpr std::uint64_t kPow10Int[] = {1,         10,         100,         1000,         10000,
+                                       100000,    1000000,    10000000,    100000000,    1000000000,
+                                       10000000000, 100000000000, 1000000000000, 10000000000000,
+                                       100000000000000, 1000000000000000, 10000000000000000};
+
+// The run of up to eight decimal digits at p (eight bytes readable): its length, and its
+// value in `value`. Bytes that are no digit are found and the digits combined without a
+// loop or a branch per digit.
+int DigitRun8(const char* p, std::uint64_t& value)
+{
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    // a digit has 3 in its high nibble, both as it is and with 6 added
+    const std::uint64_t high = 0xF0F0F0F0F0F0F0F0ull, three = 0x3030303030303030ull;
+    const std::uint64_t bad = ((x & high) ^ three) | (((x + 0x0606060606060606ull) & high) ^ three);
+    const int n = bad ? std::countr_zero(bad) >> 3 : 8;
+    if (n == 0) {
+        value = 0;
+        return 0;
+    }
+    // Borrows and carries only run towards later bytes, past the digits, which the shift
+    // drops; the digits land at the top, below them zeros.
+    std::uint64_t d = (x - three) << (64 - 8 * n);
+    d = d * 10 + (d >> 8);
+    d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+    value = d;
+    return n;
+}
+
+int DigitRun16(const char* p, std::uint64_t& value)
+{
+    const int n = DigitRun8(p, value);
+    if (n < 8) return n;
+    std::uint64_t more;
+    const int m = DigitRun8(p + 8, more);
+    value = value * kPow10Int[m] + more;
+    return 8 + m;
+}
+
+} // namespace
+
+TShortNumber ScanShortNumberAt(const char* const begin, const char* const end)
+{
+    // sign, 16 digits, '.', 16 digits: the widest reach of the loads below
+    if (end - begin < 40) {
+        TShortNumber r{0, {false, false, 0}};
+        r.Used = ScanShortNumberBytewise(begin, end, r.Number);
+        return r;
+    }
+    const char* p = begin;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::uint64_t whole;
+    const int wholeDigits = DigitRun16(p, whole);
+    if (wholeDigits == 16) return {};  // maybe longer: the full readers
+    p += wholeDigits;
+    if (*p != '.') {
+        if (wholeDigits == 0 || wholeDigits > 10) return {};
+        if (whole > (negative ? 2147483648ull : 2147483647ull)) return {};
+        return {static_cast<std::size_t>(p - begin), {false, true, static_cast<std::uint32_t>(negative ? 0 - whole : whole)}};
+    }
+    ++p;
+    std::uint64_t fraction;
+    const int fractionDigits = DigitRun16(p, fraction);
+    if (fractionDigits == 16 || wholeDigits + fractionDigits > 19) return {};
+    p += fractionDigits;
+    const std::uint64_t digits = whole * kPow10Int[fractionDigits] + fraction;
+    std::int64_t exponent = -fractionDigits;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool expNegative = false;
+        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
+        int e = 0;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            if (e >= 100) return {};
+            e = e * 10 + (*p - '0');
+        }
+        exponent += expNegative ? -e : e;
+    }
+    if (digits == 0) return {};
+    const auto bits = FastPath(negative, digits, exponent);
+    if (!bits) return {};
+    return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
+}
+
+std::size_t ScanShortNumber(const char* const begin, const char* const end, TNumber& number)
+{
+    const TShortNumber r = ScanShortNumberAt(begin, end);
+    if (r.Used) number = r.Number;
+    return r.Used;
 }
 
 } // namespace vantrel

@@ -8,12 +8,11 @@ bool ReadQuotedString(TCompileState& s, std::string_view& value)
     bool copied = false;
     std::int32_t start = s.Pos;
     for (;;) {
-        const void* hit = std::memchr(s.Text + s.Pos, '"', static_cast<std::size_t>(s.Length - s.Pos));
-        if (!hit) {
+        const std::int32_t quote = s.Pos < s.Length ? NextSet<&TBlockBits::Quote>(s.Index, s.Text, s.Length, s.Pos) : s.Length;
+        if (quote >= s.Length) {
             s.Pos = s.Length;
             return false;
         }
-        const auto quote = static_cast<std::int32_t>(static_cast<const char*>(hit) - s.Text);
         if (quote + 1 < s.Length && s.Text[quote + 1] == '"') {
             // a doubled mark stands for one mark and never closes the string
             if (!copied) s.Scratch.clear();

@@ -4,6 +4,7 @@
 
 #include "Converter.h"
 #include "Numbers.h"
+#include "StructuralIndex.h"
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,7 @@ struct TCompileState {
     std::vector<TWideCount> Wide;
     std::string Scratch;        // a quoted string whose doubled marks were collapsed
     std::int32_t ErrorPos = -1; // 0-based position of the first error
+    TStructuralIndex Index;     // where blanks, tokens and strings end, a window at a time
 };
 
 // ---------------------------------------------------------------- scanner
@@ -66,23 +68,20 @@ inline std::uint8_t ClassAt(const TCompileState& s) { return kCharClass[static_c
 // True at the twelve delimiters and everywhere past the end of the text.
 inline bool AtDelimiter(const TCompileState& s) { return s.Pos >= s.Length || (ClassAt(s) & kDelimiter); }
 
-// The scanning loops keep the position in a local: it stays in a register.
+// Blanks and bare tokens are crossed by counting bits of the structural index; the first
+// byte is looked at directly, as most runs of blanks and most tokens are short.
 inline void SkipBlanks(TCompileState& s)
 {
-    const char* const text = s.Text;
-    std::int32_t pos = s.Pos;
-    while (pos < s.Length && (kCharClass[static_cast<unsigned char>(text[pos])] & kBlank)) ++pos;
-    s.Pos = pos;
+    if (s.Pos >= s.Length || !(kCharClass[static_cast<unsigned char>(s.Text[s.Pos])] & kBlank)) return;
+    s.Pos = NextSet<&TBlockBits::Token>(s.Index, s.Text, s.Length, s.Pos + 1);
 }
 
 inline std::string_view ReadBareToken(TCompileState& s)
 {
-    const char* const text = s.Text;
-    const std::int32_t start = s.Pos, length = s.Length;
-    std::int32_t pos = start;
-    while (pos < length && !(kCharClass[static_cast<unsigned char>(text[pos])] & kDelimiter)) ++pos;
-    s.Pos = pos;
-    return {text + start, static_cast<std::size_t>(pos - start)};
+    const std::int32_t start = s.Pos;
+    if (start < s.Length && !(kCharClass[static_cast<unsigned char>(s.Text[start])] & kDelimiter))
+        s.Pos = NextSet<&TBlockBits::Delimiter>(s.Index, s.Text, s.Length, start + 1);
+    return {s.Text + start, static_cast<std::size_t>(s.Pos - start)};
 }
 
 inline bool LookAhead2(const TCompileState& s, char a, char b)
@@ -168,11 +167,10 @@ inline std::string_view TrimControls(std::string_view token)
 // text, everything else through the full readers.
 inline TNumber ReadNumber(TCompileState& s)
 {
-    TNumber number;
     const std::int32_t start = s.Pos;
-    const std::size_t used = ScanShortNumber(s.Text + s.Pos, s.Text + s.Length, number);
-    s.Pos += static_cast<std::int32_t>(used);
-    if (used && AtDelimiter(s)) return number;
+    const TShortNumber scanned = ScanShortNumberAt(s.Text + s.Pos, s.Text + s.Length);
+    s.Pos += static_cast<std::int32_t>(scanned.Used);
+    if (scanned.Used && AtDelimiter(s)) return scanned.Number;
     s.Pos = start;
     return ParseNumberToken(TrimControls(ReadBareToken(s)));
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantrel {
 
 static bool AllZero(const char* p, std::size_t n)
@@ -10,17 +14,46 @@ static bool AllZero(const char* p, std::size_t n)
     return std::all_of(p, p + n, [](char c) { return c == 0; });
 }
 
-// True when every line break already is CR LF, so the bytes can be used as they are.
-static bool OnlyCrLf(std::string_view s)
+// What one pass over the bytes finds out.
+struct TByteSurvey {
+    bool HasZero = false;
+    bool OnlyCrLf = true;  // every line break already is CR LF: the bytes can be used as they are
+};
+
+static void SurveyBytes(const char* p, std::size_t n, bool& lastWasCr, TByteSurvey& survey)
 {
-    std::size_t lf = 0, cr = 0;
-    for (const char* p = s.data(); (p = static_cast<const char*>(std::memchr(p, '\n', s.data() + s.size() - p)));
-         ++p, ++lf)
-        if (p == s.data() || p[-1] != '\r') return false;
-    for (const char* p = s.data(); (p = static_cast<const char*>(std::memchr(p, '\r', s.data() + s.size() - p)));
-         ++p)
-        ++cr;
-    return cr == lf;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == 0) survey.HasZero = true;
+        if ((c == '\n') != lastWasCr) survey.OnlyCrLf = false;
+        lastWasCr = c == '\r';
+    }
+}
+
+static TByteSurvey Survey(std::string_view s)
+{
+    TByteSurvey survey;
+    bool lastWasCr = false;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: the LF bits must be the CR bits moved on by one.
+    const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    unsigned carry = 0, mismatch = 0, zeros = 0;
+    for (; i + 16 <= s.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        zeros |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        mismatch |= lfs ^ (((crs << 1) | carry) & 0xFFFF);
+        carry = crs >> 15;
+    }
+    survey.HasZero = zeros != 0;
+    survey.OnlyCrLf = mismatch == 0;
+    lastWasCr = carry != 0;
+#endif
+    SurveyBytes(s.data() + i, s.size() - i, lastWasCr, survey);
+    if (lastWasCr) survey.OnlyCrLf = false;  // a CR at the very end stands alone
+    return survey;
 }
 
 // A line ends at CR, LF or CR LF; every line is joined again with CR LF.
@@ -40,21 +73,10 @@ static std::string JoinWithCrLf(std::string_view s)
     return out;
 }
 
-TSourceText PrepareSourceText(std::string bytes)
+// Leading and trailing bytes of 0x20 or less are no part of the text.
+static void TrimAndCheck(TSourceText& src)
 {
-    TSourceText src;
-    if (const void* z = std::memchr(bytes.data(), 0, bytes.size())) {
-        const std::size_t at = static_cast<const char*>(z) - bytes.data();
-        if (!AllZero(bytes.data() + at, bytes.size() - at)) {
-            src.Error = "Error on zero byte: the file is no plain text (UTF-16 or binary?)";
-            src.ErrorOffset = at;
-            src.Storage = std::move(bytes);  // kept so that the offset can be located
-            return src;
-        }
-        bytes.resize(at);  // zero padding at the end of a file ends the text
-    }
-    src.Storage = OnlyCrLf(bytes) ? std::move(bytes) : JoinWithCrLf(bytes);
-    std::string_view s = src.Storage;
+    const std::string_view s = src.Bytes();
     std::size_t begin = 0, end = s.size();
     while (begin < end && static_cast<unsigned char>(s[begin]) <= 0x20) ++begin;
     while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 0x20) --end;
@@ -65,16 +87,51 @@ TSourceText PrepareSourceText(std::string bytes)
     if (s.substr(begin, end - begin).starts_with("\xEF\xBB\xBF")) {
         src.Error = "Error on byte-order mark: save the file without it";
         src.ErrorOffset = begin;
-        return src;
     }
+}
+
+static TSourceText Prepare(std::string bytes, const TByteSurvey& survey)
+{
+    TSourceText src;
+    if (const void* z = survey.HasZero ? std::memchr(bytes.data(), 0, bytes.size()) : nullptr) {
+        const std::size_t at = static_cast<const char*>(z) - bytes.data();
+        if (!AllZero(bytes.data() + at, bytes.size() - at)) {
+            src.Error = "Error on zero byte: the file is no plain text (UTF-16 or binary?)";
+            src.ErrorOffset = at;
+            src.Storage = std::move(bytes);  // kept so that the offset can be located
+            return src;
+        }
+        bytes.resize(at);  // zero padding at the end of a file ends the text
+    }
+    // after a cut at the zero bytes the survey's answer is no longer that of the bytes
+    const bool onlyCrLf = survey.HasZero ? Survey(bytes).OnlyCrLf : survey.OnlyCrLf;
+    src.Storage = onlyCrLf ? std::move(bytes) : JoinWithCrLf(bytes);
+    TrimAndCheck(src);
+    return src;
+}
+
+TSourceText PrepareSourceText(std::string bytes)
+{
+    const TByteSurvey survey = Survey(bytes);
+    return Prepare(std::move(bytes), survey);
+}
+
+TSourceText PrepareSourceFile(TFileBytes file)
+{
+    if (!file.Mapped()) return PrepareSourceText(std::move(file).TakeString());
+    const TByteSurvey survey = Survey(file.View());
+    if (survey.HasZero || !survey.OnlyCrLf) return Prepare(std::move(file).TakeString(), survey);
+    TSourceText src;
+    src.File = std::move(file);
+    TrimAndCheck(src);
     return src;
 }
 
 TSourcePosition LocateInSource(const TSourceText& source, std::int32_t cursor)
 {
     // Line breaks in the storage are all CR LF, one per line break of the file.
-    const std::size_t offset = std::min(source.Storage.size(), source.Begin + static_cast<std::size_t>(cursor - 1));
-    const std::string_view before = std::string_view(source.Storage).substr(0, offset);
+    const std::size_t offset = std::min(source.Bytes().size(), source.Begin + static_cast<std::size_t>(cursor - 1));
+    const std::string_view before = source.Bytes().substr(0, offset);
     const auto lines = std::count(before.begin(), before.end(), '\n');
     const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     return {static_cast<std::int32_t>(lines + 1), static_cast<std::int32_t>(offset - lineStart + 1)};

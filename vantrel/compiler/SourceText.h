@@ -2,6 +2,8 @@
 // leading and trailing bytes of 0x20 or less removed.
 #pragma once
 
+#include "FileIO.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,18 +17,22 @@ struct TSourcePosition {
 
 struct TSourceText {
     std::string Storage;          // holds the text (and possibly trimmed bytes around it)
-    std::size_t Begin = 0;        // the text is Storage[Begin, End)
+    TFileBytes File;              // or, when mapped and usable as they are, the file's bytes
+    std::size_t Begin = 0;        // the text is Bytes()[Begin, End)
     std::size_t End = 0;
     std::string Error;            // non-empty: the bytes are no source text (status text)
-    std::size_t ErrorOffset = 0;  // offset in Storage of what made Error
+    std::size_t ErrorOffset = 0;  // offset in Bytes() of what made Error
 
-    std::string_view Text() const { return std::string_view(Storage).substr(Begin, End - Begin); }
+    std::string_view Bytes() const { return File.Mapped() ? File.View() : std::string_view(Storage); }
+    std::string_view Text() const { return Bytes().substr(Begin, End - Begin); }
 };
 
 // Prepares file bytes. A zero byte followed only by zero bytes ends the text; a zero byte
 // followed by anything else, or a text that begins with a UTF-8 byte-order mark, makes
 // Error.
 TSourceText PrepareSourceText(std::string bytes);
+// The same for a whole file; mapped bytes that need no change are used where they lie.
+TSourceText PrepareSourceFile(TFileBytes file);
 
 // Where the 1-based cursor position of the text stood in the original file.
 TSourcePosition LocateInSource(const TSourceText& source, std::int32_t cursor);

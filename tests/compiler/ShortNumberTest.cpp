@@ -1,0 +1,86 @@
+// The short-number scan inside a longer text, where it reads eight bytes at a time, against
+// the full readers on the token it claims to have read.
+#include "vantrel/compiler/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using vantrel::ParseNumberToken;
+using vantrel::ScanShortNumber;
+using vantrel::TNumber;
+
+namespace {
+
+std::string Digits(std::mt19937& rng, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + rng() % 10);
+    return s;
+}
+
+// Scans token + tail in a buffer with room after it, as the compiler sees a token.
+std::size_t ScanInText(const std::string& token, const std::string& tail, TNumber& number)
+{
+    const std::string text = token + tail + std::string(48, ' ');
+    return ScanShortNumber(text.data(), text.data() + text.size(), number);
+}
+
+} // namespace
+
+TEST(ShortNumberScan, CommonFormsAreReadWhole)
+{
+    const struct {
+        const char* token;
+        bool isFloat;
+        std::uint32_t bits;
+    } cases[] = {{"0", false, 0},           {"7", false, 7},          {"-5000", false, 0xFFFFEC78},
+                 {"12345678", false, 12345678}, {"123456789", false, 123456789},
+                 {"2147483647", false, 0x7FFFFFFF}, {"-2147483648", false, 0x80000000},
+                 {"0.5", true, 0x3F000000}, {"-.5", true, 0xBF000000}, {"2.5", true, 0x40200000},
+                 {"1.5e3", true, 0x44BB8000}, {"12345678.25", true, 0x4B3C614E}, {"0.00000001", true, 0x322BCC77}};
+    for (const auto& c : cases) {
+        for (const char* tail : {",", "}", ";\r\n", " ", "\t"}) {
+            TNumber number{};
+            ASSERT_EQ(ScanInText(c.token, tail, number), std::string(c.token).size()) << c.token;
+            EXPECT_EQ(number.IsFloat, c.isFloat) << c.token;
+            EXPECT_TRUE(number.Ok) << c.token;
+            EXPECT_EQ(number.Bits, c.bits) << c.token;
+            const TNumber full = ParseNumberToken(c.token);
+            EXPECT_EQ(full.Bits, number.Bits) << c.token;
+        }
+    }
+}
+
+// Runs of digits on both sides of the eight- and sixteen-digit steps, with or without a
+// fraction, an exponent, a sign and a tail that is no delimiter.
+TEST(ShortNumberScan, WhatItReadsTheFullReadersReadAlike)
+{
+    std::mt19937 rng(1401);
+    for (int whole = 0; whole <= 20; ++whole) {
+        for (int fraction = -1; fraction <= 20; ++fraction) {
+            for (int round = 0; round < 12; ++round) {
+                std::string token = round % 3 == 0 ? "-" : round % 3 == 1 ? "" : "+";
+                token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
+                if (fraction >= 0) {
+                    token += '.';
+                    token += Digits(rng, fraction);
+                }
+                if (round % 5 == 0) {
+                    token += round % 2 ? "e-" : "e";
+                    token += std::to_string(rng() % 40);
+                }
+                const std::string tail = round % 6 == 0 ? "x" : round % 6 == 1 ? "." : ",";
+                TNumber number{};
+                const std::size_t n = ScanInText(token, tail, number);
+                ASSERT_LE(n, token.size() + tail.size()) << token;
+                if (n == 0) continue;
+                const TNumber full = ParseNumberToken(std::string(token + tail).substr(0, n));
+                ASSERT_TRUE(full.Ok) << token;
+                EXPECT_EQ(full.IsFloat, number.IsFloat) << token;
+                EXPECT_EQ(full.Bits, number.Bits) << token;
+            }
+        }
+    }
+}
