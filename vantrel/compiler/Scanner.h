@@ -42,6 +42,8 @@ struct TWideCount {
     std::uint8_t High;   // its second byte
 };
 
+struct TLenientState;
+
 struct TCompileState {
     const char* Text;
     std::int32_t Length;
@@ -52,6 +54,7 @@ struct TCompileState {
     std::vector<TWideCount> Wide;
     std::string Scratch;        // a quoted string whose doubled marks were collapsed
     std::int32_t ErrorPos = -1; // 0-based position of the first error
+    TLenientState* Lenient = nullptr;  // set: read leniently (Lenient.h)
 };
 
 // ---------------------------------------------------------------- scanner
@@ -186,5 +189,7 @@ inline void StatementEnd(TCompileState& s)
 
 // The array entry, after its name and with the cursor on "[]".
 bool CompileArrayEntry(TCompileState& s, std::string_view name, const TInterned& ref);
+// Its list, from the "{" (after the entry kind and the name) to the statement end.
+bool CompileArrayList(TCompileState& s, std::string_view name);
 
 } // namespace vantrel::detail
