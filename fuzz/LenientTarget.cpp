@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plain.Ok) {
         Expect(lenient.Ok, "what compiles plainly compiles leniently", lenient.Status);
         Expect(lenient.Out == plain.Out, "what compiles plainly gives the same bytes leniently");
-        Expect(lenient.Warnings.Count == 0, "what compiles plainly gives no warning", lenient.Warnings.Kept[0].Text);
+        Expect(lenient.Warnings.Count == 0, "what compiles plainly gives no warning",
+               lenient.Warnings.Kept.empty() ? std::string() : lenient.Warnings.Kept[0].Text);
     }
     if (lenient.Ok) {
         CheckOutput(lenient.Out);

@@ -23,7 +23,9 @@ void ExpectSameAs(const TNameTable& table, const std::vector<std::string>& model
         ASSERT_EQ(table[i], model[i]);
     }
     for (const std::string& name : absent)
-        if (std::find(model.begin(), model.end(), name) == model.end()) ASSERT_EQ(table.FindName(name), -1) << name;
+        if (std::find(model.begin(), model.end(), name) == model.end()) {
+            ASSERT_EQ(table.FindName(name), -1) << name;
+        }
 }
 
 } // namespace
@@ -32,7 +34,7 @@ TEST(NameTableTakeBack, AcrossGrowthTheTableIsAsIfNeverAdded)
 {
     TNameTable table;
     std::vector<std::string> names;
-    for (int i = 0; i < 3000; ++i) names.push_back("n" + std::to_string(i));
+    for (int i = 0; i < 3000; ++i) names.push_back(std::to_string(i).insert(0, 1, 'n'));
     for (const std::string& n : names) table.InternName(n);
     table.TakeBack(1000);
     ExpectSameAs(table, {names.begin(), names.begin() + 1000}, names);
@@ -57,7 +59,11 @@ TEST(NameTableTakeBack, InterleavedWithLookupsAndRepeats)
     TNameTable table;
     std::vector<std::string> model;
     std::vector<std::string> pool;
-    for (int i = 0; i < 700; ++i) pool.push_back(std::string(static_cast<std::size_t>(i % 7), 'x') + std::to_string(i));
+    for (int i = 0; i < 700; ++i) {
+        std::string name(static_cast<std::size_t>(i % 7), 'x');
+        name += std::to_string(i);
+        pool.push_back(name);
+    }
     std::uint32_t seed = 12345;
     const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
     for (int step = 0; step < 4000; ++step) {
