@@ -12,7 +12,13 @@ bool ArrayError(TCompileState& s, std::string_view name, std::int32_t pos)
     return Fail(s, "Error on array " + std::string(name), pos);
 }
 
-/* scalar -> "string" | number | word */
+bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed);
+bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed);
+
+/* scalar -> "string" | number | word
+   Instantiated once for plain and once for lenient reading, so that plain reading keeps
+   its code as it is. */
+template <bool kLenient>
 bool ScalarElement(TCompileState& s, std::string_view name)
 {
     const std::int32_t start = s.Pos;
@@ -26,7 +32,7 @@ bool ScalarElement(TCompileState& s, std::string_view name)
     }
     if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
         const TNumber number = ReadNumber(s);
-        if (!number.Ok) return s.Lenient ? LenientNumberElement(s, start) : ArrayError(s, name, start);
+        if (!number.Ok) return kLenient ? LenientNumberElement(s, start) : ArrayError(s, name, start);
         s.Out.push_back(number.IsFloat ? 1 : 2);
         AppendInt32(s.Out, number.Bits);
         return true;
@@ -34,15 +40,14 @@ bool ScalarElement(TCompileState& s, std::string_view name)
     const std::string_view word = ReadBareToken(s);
     // A position that reads nothing is only an (empty) element before a "," (leniently
     // also before a ";", which is read as ",").
-    if (word.empty() && c != ',' && !(c == ';' && s.Lenient)) return ArrayError(s, name, start);
+    if (word.empty() && c != ',' && !(kLenient && c == ';')) return ArrayError(s, name, start);
     SkipListBlanks(s);
     s.Out.push_back(0);
     return AppendNameRef(s, word);
 }
 
-bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed);
-
 /* element -> { elements } | scalar   (counted before it is read) */
+template <bool kLenient>
 bool Element(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed)
 {
     if (!CountOne(count)) return Fail(s, "Error on array " + std::string(name) + ": more than 32767 elements", s.Pos);
@@ -52,13 +57,14 @@ bool Element(TCompileState& s, std::string_view name, std::uint32_t& count, bool
         s.Out.push_back(3);
         const std::size_t slot = ReserveCount(s);
         std::uint32_t nested = 0;
-        if (!ElementLoop(s, name, nested, false)) return false;
+        if (!(kLenient ? LenientElementLoop(s, name, nested, false) : ElementLoop(s, name, nested, false)))
+            return false;
         ++s.Pos;
         SkipListBlanks(s);
         FillCount(s, slot, nested);
         return true;
     }
-    return ScalarElement(s, name);
+    return ScalarElement<kLenient>(s, name);
 }
 
 /* The element loop of lenient reading: a ";" is read as "," (rule 4), and an element that
@@ -72,7 +78,7 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
         const char c = s.Text[s.Pos];
         if (c == '}') return true;
         TUnquoted element{s.Pos, s.Pos, TakeCheckpoint(s, count)};
-        if (Element(s, name, count, nestedAllowed)) {
+        if (Element<true>(s, name, count, nestedAllowed)) {
             const bool unquoted = c != '"' && !(nestedAllowed && c == '{');
             before = unquoted ? element : TUnquoted{};
         } else {
@@ -96,11 +102,10 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
 /* elements -> { element [,] } up to "}"   (the "}" is left for the caller) */
 bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed)
 {
-    if (s.Lenient) return LenientElementLoop(s, name, count, nestedAllowed);
     for (;;) {
         if (AtEnd(s)) return ArrayError(s, name, s.Pos);
         if (s.Text[s.Pos] == '}') return true;
-        if (!Element(s, name, count, nestedAllowed)) return false;
+        if (!Element<false>(s, name, count, nestedAllowed)) return false;
         SkipListBlanks(s);
         if (Peek(s) == ',') {
             ++s.Pos;
@@ -131,7 +136,7 @@ bool CompileArrayList(TCompileState& s, std::string_view name)
     SkipListBlanks(s);
     const std::size_t slot = ReserveCount(s);
     std::uint32_t count = 0;
-    if (!ElementLoop(s, name, count, true)) return false;
+    if (!(s.Lenient ? LenientElementLoop(s, name, count, true) : ElementLoop(s, name, count, true))) return false;
     ++s.Pos;  // the closing "}"
     SkipBlanks(s);
     FillCount(s, slot, count);

@@ -75,7 +75,10 @@ bool ConstantDefinition(TCompileState& s)
     return true;
 }
 
-/* value -> name = ( "string" | number | word ) [;] */
+/* value -> name = ( "string" | number | word ) [;]
+   Instantiated once for plain and once for lenient reading, so that plain reading keeps
+   its code as it is. */
+template <bool kLenient>
 bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
 {
     if (Peek(s) != '=') return Fail(s, "Error on property " + std::string(name), s.Pos);
@@ -84,7 +87,8 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
     if (AtEnd(s)) return Fail(s, "Error on property " + std::string(name), s.Pos);
     const std::int32_t start = s.Pos;
     const char c = s.Text[s.Pos];
-    if (s.Lenient && (c == '{' || start == s.Lenient->QuoteAt)) return LenientValue(s, name, ref);
+    if constexpr (kLenient)
+        if (c == '{' || start == s.Lenient->QuoteAt) return LenientValue(s, name, ref);
     if (c == '"') {
         s.Out.push_back(1);
         s.Out.push_back(0);
@@ -95,7 +99,8 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
         if (!AppendNameRef(s, value)) return false;
     } else if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
         const TNumber number = ReadNumber(s);
-        if (!number.Ok && s.Lenient) return LenientNumberValue(s, name, ref, start);
+        if constexpr (kLenient)
+            if (!number.Ok) return LenientNumberValue(s, name, ref, start);
         s.Out.push_back(1);
         s.Out.push_back(number.IsFloat ? 1 : 2);
         WriteNameRef(s, name, ref);
@@ -109,7 +114,8 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
         SkipBlanks(s);
         if (!AppendNameRef(s, word)) return false;
     }
-    if (s.Lenient && c != '"') return EndUnquotedValue(s, start);
+    if constexpr (kLenient)
+        if (c != '"') return EndUnquotedValue(s, start);
     StatementEnd(s);
     return true;
 }
@@ -141,6 +147,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
 }
 
 /* entry -> class | array | value   (every entry counts, even one that fails) */
+template <bool kLenient>
 bool Entry(TCompileState& s, std::vector<TBody>& bodies)
 {
     const std::int32_t start = s.Pos;
@@ -153,7 +160,7 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
     if (!InternEntryName(s, name, ref)) return false;
     SkipBlanks(s);
     if (LookAhead2(s, '[', ']')) return CompileArrayEntry(s, name, ref);
-    return ValueEntry(s, name, ref);
+    return ValueEntry<kLenient>(s, name, ref);
 }
 
 /* end -> } [;]   closes the innermost body */
@@ -189,7 +196,7 @@ TStep LenientEntry(TCompileState& s, std::vector<TBody>& bodies)
     const std::size_t depth = bodies.size();
     TUnquoted entry{s.Pos, -1, TakeCheckpoint(s, bodies.back().Count)};
     l.ValueStart = -1;
-    if (!Entry(s, bodies)) {
+    if (!Entry<true>(s, bodies)) {
         l.FailedEntry = entry.Start;
         return TStep::Error;
     }
@@ -218,7 +225,9 @@ TStep ReadUnquotedAgain(TCompileState& s, std::vector<TBody>& bodies)
             bodies[k].Count = before.At.Count;
             s.Pos = before.Start;
             l.QuoteAt = before.ValueStart;
-            return LenientEntry(s, bodies);
+            const TStep step = LenientEntry(s, bodies);
+            l.QuoteAt = -1;
+            return step;
         }
         failed = l.Bodies[k].ClassStart;
     }
@@ -235,7 +244,7 @@ TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
     if (AtDefine(s)) return ConstantDefinition(s) ? TStep::Next : TStep::Error;
     if (Peek(s) == '}') return EndOfBody(s, bodies);
     if (s.Lenient) return LenientEntry(s, bodies);
-    return Entry(s, bodies) ? TStep::Next : TStep::Error;
+    return Entry<false>(s, bodies) ? TStep::Next : TStep::Error;
 }
 
 // Only blanks and comments may follow the root body's closing brace.
