@@ -226,4 +226,8 @@ TEST(LenientRules, LongTextsAreCutInWarnings)
     ASSERT_TRUE(r.Ok) << r.Status;
     ASSERT_EQ(r.Warnings.Kept.size(), 1u);
     EXPECT_EQ(r.Warnings.Kept[0].Text, "read 1e" + std::string(58, 'w') + "... as a string");
+    // never inside a UTF-8 sequence
+    const auto u = Compile("a = 1e" + std::string(57, 'w') + "\xC3\xA9" + word + ";", true);
+    ASSERT_EQ(u.Warnings.Kept.size(), 1u);
+    EXPECT_EQ(u.Warnings.Kept[0].Text, "read 1e" + std::string(57, 'w') + "... as a string");
 }

@@ -18,7 +18,12 @@ std::string Shown(std::string_view text)
 {
     constexpr std::size_t kMaxShown = 60;
     const bool cut = text.size() > kMaxShown;
-    if (cut) text = text.substr(0, kMaxShown);
+    if (cut) {
+        // not inside a UTF-8 sequence
+        std::size_t n = kMaxShown;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        text = text.substr(0, n);
+    }
     std::string shown;
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
