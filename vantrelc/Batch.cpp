@@ -56,26 +56,52 @@ TOutcome SourceErrorOutcome(const TSourceItem& item, const vantrel::TRunResult& 
     if (result.ErrorPosition.Line > 0)
         line += std::to_string(result.ErrorPosition.Line) + ':' +
                 std::to_string(result.ErrorPosition.Column) + ':';
-    return {1, line + ' ' + status, {}};
+    return {1, line + ' ' + status, {}, {}};
+}
+
+// Warning lines in the error format, at most kShownWarnings of them and then one line with
+// the count of the rest.
+constexpr std::size_t kShownWarnings = 100;
+
+std::vector<std::string> WarningLines(const TSourceItem& item, const vantrel::TRunResult& result)
+{
+    std::vector<std::string> lines;
+    for (const vantrel::TDiagnostic& d : result.Warnings) {
+        if (lines.size() == kShownWarnings)
+            break;
+        // The top file as the user named it; an included file as it was opened.
+        const std::string& path = d.Location.File == item.Source ? item.Display : d.Location.File;
+        lines.push_back(path + ':' + std::to_string(d.Location.Line) + ':' +
+                        std::to_string(d.Location.Column) + ": warning: " + d.Text);
+    }
+    if (result.WarningCount > lines.size())
+        lines.push_back(item.Display + ": warning: " + std::to_string(result.WarningCount - lines.size()) +
+                        " more warnings");
+    return lines;
 }
 
 TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
                     vantrel::TConverter& converter, TCliHost& host)
 {
     if (!item.Problem.empty())
-        return {item.ProblemSeverity, {}, item.Display + ": " + item.Problem};
+        return {item.ProblemSeverity, {}, item.Display + ": " + item.Problem, {}};
     try {
-        vantrel::TRunResult result = converter.ConvertFile(
-            item.Source, item.Target, host, vantrel::TRunOptions{.Write = !options.CheckOnly});
-        if (result.Compiled)
-            return {0, item.Display + ": " + vantrel::kStatusDone, {}};
-        return SourceErrorOutcome(item, result, host.GetStatus());
+        vantrel::TRunOptions run;
+        run.Write = !options.CheckOnly;
+        run.Lenient = options.Lenient;
+        run.WarningsAsErrors = options.WarningsAsErrors;
+        vantrel::TRunResult result = converter.ConvertFile(item.Source, item.Target, host, run);
+        TOutcome outcome = result.Compiled ? TOutcome{0, item.Display + ": " + vantrel::kStatusDone, {}, {}}
+                                           : SourceErrorOutcome(item, result, host.GetStatus());
+        if (options.ShowWarnings)
+            outcome.WarnLines = WarningLines(item, result);
+        return outcome;
     } catch (const vantrel::TFileError& e) {
-        return {2, {}, item.Display + ": " + e.what() + ": " + e.Reason};
+        return {2, {}, item.Display + ": " + e.what() + ": " + e.Reason, {}};
     } catch (const std::bad_alloc&) {
-        return {2, {}, item.Display + ": out of memory"};
+        return {2, {}, item.Display + ": out of memory", {}};
     } catch (const std::exception& e) {
-        return {2, {}, item.Display + ": " + e.what()};
+        return {2, {}, item.Display + ": " + e.what(), {}};
     }
 }
 

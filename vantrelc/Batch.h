@@ -11,6 +11,9 @@ namespace vantrelc {
 struct TBatchOptions {
     bool CheckOnly = false; // compile only, write nothing
     unsigned Jobs = 1;      // conversions at once, at least 1
+    bool Lenient = true;    // read what the game reads, with a warning each
+    bool WarningsAsErrors = false;
+    bool ShowWarnings = true;
 };
 
 // Converts every item; gives the worst exit status of them all.

@@ -88,6 +88,11 @@ void TConsole::PrintReady()
 
 void TConsole::Print(const TOutcome& outcome)
 {
+    if (!outcome.WarnLines.empty()) {
+        ClearProgress();
+        for (const std::string& line : outcome.WarnLines)
+            WriteLine(stderr, line);
+    }
     if (quiet_ && outcome.Severity == 0)
         return;
     if (outcome.OutLine.empty() && outcome.ErrLine.empty())

@@ -16,6 +16,7 @@ struct TOutcome {
     int Severity = 0;      // exit status it stands for: 0 converted, 1 source error, 2 file error
     std::string OutLine;   // for standard output (without the line end)
     std::string ErrLine;   // for standard error
+    std::vector<std::string> WarnLines; // for standard error, before the other lines; shown with -q
 };
 
 class TConsole {

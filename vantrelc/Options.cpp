@@ -65,6 +65,12 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
             options.Lossy = true;
         } else if (arg == "-q") {
             options.Quiet = true;
+        } else if (arg == "--plain") {
+            options.Plain = true;
+        } else if (arg == "--warnings-as-errors") {
+            options.WarningsAsErrors = true;
+        } else if (arg == "--no-warnings") {
+            options.NoWarnings = true;
         } else if (arg.starts_with("-o")) {
             auto value = OptionValue(reader, arg);
             if (!value || value->empty()) {
@@ -117,10 +123,19 @@ std::string UsageText()
            "              written back exactly\n"
            "  --check     compile (with -d: read and check) only; write nothing\n"
            "  -j N        convert up to N files at once (default: one per core)\n"
-           "  -q          print errors only\n"
+           "  -q          print errors and warnings only\n"
+           "  --plain     read exactly as the window does: no lenient reading\n"
+           "  --warnings-as-errors\n"
+           "              a source that needs a lenient reading fails\n"
+           "  --no-warnings\n"
+           "              do not show the warnings of lenient readings\n"
            "  --help      show this text\n"
            "  --version   show the version\n"
            "  --          end of options\n"
+           "\n"
+           "By default what the game itself reads is read too where plain reading stops:\n"
+           "a float without a dot, an integer beyond 32 bits, an unquoted text of several\n"
+           "words, \";\" in lists, a stray \";\", a list without \"[]\"; each with a warning.\n"
            "\n"
            "Exit status: 0 all converted, 1 a source had an error,\n"
            "2 usage error or a file could not be read or written.\n"

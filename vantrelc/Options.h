@@ -11,7 +11,10 @@ struct TCliOptions {
     std::vector<std::string> Paths;    // sources and folders, in the order given
     std::optional<std::string> Output; // -o FILE: the target of the single source ("-": standard output with -d)
     bool CheckOnly = false;            // --check: compile, write nothing
-    bool Quiet = false;                // -q: errors only
+    bool Quiet = false;                // -q: errors (and warnings) only
+    bool Plain = false;                // --plain: read exactly as the window does
+    bool WarningsAsErrors = false;     // --warnings-as-errors: a lenient reading fails
+    bool NoWarnings = false;           // --no-warnings: warnings are not shown
     unsigned Jobs = 0;                 // -j N; 0 = one per core
     bool Decompile = false;            // -d: .bin files back to source text
     bool Force = false;                // --force: -d replaces existing files

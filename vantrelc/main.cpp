@@ -62,6 +62,9 @@ int main(int argc, char** argv)
     TConsole console(std::move(weights), options.Quiet, showProgress);
 
     TBatchOptions batch{.CheckOnly = options.CheckOnly,
-                        .Jobs = options.Jobs ? options.Jobs : DefaultJobs()};
+                        .Jobs = options.Jobs ? options.Jobs : DefaultJobs(),
+                        .Lenient = !options.Plain,
+                        .WarningsAsErrors = options.WarningsAsErrors,
+                        .ShowWarnings = !options.NoWarnings};
     return RunBatch(items, batch, console);
 }

@@ -2,8 +2,11 @@
 // that any depth compiles without exhausting the call stack.
 #include "BodyCompiler.h"
 
+#include "Lenient.h"
 #include "Numbers.h"
 #include "Scanner.h"
+
+#include <utility>
 
 namespace vantrel::detail {
 
@@ -72,7 +75,10 @@ bool ConstantDefinition(TCompileState& s)
     return true;
 }
 
-/* value -> name = ( "string" | number | word ) [;] */
+/* value -> name = ( "string" | number | word ) [;]
+   Instantiated once for plain and once for lenient reading, so that plain reading keeps
+   its code as it is. */
+template <bool kLenient>
 bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
 {
     if (Peek(s) != '=') return Fail(s, "Error on property " + std::string(name), s.Pos);
@@ -81,6 +87,8 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
     if (AtEnd(s)) return Fail(s, "Error on property " + std::string(name), s.Pos);
     const std::int32_t start = s.Pos;
     const char c = s.Text[s.Pos];
+    if constexpr (kLenient)
+        if (c == '{' || start == s.Lenient->QuoteAt) return LenientValue(s, name, ref);
     if (c == '"') {
         s.Out.push_back(1);
         s.Out.push_back(0);
@@ -91,6 +99,8 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
         if (!AppendNameRef(s, value)) return false;
     } else if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
         const TNumber number = ReadNumber(s);
+        if constexpr (kLenient)
+            if (!number.Ok) return LenientNumberValue(s, name, ref, start);
         s.Out.push_back(1);
         s.Out.push_back(number.IsFloat ? 1 : 2);
         WriteNameRef(s, name, ref);
@@ -104,6 +114,8 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
         SkipBlanks(s);
         if (!AppendNameRef(s, word)) return false;
     }
+    if constexpr (kLenient)
+        if (c != '"') return EndUnquotedValue(s, start);
     StatementEnd(s);
     return true;
 }
@@ -135,6 +147,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
 }
 
 /* entry -> class | array | value   (every entry counts, even one that fails) */
+template <bool kLenient>
 bool Entry(TCompileState& s, std::vector<TBody>& bodies)
 {
     const std::int32_t start = s.Pos;
@@ -147,7 +160,7 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
     if (!InternEntryName(s, name, ref)) return false;
     SkipBlanks(s);
     if (LookAhead2(s, '[', ']')) return CompileArrayEntry(s, name, ref);
-    return ValueEntry(s, name, ref);
+    return ValueEntry<kLenient>(s, name, ref);
 }
 
 /* end -> } [;]   closes the innermost body */
@@ -162,7 +175,63 @@ TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
     if (bodies.size() == 1) return TStep::RootEnded;
     FillCount(s, bodies.back().CountSlot, bodies.back().Count);
     bodies.pop_back();
+    if (s.Lenient) {
+        s.Lenient->Bodies.pop_back();
+        s.Lenient->Bodies.back().Before = {};  // the class entry is the one just read
+    }
     return TStep::Next;
+}
+
+// ---------------------------------------------------------------- lenient reading
+
+/* Each entry is marked, so that rule 3 can read an unquoted value again when the entry
+   after it fails; a stray ";" is skipped (rule 5). */
+TStep LenientEntry(TCompileState& s, std::vector<TBody>& bodies)
+{
+    if (Peek(s) == ';') {
+        SkipStraySemicolon(s);
+        return TStep::Next;
+    }
+    TLenientState& l = *s.Lenient;
+    const std::size_t depth = bodies.size();
+    TUnquoted entry{s.Pos, -1, TakeCheckpoint(s, bodies.back().Count)};
+    l.ValueStart = -1;
+    if (!Entry<true>(s, bodies)) {
+        l.FailedEntry = entry.Start;
+        return TStep::Error;
+    }
+    if (bodies.size() > depth) {
+        l.Bodies.push_back({entry.Start, {}});
+    } else {
+        entry.ValueStart = l.ValueStart;
+        l.Bodies.back().Before = entry.ValueStart >= 0 ? entry : TUnquoted{};
+    }
+    return TStep::Next;
+}
+
+/* Rule 3 after a failure: the innermost body whose failed entry (the entry itself, or the
+   class entry whose body failed) follows an unquoted value on its line. Its body is
+   restored to that value's entry, which is read again with the value as one string. */
+TStep ReadUnquotedAgain(TCompileState& s, std::vector<TBody>& bodies)
+{
+    TLenientState& l = *s.Lenient;
+    std::int32_t failed = std::exchange(l.FailedEntry, -1);
+    for (std::size_t k = bodies.size(); k-- > 0;) {
+        const TUnquoted before = l.Bodies[k].Before;
+        if (failed >= 0 && ReadsAgain(s, before, failed, false)) {
+            bodies.resize(k + 1);
+            l.Bodies.resize(k + 1);
+            Restore(s, before.At);
+            bodies[k].Count = before.At.Count;
+            s.Pos = before.Start;
+            l.QuoteAt = before.ValueStart;
+            const TStep step = LenientEntry(s, bodies);
+            l.QuoteAt = -1;
+            return step;
+        }
+        failed = l.Bodies[k].ClassStart;
+    }
+    return TStep::Error;
 }
 
 /* statement -> comment | constant | end | entry */
@@ -174,7 +243,8 @@ TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
     }
     if (AtDefine(s)) return ConstantDefinition(s) ? TStep::Next : TStep::Error;
     if (Peek(s) == '}') return EndOfBody(s, bodies);
-    return Entry(s, bodies) ? TStep::Next : TStep::Error;
+    if (s.Lenient) return LenientEntry(s, bodies);
+    return Entry<false>(s, bodies) ? TStep::Next : TStep::Error;
 }
 
 // Only blanks and comments may follow the root body's closing brace.
@@ -207,13 +277,15 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
 {
     std::vector<TBody> bodies(1);
     rootCount = 0;
+    if (s.Lenient) StartLenient(s);
     while (s.Pos < s.Length) {
         SkipBlanks(s);
         s.Conv.Cursor = s.Pos + 1;
         s.Host.SetProgress(s.Conv.Cursor);
         s.Host.ProcessMessages();
         if (AtEnd(s)) break;
-        const TStep step = Statement(s, bodies);
+        TStep step = Statement(s, bodies);
+        if (step == TStep::Error && s.Lenient) step = ReadUnquotedAgain(s, bodies);
         if (step == TStep::Error) {
             AddClassTitles(s, bodies);
             s.Conv.Cursor = s.Pos + 1;

@@ -1,7 +1,9 @@
 // The conversion run: read the source, compile it, save the binarized config in one piece.
 #include "BodyCompiler.h"
 #include "Converter.h"
+#include "Lenient.h"
 #include "Paths.h"
+#include "TextPlaces.h"
 #include "Scanner.h"
 
 #include <algorithm>
@@ -51,7 +53,7 @@ struct TClosing {
 } // namespace
 
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
-                             std::int32_t* errorCursor)
+                             std::int32_t* errorCursor, TTextWarnings* warnings)
 {
     NameTable.Clear();
     const std::int32_t length = static_cast<std::int32_t>(
@@ -69,6 +71,12 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     Cursor = 1;
 
     detail::TCompileState s{text.data(), length, 0, *this, host, out, {}, {}, -1, {}};
+    detail::TLenientState lenient;
+    if (warnings) s.Lenient = &lenient;
+    // The warnings of a failed compile are given too: they tell how far the reading went.
+    const auto giveWarnings = [&] {
+        if (warnings) *warnings = std::move(lenient.Warnings);
+    };
     if (text.size() > static_cast<std::size_t>(length)) {
         detail::Fail(s, "Error on source size: the text is larger than 2 GB", length);
     } else {
@@ -79,11 +87,13 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
             detail::AppendInt32(out, static_cast<std::uint32_t>(ConstCount));
             out.insert(out.end(), ConstTable.begin(), ConstTable.end());
             InsertWideCounts(out, s.Wide);
+            giveWarnings();
             return true;
         }
     }
     if (errorCursor) *errorCursor = s.ErrorPos + 1;
     out.clear();
+    giveWarnings();
     return false;
 }
 
@@ -108,9 +118,21 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
 
     TByty out;
     std::int32_t errorCursor = 0;
-    if (!CompileText(text, FileNamePart(targetPath), host, out, &errorCursor)) {
+    TTextWarnings warnings;
+    const bool compiled =
+        CompileText(text, FileNamePart(targetPath), host, out, &errorCursor, options.Lenient ? &warnings : nullptr);
+    result.Warnings = PlaceWarnings(source, sourcePath, warnings.Kept);
+    result.WarningCount = warnings.Count;
+    if (!compiled) {
         result.ErrorCursor = errorCursor;
         result.ErrorPosition = LocateInSource(source, errorCursor);
+        return result;
+    }
+    if (options.WarningsAsErrors && warnings.Count > 0) {
+        host.SetStatus("Error on warnings: " + std::to_string(warnings.Count) +
+                       (warnings.Count == 1 ? " warning" : " warnings") + " taken as errors");
+        result.ErrorCursor = warnings.Kept.front().Cursor;
+        result.ErrorPosition = LocateInSource(source, result.ErrorCursor);
         return result;
     }
     NameTable.Clear();  // it points into the text, which is no longer needed

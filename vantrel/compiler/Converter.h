@@ -28,6 +28,8 @@ struct TRunOptions {
     // Read what the game's own reader accepts where plain reading stops, with a warning
     // each. Off: plain reading.
     bool Lenient = false;
+    // With Lenient: a source that needed a lenient reading fails (nothing is written).
+    bool WarningsAsErrors = false;
 };
 
 struct TRunResult {
@@ -38,6 +40,19 @@ struct TRunResult {
     std::size_t OutputSize = 0;      // bytes of the binarized config
     TSourceLocation ErrorLocation;   // the error's place in the user's own file
     std::vector<TDiagnostic> Warnings;  // lenient readings, in reading order
+    std::size_t WarningCount = 0;       // all of them; Warnings keeps the first kKeptWarnings
+};
+
+inline constexpr std::size_t kKeptWarnings = 1000;
+
+// What a lenient reading read, and how: the 1-based text position and the text.
+struct TTextWarning {
+    std::int32_t Cursor;
+    std::string Text;
+};
+struct TTextWarnings {
+    std::vector<TTextWarning> Kept;  // the first kKeptWarnings, in reading order
+    std::size_t Count = 0;           // all of them
 };
 
 class TConverter {
@@ -57,9 +72,10 @@ public:
 
     // The run without the disk: the whole binarized config of a prepared text in out.
     // Returns false after the error text has gone to the host's status line; errorCursor,
-    // when given, receives the 1-based position where the error was found.
+    // when given, receives the 1-based position where the error was found. With warnings
+    // given, the text is read leniently and each lenient reading is recorded there.
     bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host,
-                     TByty& out, std::int32_t* errorCursor = nullptr);
+                     TByty& out, std::int32_t* errorCursor = nullptr, TTextWarnings* warnings = nullptr);
 };
 
 } // namespace vantrel

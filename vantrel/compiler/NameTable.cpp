@@ -152,6 +152,35 @@ TInterned TNameTable::InternName(std::string_view s)
     return {PackIndex(position), true};
 }
 
+// Backward-shift deletion: every later slot of the cluster that may sit nearer its home
+// moves into the gap, so no probe sequence is cut and no tombstone is needed.
+void TNameTable::RemoveSlot(std::uint32_t i)
+{
+    std::uint32_t gap = i;
+    for (std::uint32_t j = (i + 1) & mask_; slots_[j].Offset != 0; j = (j + 1) & mask_) {
+        const std::uint32_t home = slots_[j].Hash & mask_;
+        // The entry may move back unless its home lies cyclically in (gap, j].
+        if (((j - home) & mask_) >= ((j - gap) & mask_)) {
+            slots_[gap] = slots_[j];
+            gap = j;
+        }
+    }
+    slots_[gap] = Slot{0, 0};
+}
+
+void TNameTable::TakeBack(std::size_t size)
+{
+    while (offsets_.size() > size) {
+        const std::uint32_t offset = offsets_.back();
+        const std::uint32_t h = HashBytes(TextAt(offset));
+        std::uint32_t i = h & mask_;
+        while (slots_[i].Offset != offset + 1) i = (i + 1) & mask_;
+        RemoveSlot(i);
+        offsets_.pop_back();
+        chars_.resize(offset);
+    }
+}
+
 void TNameTable::AppendNameRef(TByty& buffer, std::string_view s)
 {
     const TInterned r = InternName(s);

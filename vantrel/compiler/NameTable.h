@@ -30,6 +30,11 @@ public:
     // InternName, then the packed reference, then on first use the bytes and a zero.
     void AppendNameRef(TByty& buffer, std::string_view s);
 
+    // Removes the newest entries until `size` are left, as if they had never been added
+    // (lenient reading takes back what it read wrongly). Costs time in proportion to the
+    // entries removed, not to the table.
+    void TakeBack(std::size_t size);
+
     std::size_t size() const { return offsets_.size(); }
     // Valid until the next string is appended.
     std::string_view operator[](std::size_t i) const { return TextAt(offsets_[i]); }
@@ -46,6 +51,7 @@ private:
     std::uint32_t PositionAt(std::uint32_t offset) const;
     std::uint32_t Lookup(std::string_view s, std::uint32_t h, std::uint32_t& slot) const;
     void Grow();
+    void RemoveSlot(std::uint32_t i);
 
     std::vector<std::uint32_t> offsets_;  // by position
     std::vector<Slot> slots_;             // open addressing with linear probing

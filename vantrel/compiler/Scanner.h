@@ -43,6 +43,8 @@ struct TWideCount {
     std::uint8_t High;   // its second byte
 };
 
+struct TLenientState;
+
 struct TCompileState {
     const char* Text;
     std::int32_t Length;
@@ -54,6 +56,7 @@ struct TCompileState {
     std::string Scratch;        // a quoted string whose doubled marks were collapsed
     std::int32_t ErrorPos = -1; // 0-based position of the first error
     TStructuralIndex Index;     // where blanks, tokens and strings end, a window at a time
+    TLenientState* Lenient = nullptr;  // set: read leniently (Lenient.h)
 };
 
 // ---------------------------------------------------------------- scanner
@@ -184,5 +187,7 @@ inline void StatementEnd(TCompileState& s)
 
 // The array entry, after its name and with the cursor on "[]".
 bool CompileArrayEntry(TCompileState& s, std::string_view name, const TInterned& ref);
+// Its list, from the "{" (after the entry kind and the name) to the statement end.
+bool CompileArrayList(TCompileState& s, std::string_view name);
 
 } // namespace vantrel::detail

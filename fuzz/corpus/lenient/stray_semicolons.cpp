@@ -1,0 +1,2 @@
+class A {};;
+class B { x = 1;; };;

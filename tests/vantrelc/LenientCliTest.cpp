@@ -1,0 +1,127 @@
+// vantrelc and lenient reading: warning lines on standard error, the options that turn
+// them off or into errors, and --plain.
+#include "RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One value of several words, one integer beyond 32 bits, one stray ";".
+const std::string kLenientSource = "class A\r\n{\r\n\tname = Big Gun;\r\n\tspeed = 10000000000;\r\n};;\r\n";
+const std::string kLenientWarnings = "a.cpp:3:9: warning: read \"Big Gun\" as one string\n"
+                                     "a.cpp:4:10: warning: read 10000000000 as the float 1e+10\n"
+                                     "a.cpp:5:3: warning: skipped a stray \";\"\n";
+
+class VantrelcLenientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("vantrelc-lenient-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(root_ / "work");
+        fs::create_directories(root_ / "io");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(root_ / "work" / name, std::ios::binary) << bytes;
+    }
+    bool Exists(const std::string& name) const { return fs::exists(root_ / "work" / name); }
+    TProcessResult Run(const std::vector<std::string>& args) const
+    {
+        return RunVantrelc(args, {root_ / "work", root_ / "io", false});
+    }
+    fs::path root_;
+};
+
+} // namespace
+
+TEST_F(VantrelcLenientTest, LenientByDefaultWithAWarningPerReading)
+{
+    Write("a.cpp", kLenientSource);
+    const TProcessResult r = Run({"a.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "a.cpp: Done.\n");
+    EXPECT_EQ(r.Err, kLenientWarnings);
+    EXPECT_TRUE(Exists("a.bin"));
+}
+
+TEST_F(VantrelcLenientTest, PlainReadsAsTheWindowDoes)
+{
+    Write("a.cpp", kLenientSource);
+    const TProcessResult r = Run({"--plain", "a.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "a.cpp:3:16: Error on property Gun - A\n");
+    EXPECT_EQ(r.Err, "");
+    EXPECT_FALSE(Exists("a.bin"));
+}
+
+TEST_F(VantrelcLenientTest, WarningsAsErrorsFailAndWriteNothing)
+{
+    Write("a.cpp", kLenientSource);
+    Write("good.cpp", "x = 1;");
+    const TProcessResult r = Run({"--warnings-as-errors", "a.cpp", "good.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "a.cpp:3:9: Error on warnings: 3 warnings taken as errors\ngood.cpp: Done.\n");
+    EXPECT_EQ(r.Err, kLenientWarnings);
+    EXPECT_FALSE(Exists("a.bin"));
+    EXPECT_TRUE(Exists("good.bin"));
+}
+
+TEST_F(VantrelcLenientTest, NoWarningsHidesThemAndQuietShowsThem)
+{
+    Write("a.cpp", kLenientSource);
+    TProcessResult r = Run({"--no-warnings", "a.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "a.cpp: Done.\n");
+    EXPECT_EQ(r.Err, "");
+    r = Run({"-q", "a.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, kLenientWarnings);
+}
+
+TEST_F(VantrelcLenientTest, AfterAHundredWarningsOneLineCountsTheRest)
+{
+    Write("a.cpp", "x = 1" + std::string(106, ';'));
+    const TProcessResult r = Run({"a.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = r.Err.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(r.Err.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[0], "a.cpp:1:7: warning: skipped a stray \";\"");
+    EXPECT_EQ(lines[99], "a.cpp:1:106: warning: skipped a stray \";\"");
+    EXPECT_EQ(lines[100], "a.cpp: warning: 5 more warnings");
+}
+
+TEST_F(VantrelcLenientTest, WarningsStayWithTheirSourceInInputOrder)
+{
+    // The first source is the larger, so that with two jobs it tends to finish last.
+    Write("a.cpp", "a = 6G30;" + std::string(200000, ' ') + "\r\nb = 1;");
+    Write("b.cpp", "b = 7G30;");
+    const TProcessResult r = Run({"-j", "2", "a.cpp", "b.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "a.cpp: Done.\nb.cpp: Done.\n");
+    EXPECT_EQ(r.Err, "a.cpp:1:5: warning: read 6G30 as a string\nb.cpp:1:5: warning: read 7G30 as a string\n");
+}
+
+TEST_F(VantrelcLenientTest, ControlBytesOfTheSourceAreEscaped)
+{
+    Write("a.cpp", "x = 6G\x1b[31m;");
+    const TProcessResult r = Run({"a.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Err, "a.cpp:1:5: warning: read \"6G\\x1B[31m\" as one string\n");
+}

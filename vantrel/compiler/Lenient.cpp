@@ -1,0 +1,272 @@
+#include "Lenient.h"
+
+#include "Numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace vantrel::detail {
+
+namespace {
+
+// ---------------------------------------------------------------- warnings
+
+// Source text as a warning shows it: control bytes escaped, so that a source cannot drive
+// the terminal, and long texts cut.
+std::string Shown(std::string_view text)
+{
+    constexpr std::size_t kMaxShown = 60;
+    const bool cut = text.size() > kMaxShown;
+    if (cut) {
+        // not inside a UTF-8 sequence
+        std::size_t n = kMaxShown;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        text = text.substr(0, n);
+    }
+    std::string shown;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[b >> 4];
+            shown += kHex[b & 15];
+        } else {
+            shown += c;
+        }
+    }
+    if (cut) shown += "...";
+    return shown;
+}
+
+// Counts every warning, keeps the first ones; the text is made only for those.
+template <class TText>
+void Warn(TCompileState& s, std::int32_t pos, TText text)
+{
+    TTextWarnings& w = s.Lenient->Warnings;
+    if (w.Count++ < kKeptWarnings) w.Kept.push_back({pos + 1, text()});
+}
+
+// ---------------------------------------------------------------- rule 2
+
+bool IsDecimalInteger(std::string_view token)
+{
+    if (!token.empty() && (token[0] == '-' || token[0] == '+')) token.remove_prefix(1);
+    return !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The shortest text that reads back as the same single.
+std::string FloatText(std::uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, 4);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
+    return std::string(buffer, result.ptr);
+}
+
+// A failed number token as the game reads it: the float the float conversion gives when
+// the token has no "." (an exponent, or an integer beyond 32 bits), else a string. Records
+// the warning; true for a float (bits set).
+bool BadNumber(TCompileState& s, std::int32_t start, std::string_view token, std::uint32_t& bits)
+{
+    if (token.find('.') == std::string_view::npos) {
+        if (const auto read = ParseFloatBits(token)) {
+            bits = *read;
+            Warn(s, start, [&] {
+                return IsDecimalInteger(token) ? "read " + Shown(token) + " as the float " + FloatText(bits)
+                                               : "read " + Shown(token) + " as a float";
+            });
+            return true;
+        }
+    }
+    Warn(s, start, [&] { return "read " + Shown(token) + " as a string"; });
+    return false;
+}
+
+std::string_view TokenFrom(const TCompileState& s, std::int32_t start)
+{
+    return TrimControls({s.Text + start, static_cast<std::size_t>(s.Pos - start)});
+}
+
+// ---------------------------------------------------------------- rule 3
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The value of a body entry read again: from the cursor to the line's ";", the line's end,
+// or a "}" that closes no "{" of the stretch. Gives its end (the stopping character).
+std::int32_t BodyStretchEnd(const TCompileState& s)
+{
+    int depth = 0;
+    std::int32_t end = s.Pos;
+    for (; end < s.Length; ++end) {
+        const char c = s.Text[end];
+        if (IsLineEnd(c) || c == ';') break;
+        if (c == '{') ++depth;
+        if (c == '}' && depth-- == 0) break;
+    }
+    return end;
+}
+
+// The same in a list: to the next ",", ";" or "}" on the line.
+std::int32_t ListStretchEnd(const TCompileState& s)
+{
+    std::int32_t end = s.Pos;
+    while (end < s.Length && !IsLineEnd(s.Text[end]) && s.Text[end] != ',' && s.Text[end] != ';' &&
+           s.Text[end] != '}')
+        ++end;
+    return end;
+}
+
+// The stretch from the cursor to end without its trailing blanks, with its warning.
+std::string_view Stretch(TCompileState& s, std::int32_t end)
+{
+    std::int32_t last = end;
+    while (last > s.Pos && (s.Text[last - 1] == ' ' || s.Text[last - 1] == '\t')) --last;
+    const std::string_view text(s.Text + s.Pos, static_cast<std::size_t>(last - s.Pos));
+    Warn(s, s.Pos, [&] { return "read \"" + Shown(text) + "\" as one string"; });
+    return text;
+}
+
+} // namespace
+
+void StartLenient(TCompileState& s)
+{
+    TLenientState& l = *s.Lenient;
+    l.Bodies.assign(1, TBodyMarks{});
+    l.ValueStart = l.QuoteAt = l.FailedEntry = -1;
+    l.RereadBudget = 4 * static_cast<std::int64_t>(s.Length) + 4096;
+    l.Status = s.Host.GetStatus();
+}
+
+// ---------------------------------------------------------------- taking back
+
+TCheckpoint TakeCheckpoint(const TCompileState& s, std::uint32_t count)
+{
+    const TTextWarnings& w = s.Lenient->Warnings;
+    return {s.Out.size(),        s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
+            w.Kept.size(),       w.Count,       s.Conv.ConstCount,       count};
+}
+
+void Restore(TCompileState& s, const TCheckpoint& at)
+{
+    s.Out.resize(at.Out);
+    s.Wide.resize(at.Wide);
+    s.Conv.NameTable.TakeBack(at.Names);
+    s.Conv.ConstTable.resize(at.Consts);
+    s.Conv.ConstCount = at.ConstCount;
+    TTextWarnings& w = s.Lenient->Warnings;
+    w.Kept.resize(at.Warnings);
+    w.Count = at.WarningCount;
+    // The failure that led here is no longer the reading in force.
+    s.Host.SetStatus(s.Lenient->Status);
+    s.ErrorPos = -1;
+}
+
+bool ReadsAgain(TCompileState& s, const TUnquoted& before, std::int32_t failed, bool inList)
+{
+    if (before.Start < 0 || failed < before.ValueStart) return false;
+    for (std::int32_t i = before.ValueStart; i < failed; ++i) {
+        const char c = s.Text[i];
+        if (IsLineEnd(c) || c == ';' || (inList && c == ',')) return false;
+    }
+    const std::int64_t reread = std::max(s.Pos, s.ErrorPos) - before.Start;
+    if (reread > s.Lenient->RereadBudget) return false;
+    s.Lenient->RereadBudget -= reread;
+    return true;
+}
+
+// ---------------------------------------------------------------- value entries
+
+bool LenientValue(TCompileState& s, std::string_view name, const TInterned& ref)
+{
+    if (s.Pos == s.Lenient->QuoteAt) {
+        s.Lenient->QuoteAt = -1;
+        const std::int32_t end = BodyStretchEnd(s);
+        const std::string_view text = Stretch(s, end);
+        s.Out.push_back(1);
+        s.Out.push_back(0);
+        WriteNameRef(s, name, ref);
+        if (!AppendNameRef(s, text)) return false;
+        s.Pos = end;
+        // A ";" ends the statement; else it ends as after a quoted value.
+        if (s.Pos < s.Length && s.Text[s.Pos] == ';')
+            ++s.Pos;
+        else
+            StatementEnd(s);
+        return true;
+    }
+    const std::int32_t at = static_cast<std::int32_t>(name.data() - s.Text);
+    Warn(s, at, [&] { return "read " + Shown(name) + " = {...} as an array"; });
+    s.Out.push_back(2);
+    WriteNameRef(s, name, ref);
+    return CompileArrayList(s, name);
+}
+
+bool LenientNumberValue(TCompileState& s, std::string_view name, const TInterned& ref, std::int32_t start)
+{
+    const std::string_view token = TokenFrom(s, start);
+    std::uint32_t bits = 0;
+    const bool isFloat = BadNumber(s, start, token, bits);
+    s.Out.push_back(1);
+    s.Out.push_back(isFloat ? 1 : 0);
+    WriteNameRef(s, name, ref);
+    if (isFloat)
+        AppendInt32(s.Out, bits);
+    else if (!AppendNameRef(s, token))
+        return false;
+    return EndUnquotedValue(s, start);
+}
+
+bool EndUnquotedValue(TCompileState& s, std::int32_t start)
+{
+    SkipBlanks(s);
+    if (Peek(s) == ';') {
+        ++s.Pos;
+        s.Lenient->ValueStart = -1;
+    } else {
+        s.Lenient->ValueStart = start;
+    }
+    return true;
+}
+
+void SkipStraySemicolon(TCompileState& s)
+{
+    Warn(s, s.Pos, [] { return std::string("skipped a stray \";\""); });
+    ++s.Pos;
+}
+
+// ---------------------------------------------------------------- list elements
+
+bool LenientNumberElement(TCompileState& s, std::int32_t start)
+{
+    const std::string_view token = TokenFrom(s, start);
+    std::uint32_t bits = 0;
+    if (BadNumber(s, start, token, bits)) {
+        s.Out.push_back(1);
+        AppendInt32(s.Out, bits);
+        return true;
+    }
+    s.Out.push_back(0);
+    return AppendNameRef(s, token);
+}
+
+bool ReadElementAsString(TCompileState& s)
+{
+    const std::int32_t end = ListStretchEnd(s);
+    const std::string_view text = Stretch(s, end);
+    s.Out.push_back(0);
+    if (!AppendNameRef(s, text)) return false;
+    s.Pos = end;
+    return true;
+}
+
+void ReadSemicolonAsComma(TCompileState& s)
+{
+    Warn(s, s.Pos, [] { return std::string("read \";\" as \",\""); });
+    ++s.Pos;
+    SkipListBlanks(s);
+}
+
+} // namespace vantrel::detail
