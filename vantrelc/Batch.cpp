@@ -1,6 +1,7 @@
 #include "Batch.h"
 
 #include "CliHost.h"
+#include "ErrorReport.h"
 #include "NarrowPath.h"
 
 #include "vantrel/compiler/Converter.h"
@@ -50,13 +51,20 @@ std::vector<std::vector<std::size_t>> GroupByTarget(const std::vector<TSourceIte
 }
 
 TOutcome SourceErrorOutcome(const TSourceItem& item, const vantrel::TRunResult& result,
-                            const std::string& status)
+                            const std::string& status, const TBatchOptions& options)
 {
-    std::string line = item.Display + ':';
-    if (result.ErrorPosition.Line > 0)
-        line += std::to_string(result.ErrorPosition.Line) + ':' +
-                std::to_string(result.ErrorPosition.Column) + ':';
-    return {1, line + ' ' + status, {}};
+    const vantrel::TSourceLocation& where = result.ErrorLocation;
+    TOutcome outcome{1, ErrorLines(status, where, item.Source, item.Display), {}};
+    if (options.Snippets && where.Line > 0) {
+        bool ok = false;
+        const std::string path = where.File.empty() ? item.Source : where.File;
+        const std::string line = ReadSourceLine(path, where.Line, ok);
+        if (ok) {
+            outcome.ErrLine = Snippet(status, line, where.Column, !options.Run.Preprocess);
+            if (!outcome.ErrLine.empty() && outcome.ErrLine.back() == '\n') outcome.ErrLine.pop_back();
+        }
+    }
+    return outcome;
 }
 
 TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
@@ -65,11 +73,12 @@ TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
     if (!item.Problem.empty())
         return {item.ProblemSeverity, {}, item.Display + ": " + item.Problem};
     try {
-        vantrel::TRunResult result = converter.ConvertFile(
-            item.Source, item.Target, host, vantrel::TRunOptions{.Write = !options.CheckOnly});
+        vantrel::TRunOptions run = options.Run;
+        run.Write = !options.CheckOnly;
+        vantrel::TRunResult result = converter.ConvertFile(item.Source, item.Target, host, run);
         if (result.Compiled)
             return {0, item.Display + ": " + vantrel::kStatusDone, {}};
-        return SourceErrorOutcome(item, result, host.GetStatus());
+        return SourceErrorOutcome(item, result, host.GetStatus(), options);
     } catch (const vantrel::TFileError& e) {
         return {2, {}, item.Display + ": " + e.what() + ": " + e.Reason};
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,8 @@
 #include "Console.h"
 #include "Sources.h"
 
+#include "vantrel/compiler/Converter.h"
+
 #include <vector>
 
 namespace vantrelc {
@@ -11,6 +13,8 @@ namespace vantrelc {
 struct TBatchOptions {
     bool CheckOnly = false; // compile only, write nothing
     unsigned Jobs = 1;      // conversions at once, at least 1
+    vantrel::TRunOptions Run; // reading: preprocessing, include folders, macros
+    bool Snippets = false;  // the source line and hints of an error on standard error
 };
 
 // Converts every item; gives the worst exit status of them all.

@@ -59,6 +59,19 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
             options.CheckOnly = true;
         } else if (arg == "-q") {
             options.Quiet = true;
+        } else if (arg == "--plain") {
+            options.Plain = true;
+        } else if (arg == "--snippets") {
+            options.Snippets = true;
+        } else if (arg == "-E") {
+            options.PrintPreprocessed = true;
+        } else if (arg.starts_with("-I") || arg.starts_with("-D")) {
+            auto value = OptionValue(reader, arg);
+            if (!value || value->empty()) {
+                result.Error = "option " + arg.substr(0, 2) + (arg[1] == 'I' ? " needs a folder" : " needs NAME[=TEXT]");
+                return result;
+            }
+            (arg[1] == 'I' ? options.IncludeDirs : options.Defines).push_back(*value);
         } else if (arg.starts_with("-o")) {
             auto value = OptionValue(reader, arg);
             if (!value || value->empty()) {
@@ -90,6 +103,10 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
         result.Error = "no source given";
     else if (options.Output && options.Paths.size() != 1)
         result.Error = "option -o takes a single source";
+    else if (options.PrintPreprocessed && options.Paths.size() != 1)
+        result.Error = "option -E takes a single source";
+    else if (options.PrintPreprocessed && options.Plain)
+        result.Error = "options -E and --plain exclude each other";
     return result;
 }
 
@@ -104,6 +121,12 @@ std::string UsageText()
            "  --check     compile only; write nothing\n"
            "  -j N        convert up to N files at once (default: one per core)\n"
            "  -q          print errors only\n"
+           "  --plain     read the source exactly as the window does (no preprocessing)\n"
+           "  -E          print the preprocessed text of the one source and stop\n"
+           "  -I DIR      search includes in DIR too (after the including file's folder)\n"
+           "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
+           "  --snippets  show the source line and hints of an error on standard error\n"
+           "              (the default when standard error is a terminal)\n"
            "  --help      show this text\n"
            "  --version   show the version\n"
            "  --          end of options\n"

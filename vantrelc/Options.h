@@ -13,6 +13,11 @@ struct TCliOptions {
     bool CheckOnly = false;            // --check: compile, write nothing
     bool Quiet = false;                // -q: errors only
     unsigned Jobs = 0;                 // -j N; 0 = one per core
+    bool Plain = false;                // --plain: read exactly as the window does
+    bool PrintPreprocessed = false;    // -E: print the preprocessed text of the one source
+    std::vector<std::string> IncludeDirs;  // -I DIR, in order
+    std::vector<std::string> Defines;      // -D NAME[=TEXT]
+    bool Snippets = false;             // --snippets: source line, caret and hints on stderr
     bool Help = false;
     bool Version = false;
 };
@@ -23,7 +28,8 @@ struct TParseResult {
 };
 
 // Reads the arguments after the program name. "--" ends the options; "-o" and "-j" take
-// their value from the next argument or from the rest of the same one ("-j4").
+// their value from the next argument or from the rest of the same one ("-j4"), and so do
+// "-I" and "-D".
 TParseResult ParseArguments(const std::vector<std::string>& args);
 
 // The text of --help.

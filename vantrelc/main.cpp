@@ -2,6 +2,7 @@
 #include "Batch.h"
 #include "Console.h"
 #include "Options.h"
+#include "PrintPreprocessed.h"
 #include "Sources.h"
 
 #include <cstdio>
@@ -50,6 +51,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    const bool snippets = options.Snippets || VANTRELC_ISATTY(stderr);
+    vantrel::TRunOptions run;
+    run.Preprocess = !options.Plain;
+    run.Lenient = !options.Plain;
+    run.IncludeDirs = options.IncludeDirs;
+    run.Defines = options.Defines;
+    if (options.PrintPreprocessed)
+        return PrintPreprocessed(options.Paths.front(), run, snippets);
+
     std::vector<TSourceItem> items = CollectSources(options);
     std::vector<std::uintmax_t> weights;
     for (const TSourceItem& item : items)
@@ -59,6 +69,8 @@ int main(int argc, char** argv)
     TConsole console(std::move(weights), options.Quiet, showProgress);
 
     TBatchOptions batch{.CheckOnly = options.CheckOnly,
-                        .Jobs = options.Jobs ? options.Jobs : DefaultJobs()};
+                        .Jobs = options.Jobs ? options.Jobs : DefaultJobs(),
+                        .Run = run,
+                        .Snippets = snippets};
     return RunBatch(items, batch, console);
 }

@@ -3,6 +3,7 @@
 #include "Converter.h"
 #include "Paths.h"
 #include "Scanner.h"
+#include "SourceReading.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,10 +97,11 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     host.SetStatus(kStatusInProgress);
     host.SetProgress(0);
 
-    TSourceText source = PrepareSourceText(ReadWholeFile(sourcePath));
-    if (!source.Error.empty()) {
-        host.SetStatus(source.Error);
-        result.ErrorPosition = LocateFileOffset(source.Storage, source.ErrorOffset);
+    TReadSource source = ReadSource(sourcePath, PrepareSourceText(ReadWholeFile(sourcePath)), options);
+    if (!source.Source.Error.empty()) {
+        host.SetStatus(source.Source.Error);
+        result.ErrorPosition = LocateFileOffset(source.Source.Storage, source.Source.ErrorOffset);
+        result.ErrorLocation = {sourcePath, result.ErrorPosition.Line, result.ErrorPosition.Column, {}};
         return result;
     }
     const std::string_view text = source.Text();
@@ -108,9 +110,12 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
 
     TByty out;
     std::int32_t errorCursor = 0;
-    if (!CompileText(text, FileNamePart(targetPath), host, out, &errorCursor)) {
+    TSourceLocation fault;
+    if (!CompileReadSource(*this, source, FileNamePart(targetPath), host, out, &errorCursor, &fault)) {
         result.ErrorCursor = errorCursor;
-        result.ErrorPosition = LocateInSource(source, errorCursor);
+        result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
+        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty())
+            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
     NameTable.Clear();  // it points into the text, which is no longer needed
