@@ -13,6 +13,7 @@ limits="-max_len=4096 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024"
 dict_for() { # the reader mutates binary fields, the compiler source tokens
   case "$(basename "$1")" in
   *reader*) echo "-dict=$here/bin.dict" ;;
+  *modes*) echo "-dict=$here/modes.dict" ;;
   *) echo "-dict=$here/config.dict" ;;
   esac
 }

@@ -40,9 +40,10 @@ bool IsKeywordAt(std::string_view text, std::size_t at, std::string_view upper)
     return true;
 }
 
-std::size_t SkipSpaces(std::string_view text, std::size_t i)
+// As the compiler skips blanks: line breaks too.
+std::size_t SkipBlanks(std::string_view text, std::size_t i)
 {
-    while (i < text.size() && detail::IsSpace(text[i])) ++i;
+    while (i < text.size() && detail::IsBlank(text[i])) ++i;
     return i;
 }
 
@@ -86,7 +87,7 @@ std::optional<std::int32_t> ParseFormatInteger(std::string_view token)
 std::size_t ConstantDefinitionEnd(std::string_view text, std::size_t at, std::string_view* name, std::int32_t* value)
 {
     if (!IsKeywordAt(text, at, "#DEFINE")) return std::string_view::npos;
-    std::size_t i = SkipSpaces(text, at + 7);
+    std::size_t i = SkipBlanks(text, at + 7);
     const std::size_t nameEnd = TokenEnd(text, i);
     const std::string_view token = text.substr(i, nameEnd - i);
     if (token.empty()) return std::string_view::npos;
@@ -96,7 +97,7 @@ std::size_t ConstantDefinitionEnd(std::string_view text, std::size_t at, std::st
         if (value) *value = *numeric;
         return nameEnd;
     }
-    i = SkipSpaces(text, nameEnd);
+    i = SkipBlanks(text, nameEnd);
     const std::size_t valueEnd = TokenEnd(text, i);
     const auto v = ParseFormatInteger(text.substr(i, valueEnd - i));
     if (!v) return std::string_view::npos;

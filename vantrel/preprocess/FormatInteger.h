@@ -10,8 +10,9 @@ namespace vantrel::preprocess {
 
 std::optional<std::int32_t> ParseFormatInteger(std::string_view token);
 
-// The end of "#define NAME INTEGER" (or "#define INTEGER") on the line at `at`, read as the
-// compiler reads a constant definition, or npos when the line is no such constant.
+// The end of "#define NAME INTEGER" (or "#define INTEGER") at `at`, read exactly as the
+// compiler reads a constant definition (blanks between the parts may include line breaks),
+// or npos when the compiler would not read a constant there.
 std::size_t ConstantDefinitionEnd(std::string_view text, std::size_t at, std::string_view* name,
                                   std::int32_t* value);
 

@@ -257,9 +257,11 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
         result.Map = std::move(s.Map);
         return result;
     }
+    // Only blanks go: a control byte left at the end by a removed comment is part of the
+    // token before it, as the compiler reads the source plainly.
     std::size_t lead = 0;
-    while (lead < s.Out.size() && static_cast<unsigned char>(s.Out[lead]) <= 0x20) ++lead;
-    while (s.Out.size() > lead && static_cast<unsigned char>(s.Out.back()) <= 0x20) s.Out.pop_back();
+    while (lead < s.Out.size() && detail::IsBlank(s.Out[lead])) ++lead;
+    while (s.Out.size() > lead && detail::IsBlank(s.Out.back())) s.Out.pop_back();
     result.Map = std::move(s.Map);
     if (std::string_view(s.Out).substr(lead) == result.Map.Files[0].Text() && result.Map.Files.size() == 1) {
         result.Unchanged = true;
