@@ -51,7 +51,7 @@ bool HasDirectiveLine(std::string_view text)
     for (std::size_t at = 0; at < text.size();) {
         std::size_t i = at;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        if (i < text.size() && text[i] == '#' && preprocess::ConstantDefinitionEnd(text, i, nullptr, nullptr) == std::string_view::npos)
+        if (i < text.size() && text[i] == '#' && preprocess::ConstantLineEnd(text, i, nullptr, nullptr) == std::string_view::npos)
             return true;
         const std::size_t next = text.find('\n', i);
         if (next == std::string_view::npos) break;

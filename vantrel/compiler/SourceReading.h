@@ -18,6 +18,7 @@ struct TReadSource {
     TSourceText Source;  // the prepared top file
     // Set when preprocessing was asked for and changed the text.
     std::optional<preprocess::TPreprocessed> Preprocessed;
+    bool MacrosGiven = false;  // -D definitions: the text is meant to change
 
     std::string_view Text() const { return Preprocessed ? Preprocessed->Text() : Source.Text(); }
 };
@@ -26,7 +27,8 @@ struct TReadSource {
 TReadSource ReadSource(std::string path, TSourceText source, const TRunOptions& options);
 
 // Compiles the text read. A source that compiles plainly gives exactly its plain bytes with
-// preprocessing on too (its preprocessed reading is then dropped); a fault of the
+// preprocessing on too, unless macros were defined for the run (its preprocessed reading is
+// then dropped); a fault of the
 // preprocessing stage ends the compile with its text on the status line.
 bool CompileReadSource(TConverter& converter, TReadSource& source, std::string_view rootName,
                        TConversionHost& host, TByty& out, std::int32_t* errorCursor,

@@ -136,7 +136,8 @@ bool IfndefDirective(TState& s, const TDirectiveLine& d, bool active) { return I
 
 std::int64_t ConditionValue(TState& s, const TDirectiveLine& d)
 {
-    return EvaluateCondition(s, std::string_view(d.Line.Text).substr(d.Arg), d.File, OriginOf(d, d.Arg));
+    const std::size_t at = SkipSpaces(d.Line.Text, d.Arg);
+    return EvaluateCondition(s, std::string_view(d.Line.Text).substr(d.Arg), d.File, OriginOf(d, at));
 }
 
 /* if -> #if EXPRESSION */
@@ -213,7 +214,7 @@ std::size_t Directive(TState& s, int file, std::size_t at, bool active)
         // The format's own constant stays in the text, for the compiler to record.
         std::string_view name;
         std::int32_t value = 0;
-        const std::size_t end = ConstantDefinitionEnd(t, at, &name, &value);
+        const std::size_t end = ConstantLineEnd(t, at, &name, &value);
         if (end != npos) {
             EmitCopy(s, file, at, t.substr(at, end - at));
             s.Lex.LastSignificant = ';';

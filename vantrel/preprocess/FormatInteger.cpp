@@ -106,4 +106,16 @@ std::size_t ConstantDefinitionEnd(std::string_view text, std::size_t at, std::st
     return valueEnd;
 }
 
+std::size_t ConstantLineEnd(std::string_view text, std::size_t at, std::string_view* name, std::int32_t* value)
+{
+    const std::size_t end = ConstantDefinitionEnd(text, at, name, value);
+    if (end == std::string_view::npos) return end;
+    std::size_t i = end;
+    while (i < text.size() && detail::IsSpace(text[i])) ++i;
+    if (i < text.size() && text[i] == ';') ++i;
+    while (i < text.size() && detail::IsSpace(text[i])) ++i;
+    if (i == text.size() || text[i] == '\r' || text.substr(i, 2) == "//") return end;
+    return std::string_view::npos;
+}
+
 } // namespace vantrel::preprocess

@@ -16,4 +16,9 @@ std::optional<std::int32_t> ParseFormatInteger(std::string_view token);
 std::size_t ConstantDefinitionEnd(std::string_view text, std::size_t at, std::string_view* name,
                                   std::int32_t* value);
 
+// The same, when nothing but an optional ";" and a "//" comment follows on the line of the
+// value: only then is the line a constant to the stage too ("#define A 1 + 1" is a macro).
+std::size_t ConstantLineEnd(std::string_view text, std::size_t at, std::string_view* name,
+                            std::int32_t* value);
+
 } // namespace vantrel::preprocess

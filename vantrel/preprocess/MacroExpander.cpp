@@ -175,7 +175,7 @@ std::string Substituted(TState& s, const TUse& use, std::vector<std::string>& ac
 std::string Expansion(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
 {
     const TMacro& m = use.Macro;
-    const std::string shown = "Error on macro " + Printable(use.Name) + ": ";
+    const std::string shown = "Error on macro " + Printable(s.TopUse.empty() ? use.Name : s.TopUse) + ": ";
     if (depth > kMaxExpansionDepth) Fail(shown + "macros nested deeper than " + std::to_string(kMaxExpansionDepth), use.File, use.Offset);
     if (++s.ExpansionSteps > kMaxExpansionSteps)
         Fail(shown + "more than " + std::to_string(kMaxExpansionSteps) + " expansions for one use", use.File, use.Offset);
@@ -311,7 +311,7 @@ std::string ExpandText(TState& s, std::string_view text, std::vector<std::string
         }
         out += Expansion(s, {*m, word, args, file, offset}, active, depth);
         if (out.size() > kMaxExpansionBytes)
-            Fail("Error on macro " + Printable(word) + ": its expansion grows beyond " +
+            Fail("Error on macro " + Printable(s.TopUse.empty() ? word : std::string_view(s.TopUse)) + ": its expansion grows beyond " +
                      std::to_string(kMaxExpansionBytes >> 20) + " MB",
                  file, offset);
         i = end;
@@ -333,8 +333,10 @@ std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name
         if (end == npos) Fail("Error on macro " + Printable(name) + ": no ) after its arguments", file, at);
     }
     s.ExpansionSteps = 0;
+    s.TopUse = name;
     std::vector<std::string> active;
     const std::string text = Expansion(s, {*m, name, args, file, at}, active, 0);
+    s.TopUse.clear();
     EmitAt(s, file, at, text, MacroNameIndex(s, name));
     return end;
 }

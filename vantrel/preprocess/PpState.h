@@ -64,6 +64,7 @@ struct TState {
     std::vector<int> IncludeStack;  // files being read, outermost first
     TLexContext Lex;
     std::size_t ExpansionSteps = 0;
+    std::string TopUse;  // the macro use of the text that is being expanded, for its errors
 };
 
 // ---------------------------------------------------------------- character classes

@@ -54,7 +54,7 @@ bool NothingToDo(std::string_view t, const TPreprocessOptions& options)
     if (t.find("/*") != npos || EnumBlockAhead(t)) return false;
     for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '#', t.data() + t.size() - p))); ++p) {
         const std::size_t at = static_cast<std::size_t>(p - t.data());
-        if (AtLineStart(t, at) && ConstantDefinitionEnd(t, at, nullptr, nullptr) == npos) return false;
+        if (AtLineStart(t, at) && ConstantLineEnd(t, at, nullptr, nullptr) == npos) return false;
     }
     std::size_t lastQuiet = npos, lastQuietEnd = 0;
     for (std::size_t at = t.find("//"); at != npos; at = t.find("//", at)) {
