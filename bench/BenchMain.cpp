@@ -4,6 +4,7 @@
 #include "BenchOptions.h"
 #include "DeepNesting.h"
 #include "PeakMemory.h"
+#include "PreprocessBench.h"
 #include "SourceGenerator.h"
 #include "TempFolder.h"
 #include "Timing.h"
@@ -251,6 +252,7 @@ int Run(const TOptions& o)
     PrintTable(cases, config.Source.size());
     PrintRatios(cases);
     PrintPeak(exe, in);
+    PrintPreprocessCost(o.Reps, in.Prepared, exe, in.SourcePath, in.TargetPath);
     if (o.Scaling) {
         PrintSizeScaling(o, in);
         PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / in.Prepared.size());
@@ -267,7 +269,8 @@ int main(int argc, char** argv)
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) return 2;
     try {
-        if (!options->PeakChildSource.empty()) return RunPeakChild(options->PeakChildSource, options->PeakChildTarget);
+        if (!options->PeakChildSource.empty())
+            return RunPeakChild(options->PeakChildSource, options->PeakChildTarget, options->PeakChildPreprocess);
         return Run(*options);
     } catch (const std::exception& e) {
         std::fflush(stdout);

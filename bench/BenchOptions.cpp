@@ -38,7 +38,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
             else if (a == "--scaling") o.Scaling = true;
             else if (a == "--smoke") o.Smoke = true;
             else if (a == "--compile-only") o.CompileOnly = true;
-            else if (a == "--peak-child") {
+            else if (a == "--peak-child" || a == "--peak-child-preprocess") {
+                o.PeakChildPreprocess = a == "--peak-child-preprocess";
                 o.PeakChildSource = value();
                 o.PeakChildTarget = value();
             } else throw std::invalid_argument("unknown option " + a);

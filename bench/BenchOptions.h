@@ -17,6 +17,7 @@ struct TOptions {
     bool CompileOnly = false;   // only the in-memory compile, for profilers
     int DeepLevels = 10000;
     std::string PeakChildSource, PeakChildTarget;  // internal: the peak-memory child
+    bool PeakChildPreprocess = false;              // internal: that child preprocesses
 };
 
 // nullopt after a usage message on stderr.

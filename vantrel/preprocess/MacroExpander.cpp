@@ -264,7 +264,7 @@ void DefineFromCommandLine(TState& s, std::string_view definition)
 const TMacro* FindExpandable(const TState& s, std::string_view name)
 {
     if (s.Macros.empty()) return nullptr;
-    const auto it = s.Macros.find(std::string(name));
+    const auto it = s.Macros.find(name);
     return it == s.Macros.end() || it->second.Constant ? nullptr : &it->second;
 }
 

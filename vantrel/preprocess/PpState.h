@@ -55,11 +55,18 @@ struct TLexContext {
     int ListDepth = 0;         // inside name[] = { ... }
 };
 
+// Macros are looked up by string_view, without making a string of each word.
+struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using TMacroTable = std::unordered_map<std::string, TMacro, TNameHash, std::equal_to<>>;
+
 struct TState {
     const TPreprocessOptions& Options;
     TSourceMap Map;
     std::string Out;
-    std::unordered_map<std::string, TMacro> Macros;
+    TMacroTable Macros;
     std::vector<TCondition> Conditions;
     std::vector<int> IncludeStack;  // files being read, outermost first
     TLexContext Lex;
