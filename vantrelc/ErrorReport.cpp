@@ -1,6 +1,7 @@
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/FileIO.h"
+#include "vantrel/compiler/Numbers.h"
 
 #include <cctype>
 #include <cstdint>
@@ -45,11 +46,14 @@ std::string Hints(std::string_view status, std::string_view line, std::size_t at
              "(without --plain) removes it");
     if (plain && line.substr(at).starts_with("/*"))
         hint("block comments /* */ are read only with preprocessing (leave out --plain)");
-    if (AllDigits(token) && token.size() >= 10)
+    std::size_t before = at;
+    while (before > 0 && (line[before - 1] == ' ' || line[before - 1] == '\t')) --before;
+    const bool value = before > 0 && (line[before - 1] == '=' || line[before - 1] == ',' || line[before - 1] == '{');
+    const bool badNumber = value && !token.empty() && !vantrel::ParseNumberToken(token).Ok;
+    if (badNumber && AllDigits(token))
         hint("an integer must fit in 32 bits (-2147483648 to 2147483647); write a larger value as a float "
              "(with a .) or as a string in quotes");
-    else if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' || token[0] == '.') &&
-             status.starts_with("Error on property"))
+    else if (badNumber && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' || token[0] == '.'))
         hint("a bare value that starts with a digit, - or . is read as a number; put a word such as " +
              Escaped(token) + " in quotes");
     // name = two words;  the second word is read as the next entry's name
