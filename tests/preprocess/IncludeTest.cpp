@@ -93,11 +93,17 @@ TEST(Includes, CyclesDepthAndFilesThatAreNoText)
     tmp.Write("b.h", "x = 1;\r\n#include \"A.h\"");
     const std::string cycle = tmp.Write("cycle.cpp", "#include \"a.h\"");
     const TModeRun c = RunFile(cycle, Preprocessing());
-    EXPECT_EQ(c.Status, "Error on #include \"A.h\": include cycle: " + tmp.File("a.h") + " is already being read");
+    EXPECT_EQ(c.Status.rfind("Error on #include \"A.h\": include cycle: ", 0), 0u) << c.Status;
+    EXPECT_NE(c.Status.find("a.h is already being read"), std::string::npos) << c.Status;
     EXPECT_EQ(c.Where.File, tmp.File("b.h"));
     EXPECT_EQ(c.Where.Line, 2);
 
-    for (int i = 0; i < 40; ++i) tmp.Write("d" + std::to_string(i) + ".h", "#include \"d" + std::to_string(i + 1) + ".h\"");
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "d", next = "#include \"d";
+        name += std::to_string(i) + ".h";
+        next += std::to_string(i + 1) + ".h\"";
+        tmp.Write(name, next);
+    }
     const TModeRun d = RunFile(tmp.Write("deep.cpp", "#include \"d0.h\""), Preprocessing());
     EXPECT_EQ(d.Status, "Error on #include \"d32.h\": includes nested deeper than 32");
 

@@ -77,7 +77,7 @@ TEST_F(PreprocessCliTest, IncludeFoldersAndMacrosFromTheCommandLine)
     Write("inc/Common/Values.h", "#define LEVEL 3\r\n");
     const TProcessResult r = Run({"-I", "inc", "-DSPEED=5", "cfg/config.cpp"});
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    EXPECT_EQ(r.Out, "cfg" + kSep + "config.cpp: Done.\n");
+    EXPECT_EQ(r.Out, "cfg/config.cpp: Done.\n");  // the top file as the user wrote it
     EXPECT_TRUE(Exists("cfg/config.bin"));
 }
 
@@ -88,7 +88,7 @@ TEST_F(PreprocessCliTest, ErrorInAnIncludedFileNamesItAndTheWayThere)
     const TProcessResult r = Run({"cfg/config.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Out, "cfg" + kSep + "inner.h:2:8: Error on property speed - Inner - CfgVehicles\n"
-                     "  included from cfg" + kSep + "config.cpp:2\n");
+                     "  included from cfg/config.cpp:2\n");
     EXPECT_EQ(r.Err, "");  // no snippet: standard error is no terminal
 
     const TProcessResult s = Run({"--snippets", "cfg/config.cpp"});

@@ -76,11 +76,19 @@ bool UndefDirective(TState& s, const TDirectiveLine& d, bool)
     return true;
 }
 
+// One spelling per file, so that a file reached by two paths is known as one.
 std::string CanonicalKey(const std::string& path)
 {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const auto canonical = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
-    return ec ? path : canonical.string();
+    fs::path key = fs::weakly_canonical(fs::path(path), ec);
+    if (ec || key.empty()) key = fs::absolute(fs::path(path), ec).lexically_normal();
+    std::string text = key.empty() ? path : key.string();
+#ifdef _WIN32
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);  // the file system ignores letter case
+#endif
+    return text;
 }
 
 /* include -> #include "NAME" | #include <NAME> */
@@ -104,7 +112,7 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     for (const int open : s.IncludeStack) {
         TMapFile& f = s.Map.Files[static_cast<std::size_t>(open)];
         if (f.Key.empty()) f.Key = CanonicalKey(f.Path);
-        if (f.Key == key) Fail(shown + "include cycle: " + Printable(path) + " is already being read", d.File, d.At);
+        if (f.Key == key) Fail(shown + "include cycle: " + Printable(f.Path) + " is already being read", d.File, d.At);
     }
     TMapFile file;
     file.Path = path;
