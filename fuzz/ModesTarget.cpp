@@ -67,7 +67,7 @@ void CheckStage(const TSourceText& source, const TByty* plain)
     const preprocess::TTopFile top{kSourcePath, source.Storage, source.Begin, source.End};
     preprocess::TPreprocessOptions options;
     options.ReadFile = [](const std::string&) -> std::string { throw std::runtime_error("no files"); };
-    const preprocess::TPreprocessed pre = preprocess::Preprocess(top, options);
+    preprocess::TPreprocessed pre = preprocess::Preprocess(top, options);
     if (!pre.Error.empty()) {
         Expect(StartsWith(pre.Error, "Error on "), "a fault of the stage is an Error on text", Shown(pre.Error));
         Expect(pre.ErrorLocation.Line >= 1, "a fault has a place", Shown(pre.Error));
@@ -85,6 +85,17 @@ void CheckStage(const TSourceText& source, const TByty* plain)
     if (!ok) {
         const TSourceLocation where = preprocess::LocateOutput(pre, cursor);
         Expect(where.Line >= 1 && where.Column >= 1, "an error of the compiled text maps back into the input");
+    }
+    if (pre.Unchanged) {
+        // The quick look must agree with the whole reading, which a macro that is never used forces.
+        options.Defines = {"VANTREL_FUZZ_UNUSED"};
+        const preprocess::TPreprocessed full = preprocess::Preprocess(top, options);
+        Expect(full.Error.empty(), "the whole reading of a text that needs nothing has no fault", Shown(full.Error));
+        TSilentHost fullHost;
+        TByty fullOut;
+        const bool fullOk = converter.CompileText(full.Unchanged ? source.Text() : full.Text(), kRootName, fullHost, fullOut);
+        Expect(fullOk == ok && fullOut == out, "the quick look and the whole reading compile alike",
+               Shown(full.Text()) + " " + host.GetStatus() + " / " + fullHost.GetStatus());
     }
     if (plain && !HasDirectiveLine(source.Text())) {
         Expect(ok, "a source that compiles plainly compiles after preprocessing", Shown(text) + " " + host.GetStatus());

@@ -46,7 +46,14 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
         const vantrel::TSourcePosition p = vantrel::LocateFileOffset(prepared.Storage, prepared.ErrorOffset);
         return SourceFault(path, prepared.Error, {path, p.Line, p.Column, {}}, snippets);
     }
-    const vantrel::TReadSource source = vantrel::ReadSource(path, std::move(prepared), options);
+    vantrel::TReadSource source = vantrel::ReadSource(path, std::move(prepared), options);
+    if (source.Preprocessed && !source.MacrosGiven) {
+        // What compiles plainly is compiled plainly: that text is the one to show.
+        vantrel::TConverter converter;
+        vantrel::TSilentHost quiet;
+        vantrel::TByty out;
+        if (converter.CompileText(source.Source.Text(), "e.bin", quiet, out)) source.Preprocessed.reset();
+    }
     if (source.Preprocessed && !source.Preprocessed->Error.empty())
         return SourceFault(path, source.Preprocessed->Error, source.Preprocessed->ErrorLocation, snippets);
 #ifdef _WIN32

@@ -1,4 +1,5 @@
-// vantrelc -E: the preprocessed text of one source on standard output.
+// vantrelc -E: the preprocessed text of one source on standard output; for a source that
+// compiles plainly (and no -D), its own text, since that is what a conversion compiles.
 #pragma once
 
 #include "vantrel/compiler/Converter.h"

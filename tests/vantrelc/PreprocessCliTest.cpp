@@ -69,6 +69,12 @@ TEST_F(PreprocessCliTest, PrintsThePreprocessedText)
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "class A   { speed = 2 * 10; };\n");
     EXPECT_FALSE(Exists("cfg/config.bin"));
+
+    // a source that compiles plainly is shown as it is: "#else" here is an entry's name
+    Write("plain.cpp", "#else\r\n= 5; // five\r\n");
+    const TProcessResult p = Run({"-E", "plain.cpp"});
+    EXPECT_EQ(p.ExitCode, 0) << p.Err;
+    EXPECT_EQ(p.Out, "#else\n= 5; // five\n");
 }
 
 TEST_F(PreprocessCliTest, IncludeFoldersAndMacrosFromTheCommandLine)
@@ -90,6 +96,7 @@ TEST_F(PreprocessCliTest, ErrorInAnIncludedFileNamesItAndTheWayThere)
     EXPECT_EQ(r.Out, "cfg" + kSep + "inner.h:2:8: Error on property speed - Inner - CfgVehicles\n"
                      "  included from cfg/config.cpp:2\n");
     EXPECT_EQ(r.Err, "");  // no snippet: standard error is no terminal
+    EXPECT_FALSE(Exists("cfg/config.bin"));
 
     const TProcessResult s = Run({"--snippets", "cfg/config.cpp"});
     EXPECT_EQ(s.Err, "   speed 1;\n         ^\n");
