@@ -245,7 +245,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
         result.Map.Files.push_back(std::move(topFile));
         return result;
     }
-    TState s{options, {}, {}, {}, {}, {}, {}, 0};
+    TState s{options, {}, {}, {}, {}, {}, {}, 0, {}};
     s.Map.Files.push_back(std::move(topFile));
     s.Out.reserve(s.Map.Files[0].Text().size() + 64);
     try {
