@@ -213,6 +213,10 @@ void DefineMacro(TState& s, const std::string& name, TMacro macro)
         Fail("Error on #define " + Printable(name) + ": redefined with a different body (first at " +
                  Where(s, it->second.File, it->second.Offset) + ")",
              macro.File, macro.Offset);
+    if (!name.empty()) {
+        s.MacroFirst[static_cast<unsigned char>(name[0])] = true;
+        s.MacroLengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+    }
     s.Macros.insert_or_assign(name, std::move(macro));
 }
 
@@ -263,7 +267,9 @@ void DefineFromCommandLine(TState& s, std::string_view definition)
 
 const TMacro* FindExpandable(const TState& s, std::string_view name)
 {
-    if (s.Macros.empty()) return nullptr;
+    if (name.empty() || !s.MacroFirst[static_cast<unsigned char>(name[0])] ||
+        !(s.MacroLengths & (std::uint64_t{1} << std::min<std::size_t>(name.size(), 63))))
+        return nullptr;
     const auto it = s.Macros.find(name);
     return it == s.Macros.end() || it->second.Constant ? nullptr : &it->second;
 }

@@ -4,6 +4,7 @@
 #include "Preprocessor.h"
 #include "SourceMap.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ struct TState {
     TSourceMap Map;
     std::string Out;
     TMacroTable Macros;
+    // A quick no for most words: the first letters and lengths any macro has had.
+    std::array<bool, 256> MacroFirst{};
+    std::uint64_t MacroLengths = 0;
     std::vector<TCondition> Conditions;
     std::vector<int> IncludeStack;  // files being read, outermost first
     TLexContext Lex;

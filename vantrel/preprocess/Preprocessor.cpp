@@ -50,18 +50,25 @@ bool EnumBlockAhead(std::string_view t)
 // that the compiler skips the same way. Then the text goes to the compiler as it is.
 bool NothingToDo(std::string_view t, const TPreprocessOptions& options)
 {
-    if (!options.Defines.empty()) return false;
-    if (t.find("/*") != npos || EnumBlockAhead(t)) return false;
-    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '#', t.data() + t.size() - p))); ++p) {
+    if (!options.Defines.empty() || EnumBlockAhead(t)) return false;
+    const char* const end = t.data() + t.size();
+    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '#', end - p))); ++p) {
         const std::size_t at = static_cast<std::size_t>(p - t.data());
         if (AtLineStart(t, at) && ConstantLineEnd(t, at, nullptr, nullptr) == npos) return false;
     }
+    // Every "/" outside strings begins a line comment in a text that compiles plainly.
     std::size_t lastQuiet = npos, lastQuietEnd = 0;
-    for (std::size_t at = t.find("//"); at != npos; at = t.find("//", at)) {
+    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '/', end - p)));) {
+        const std::size_t at = static_cast<std::size_t>(p - t.data());
+        if (at + 1 < t.size() && t[at + 1] == '*') return false;
+        if (at + 1 >= t.size() || t[at + 1] != '/') {
+            ++p;
+            continue;
+        }
         if (!QuietComment(t, at, lastQuiet, lastQuietEnd)) return false;
         lastQuiet = at;
         lastQuietEnd = detail::LineEnd(t, at);
-        at = lastQuietEnd;
+        p = t.data() + lastQuietEnd;
     }
     return true;
 }
@@ -245,7 +252,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
         result.Map.Files.push_back(std::move(topFile));
         return result;
     }
-    TState s{options, {}, {}, {}, {}, {}, {}, 0, {}};
+    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}};
     s.Map.Files.push_back(std::move(topFile));
     s.Out.reserve(s.Map.Files[0].Text().size() + 64);
     try {
