@@ -23,14 +23,15 @@ bool AtLineStart(std::string_view t, std::size_t at)
 }
 
 // A "//" whose comment the compiler skips exactly where removing it would change nothing:
-// after a statement's end, a brace, a list comma or an "=" (whose comment is kept).
+// after a statement's end, an opening brace, a list comma or an "=" (whose comment is kept).
+// Not after "}": the ";" that may follow a closing brace is looked for across blanks only.
 bool QuietComment(std::string_view t, std::size_t at, std::size_t lastQuiet, std::size_t lastQuietEnd)
 {
     std::size_t k = at;
     while (k > 0 && detail::IsBlank(t[k - 1])) --k;
     if (k == 0) return true;
     const char c = t[k - 1];
-    if (c == ';' || c == '{' || c == '}' || c == ',' || c == '=') return true;
+    if (c == ';' || c == '{' || c == ',' || c == '=') return true;
     return lastQuiet != npos && k - 1 >= lastQuiet && k - 1 < lastQuietEnd;
 }
 
