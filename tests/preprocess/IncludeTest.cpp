@@ -84,6 +84,15 @@ TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)
     const std::vector<std::string> context = {"included from " + tmp.File("outer.h") + ":2",
                                               "included from " + top + ":3"};
     EXPECT_EQ(r.Where.Context, context);
+
+    // after the include, the top file's own lines again
+    tmp.Write("fine.h", "/* a\r\nb */ class Fine {};\r\n\r\n");
+    const TModeRun after = RunFile(tmp.Write("after.cpp", "#include \"fine.h\"\r\nx = 1;\r\ny 2;"), Preprocessing());
+    EXPECT_EQ(after.Status, "Error on property y");
+    EXPECT_EQ(after.Where.File, tmp.File("after.cpp"));
+    EXPECT_EQ(after.Where.Line, 3);
+    EXPECT_EQ(after.Where.Column, 3);
+    EXPECT_TRUE(after.Where.Context.empty());
 }
 
 TEST(Includes, CyclesDepthAndFilesThatAreNoText)
