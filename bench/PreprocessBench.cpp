@@ -35,6 +35,19 @@ double TimePreprocessCompile(std::string_view prepared, const std::vector<std::s
     return seconds;
 }
 
+// The stage alone: for a text that needs nothing, its quick look.
+double TimePreprocessOnly(std::string_view prepared)
+{
+    preprocess::TPreprocessOptions options;
+    options.ReadFile = [](const std::string&) -> std::string { throw std::runtime_error("no includes here"); };
+    const auto start = TClock::now();
+    const preprocess::TPreprocessed pre = preprocess::Preprocess({"source.cpp", prepared, 0, prepared.size()}, options);
+    const double seconds = SecondsSince(start);
+    if (!pre.Error.empty()) throw std::runtime_error("preprocessing failed: " + pre.Error);
+    gPreSink = gPreSink + pre.Output.size() + (pre.Unchanged ? 1 : 0);
+    return seconds;
+}
+
 double TimePlainCompile(std::string_view prepared)
 {
     TSilentHost host;
@@ -55,6 +68,7 @@ void PrintPreprocessCost(int reps, std::string_view prepared, const std::string&
     std::vector<TCase> cases;
     AddCase(cases, "plain compile", prepared.size(), [&] { return TimePlainCompile(prepared); });
     AddCase(cases, "preprocess + compile", prepared.size(), [&] { return TimePreprocessCompile(prepared, {}); });
+    AddCase(cases, "preprocess alone", prepared.size(), [&] { return TimePreprocessOnly(prepared); });
     // A macro that is never used: nothing changes, but the stage reads every character.
     AddCase(cases, "full reading + compile", prepared.size(),
             [&] { return TimePreprocessCompile(prepared, {"VANTREL_BENCH_UNUSED"}); });
@@ -65,8 +79,8 @@ void PrintPreprocessCost(int reps, std::string_view prepared, const std::string&
         std::printf("  %-24s %9.2f ms %9.1f MB/s   %+6.1f %%\n", c.Name.c_str(), c.MedianSeconds() * 1e3,
                     c.InputBytes / kMB / c.MedianSeconds(), (c.MedianSeconds() / plain - 1) * 100);
     const double added = (cases[1].MedianSeconds() / plain - 1) * 100;
-    std::printf("  preprocessing adds %.1f %% to the compile   (target <= 15 %%: %s)\n", added,
-                added <= 15 ? "met" : "NOT MET");
+    std::printf("  preprocessing adds %.1f %% to the compile   (target <= 15 %%: %s); the stage alone is %.1f %% of it\n",
+                added, added <= 15 ? "met" : "NOT MET", cases[2].MedianSeconds() / plain * 100);
 
     const TPeakMemory peak = MeasureConversionPeak(exe, sourcePath, targetPath, true);
     if (!peak.Ok) throw std::runtime_error("peak memory with preprocessing: " + peak.Error);

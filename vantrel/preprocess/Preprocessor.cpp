@@ -35,13 +35,15 @@ bool QuietComment(std::string_view t, std::size_t at, std::size_t lastQuiet, std
     return lastQuiet != npos && k - 1 >= lastQuiet && k - 1 < lastQuietEnd;
 }
 
+// "enum" then blanks before a "{" (with a comment between them the slashes say enough).
+// Looked for from the braces: "e" is too common a letter to search for.
 bool EnumBlockAhead(std::string_view t)
 {
-    for (std::size_t at = t.find("enum"); at != npos; at = t.find("enum", at + 4)) {
-        if (at > 0 && detail::IsIdentChar(t[at - 1])) continue;
-        std::size_t i = at + 4;
-        while (i < t.size() && detail::IsBlank(t[i])) ++i;
-        if (i < t.size() && (t[i] == '{' || t[i] == '/')) return true;
+    const char* const end = t.data() + t.size();
+    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '{', end - p))); ++p) {
+        std::size_t k = static_cast<std::size_t>(p - t.data());
+        while (k > 0 && detail::IsBlank(t[k - 1])) --k;
+        if (k >= 4 && t.substr(k - 4, 4) == "enum" && (k == 4 || !detail::IsIdentChar(t[k - 5]))) return true;
     }
     return false;
 }
