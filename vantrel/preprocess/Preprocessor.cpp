@@ -22,9 +22,11 @@ bool AtLineStart(std::string_view t, std::size_t at)
     return at == 0 || t[at - 1] == '\n';
 }
 
-// A "//" whose comment the compiler skips exactly where removing it would change nothing:
-// after a statement's end, an opening brace, a list comma or an "=" (whose comment is kept).
-// Not after "}": the ";" that may follow a closing brace is looked for across blanks only.
+// A "//" whose comment the whole reading keeps, as the compiler skips it there: at the start,
+// after a statement's end, an opening brace, a list comma or an "=". Not after "}": the ";"
+// that may follow a closing brace is looked for across blanks only.
+// The comment at lastQuiet (to lastQuietEnd) was quiet and holds no quotation mark: a "//"
+// right after it on a later line is as quiet as it is.
 bool QuietComment(std::string_view t, std::size_t at, std::size_t lastQuiet, std::size_t lastQuietEnd)
 {
     std::size_t k = at;
@@ -69,9 +71,18 @@ bool NothingToDo(std::string_view t, const TPreprocessOptions& options)
             continue;
         }
         if (!QuietComment(t, at, lastQuiet, lastQuietEnd)) return false;
+        // The quick look does not know strings. After a "//" that might stand inside one, a
+        // quotation mark on the rest of the line could close it: then every later "/" of the
+        // line is looked at too, and the comment vouches for no line after it.
+        const std::size_t lineEnd = detail::LineEnd(t, at);
+        if (t.substr(at, lineEnd - at).find('"') != npos) {
+            lastQuiet = npos;
+            p += 2;
+            continue;
+        }
         lastQuiet = at;
-        lastQuietEnd = detail::LineEnd(t, at);
-        p = t.data() + lastQuietEnd;
+        lastQuietEnd = lineEnd;
+        p = t.data() + lineEnd;
     }
     return true;
 }
@@ -169,9 +180,12 @@ void ProcessFile(TState& s, int file)
             continue;
         }
         if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
-            if (s.Lex.LastSignificant == '=') {  // the compiler reads it as an empty value
+            const char last = s.Lex.LastSignificant;
+            if (last == 0 || last == ';' || last == '{' || last == ',' || last == '=') {
+                // Kept: the compiler reads it as a comment there (after "=", as the end of an
+                // empty value), and removing it could change what the blanks around it join.
                 i = LineEnd(t, i);
-                s.Lex.LastSignificant = '/';
+                if (last == '=') s.Lex.LastSignificant = ';';
             } else {
                 flush(i);
                 i = run = LineEnd(t, i);
