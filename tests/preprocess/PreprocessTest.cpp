@@ -34,6 +34,8 @@ TEST(Preprocess, GivesTheTextTheCompilerReads)
         // comments anywhere outside strings
         {"class A /* why */ {x = 1; /* more\r\nlines */ y = 2;};", "class A   {x = 1;  \r\n y = 2;};"},
         {"class A // note\r\n{};", "class A \r\n{};"},
+        // where the compiler reads a line comment as one, it stays
+        {"x = 1; // kept\r\nclass A { // kept\r\n\ta[] = {1, // kept\r\n2}; };", "x = 1; // kept\r\nclass A { // kept\r\n\ta[] = {1, // kept\r\n2}; };"},
         {"a[] = {1, /* two, */ 3};", "a[] = {1,   3};"},
         {"s = \"/* kept */ // kept\";", "s = \"/* kept */ // kept\";"},
         {"s = \"say \"\"/*\"\"\";", "s = \"say \"\"/*\"\"\";"},
@@ -122,6 +124,8 @@ TEST(Preprocess, PlainlyCompilableSourcesGiveTheirPlainBytes)
         "x = a\"b // c\";\r\ny = \"/* no comment */\";",
         "a[] = {\"//\", x\"a\", \"/*\", {\"*/\"}};",
         "#else\r\n= 5;",
+        "#define 5;\r\n;",  // a numeric constant takes two semicolons
+        "#define 5; // c\r\nx = 1;",
         "x =\r\n#endif",
         "#ifdef = 1;\r\n#include = \"a\";",
         "x =\r\n// c\r\nfoo = 5;",
