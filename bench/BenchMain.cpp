@@ -5,6 +5,7 @@
 #include "DecompileBench.h"
 #include "DeepNesting.h"
 #include "PeakMemory.h"
+#include "PreprocessBench.h"
 #include "SourceGenerator.h"
 #include "TempFolder.h"
 #include "Timing.h"
@@ -267,6 +268,7 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
     PrintRatios(cases);
     PrintPeak(exe, in);
     PrintDecompileThroughput(in.TargetPath, o.Reps);
+    PrintPreprocessCost(o.Reps, in.Prepared, exe, in.SourcePath, in.TargetPath);
     if (o.Scaling && shape == TShape::Nested) {
         PrintSizeScaling(o, in);
         PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / in.Prepared.size());
@@ -294,7 +296,8 @@ int main(int argc, char** argv)
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) return 2;
     try {
-        if (!options->PeakChildSource.empty()) return RunPeakChild(options->PeakChildSource, options->PeakChildTarget);
+        if (!options->PeakChildSource.empty())
+            return RunPeakChild(options->PeakChildSource, options->PeakChildTarget, options->PeakChildPreprocess);
         return Run(*options);
     } catch (const std::exception& e) {
         std::fflush(stdout);

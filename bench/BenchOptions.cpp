@@ -40,7 +40,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
             else if (a == "--smoke") o.Smoke = true;
             else if (a == "--compile-only") o.CompileOnly = true;
             else if (a == "--shape") o.Shape = value();
-            else if (a == "--peak-child") {
+            else if (a == "--peak-child" || a == "--peak-child-preprocess") {
+                o.PeakChildPreprocess = a == "--peak-child-preprocess";
                 o.PeakChildSource = value();
                 o.PeakChildTarget = value();
             } else throw std::invalid_argument("unknown option " + a);

@@ -18,6 +18,7 @@ struct TOptions {
     int DeepLevels = 10000;
     std::string Shape = "both";  // nested, flat or both
     std::string PeakChildSource, PeakChildTarget;  // internal: the peak-memory child
+    bool PeakChildPreprocess = false;              // internal: that child preprocesses
 };
 
 // nullopt after a usage message on stderr.

@@ -22,12 +22,14 @@ std::size_t ResidentHighWater()
     return 0;
 }
 
-int RunPeakChild(const std::string& source, const std::string& target)
+int RunPeakChild(const std::string& source, const std::string& target, bool preprocess)
 {
     TSilentHost host;
     TConverter converter;
     const std::size_t baseline = ResidentHighWater();
-    const TRunResult result = converter.ConvertFile(source, target, host, SaveOptions(true));
+    TRunOptions options = SaveOptions(true);
+    options.Preprocess = preprocess;
+    const TRunResult result = converter.ConvertFile(source, target, host, options);
     const std::size_t peak = ResidentHighWater();
     if (!result.Compiled) {
         std::printf("error %s\n", host.GetStatus().c_str());
@@ -37,7 +39,8 @@ int RunPeakChild(const std::string& source, const std::string& target)
     return 0;
 }
 
-TPeakMemory MeasureConversionPeak(const std::string& exe, const std::string& source, const std::string& target)
+TPeakMemory MeasureConversionPeak(const std::string& exe, const std::string& source, const std::string& target,
+                                  bool preprocess)
 {
     TPeakMemory peak;
     int fds[2];
@@ -56,7 +59,7 @@ TPeakMemory MeasureConversionPeak(const std::string& exe, const std::string& sou
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        execl(exe.c_str(), exe.c_str(), "--peak-child", source.c_str(), target.c_str(), static_cast<char*>(nullptr));
+        execl(exe.c_str(), exe.c_str(), preprocess ? "--peak-child-preprocess" : "--peak-child", source.c_str(), target.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -16,11 +16,13 @@ struct TPeakMemory {
     std::size_t RunBytes() const { return PeakBytes > BaselineBytes ? PeakBytes - BaselineBytes : 0; }
 };
 
-// Starts `exe --peak-child source target` and reads what it reports.
-TPeakMemory MeasureConversionPeak(const std::string& exe, const std::string& source, const std::string& target);
+// Starts `exe --peak-child source target` (or --peak-child-preprocess) and reads what it
+// reports.
+TPeakMemory MeasureConversionPeak(const std::string& exe, const std::string& source, const std::string& target,
+                                  bool preprocess = false);
 
 // The child's side: one ConvertFile, then "baseline peak output" in bytes on stdout.
-int RunPeakChild(const std::string& source, const std::string& target);
+int RunPeakChild(const std::string& source, const std::string& target, bool preprocess = false);
 
 // The resident high-water mark of this process (VmHWM), in bytes; 0 when unknown.
 std::size_t ResidentHighWater();

@@ -14,6 +14,7 @@ dict_for() { # the reader mutates binary fields, the compiler source tokens
   case "$(basename "$1")" in
   *reader*) echo "-dict=$here/bin.dict" ;;
   *decompile*) echo "-dict=$here/decompile.dict" ;;
+  *modes*) echo "-dict=$here/modes.dict" ;;
   *) echo "-dict=$here/config.dict" ;;
   esac
 }

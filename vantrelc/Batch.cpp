@@ -1,6 +1,7 @@
 #include "Batch.h"
 
 #include "CliHost.h"
+#include "ErrorReport.h"
 #include "NarrowPath.h"
 
 #include "vantrel/compiler/Converter.h"
@@ -50,17 +51,24 @@ std::vector<std::vector<std::size_t>> GroupByTarget(const std::vector<TSourceIte
 }
 
 TOutcome SourceErrorOutcome(const TSourceItem& item, const vantrel::TRunResult& result,
-                            const std::string& status)
+                            const std::string& status, const TBatchOptions& options)
 {
-    std::string line = item.Display + ':';
-    if (result.ErrorPosition.Line > 0)
-        line += std::to_string(result.ErrorPosition.Line) + ':' +
-                std::to_string(result.ErrorPosition.Column) + ':';
-    return {1, line + ' ' + status, {}, {}};
+    const vantrel::TSourceLocation& where = result.ErrorLocation;
+    TOutcome outcome{1, ErrorLines(status, where, item.Source, item.Display), {}, {}};
+    if (options.Snippets && where.Line > 0) {
+        bool ok = false;
+        const std::string path = where.File.empty() ? item.Source : where.File;
+        const std::string line = ReadSourceLine(path, where.Line, ok);
+        if (ok) {
+            outcome.ErrLine = Snippet(status, line, where.Column, !options.Run.Preprocess);
+            if (!outcome.ErrLine.empty() && outcome.ErrLine.back() == '\n') outcome.ErrLine.pop_back();
+        }
+    }
+    return outcome;
 }
 
-// Warning lines in the error format, at most kShownWarnings of them and then one line with
-// the count of the rest.
+// Warning lines in the error format (with the chain of includes), at most kShownWarnings of
+// them and then one line with the count of the rest.
 constexpr std::size_t kShownWarnings = 100;
 
 std::vector<std::string> WarningLines(const TSourceItem& item, const vantrel::TRunResult& result)
@@ -69,14 +77,11 @@ std::vector<std::string> WarningLines(const TSourceItem& item, const vantrel::TR
     for (const vantrel::TDiagnostic& d : result.Warnings) {
         if (lines.size() == kShownWarnings)
             break;
-        // The top file as the user named it; an included file as it was opened.
-        const std::string& path = d.Location.File == item.Source ? item.Display : d.Location.File;
-        lines.push_back(path + ':' + std::to_string(d.Location.Line) + ':' +
-                        std::to_string(d.Location.Column) + ": warning: " + d.Text);
+        lines.push_back(ErrorLines("warning: " + d.Text, d.Location, item.Source, item.Display));
     }
     if (result.WarningCount > lines.size())
-        lines.push_back(item.Display + ": warning: " + std::to_string(result.WarningCount - lines.size()) +
-                        " more warnings");
+        lines.push_back(Escaped(item.Display) + ": warning: " +
+                        std::to_string(result.WarningCount - lines.size()) + " more warnings");
     return lines;
 }
 
@@ -86,13 +91,11 @@ TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
     if (!item.Problem.empty())
         return {item.ProblemSeverity, {}, item.Display + ": " + item.Problem, {}};
     try {
-        vantrel::TRunOptions run;
+        vantrel::TRunOptions run = options.Run;
         run.Write = !options.CheckOnly;
-        run.Lenient = options.Lenient;
-        run.WarningsAsErrors = options.WarningsAsErrors;
         vantrel::TRunResult result = converter.ConvertFile(item.Source, item.Target, host, run);
         TOutcome outcome = result.Compiled ? TOutcome{0, item.Display + ": " + vantrel::kStatusDone, {}, {}}
-                                           : SourceErrorOutcome(item, result, host.GetStatus());
+                                           : SourceErrorOutcome(item, result, host.GetStatus(), options);
         if (options.ShowWarnings)
             outcome.WarnLines = WarningLines(item, result);
         return outcome;

@@ -4,6 +4,8 @@
 #include "Console.h"
 #include "Sources.h"
 
+#include "vantrel/compiler/Converter.h"
+
 #include <vector>
 
 namespace vantrelc {
@@ -11,9 +13,9 @@ namespace vantrelc {
 struct TBatchOptions {
     bool CheckOnly = false; // compile only, write nothing
     unsigned Jobs = 1;      // conversions at once, at least 1
-    bool Lenient = true;    // read what the game reads, with a warning each
-    bool WarningsAsErrors = false;
-    bool ShowWarnings = true;
+    vantrel::TRunOptions Run; // reading: preprocessing, include folders, macros
+    bool Snippets = false;  // the source line and hints of an error on standard error
+    bool ShowWarnings = true; // the warnings of lenient readings on standard error
 };
 
 // Converts every item; gives the worst exit status of them all.

@@ -71,6 +71,17 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
             options.WarningsAsErrors = true;
         } else if (arg == "--no-warnings") {
             options.NoWarnings = true;
+        } else if (arg == "--snippets") {
+            options.Snippets = true;
+        } else if (arg == "-E") {
+            options.PrintPreprocessed = true;
+        } else if (arg.starts_with("-I") || arg.starts_with("-D")) {
+            auto value = OptionValue(reader, arg);
+            if (!value || value->empty()) {
+                result.Error = "option " + arg.substr(0, 2) + (arg[1] == 'I' ? " needs a folder" : " needs NAME[=TEXT]");
+                return result;
+            }
+            (arg[1] == 'I' ? options.IncludeDirs : options.Defines).push_back(*value);
         } else if (arg.starts_with("-o")) {
             auto value = OptionValue(reader, arg);
             if (!value || value->empty()) {
@@ -104,6 +115,10 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
         result.Error = "option -o takes a single source";
     else if ((options.Force || options.Lossy) && !options.Decompile)
         result.Error = std::string("option ") + (options.Force ? "--force" : "--lossy") + " goes with -d";
+    else if (options.PrintPreprocessed && options.Paths.size() != 1)
+        result.Error = "option -E takes a single source";
+    else if (options.PrintPreprocessed && options.Plain)
+        result.Error = "options -E and --plain exclude each other";
     return result;
 }
 
@@ -124,11 +139,17 @@ std::string UsageText()
            "  --check     compile (with -d: read and check) only; write nothing\n"
            "  -j N        convert up to N files at once (default: one per core)\n"
            "  -q          print errors and warnings only\n"
-           "  --plain     read exactly as the window does: no lenient reading\n"
+           "  --plain     read exactly as the window does: no preprocessing, no lenient\n"
+           "              reading\n"
            "  --warnings-as-errors\n"
            "              a source that needs a lenient reading fails\n"
            "  --no-warnings\n"
            "              do not show the warnings of lenient readings\n"
+           "  -E          print the preprocessed text of the one source and stop\n"
+           "  -I DIR      search includes in DIR too (after the including file's folder)\n"
+           "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
+           "  --snippets  show the source line and hints of an error on standard error\n"
+           "              (the default when standard error is a terminal)\n"
            "  --help      show this text\n"
            "  --version   show the version\n"
            "  --          end of options\n"

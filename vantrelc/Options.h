@@ -19,6 +19,10 @@ struct TCliOptions {
     bool Decompile = false;            // -d: .bin files back to source text
     bool Force = false;                // --force: -d replaces existing files
     bool Lossy = false;                // --lossy: -d writes inexact entries too
+    bool PrintPreprocessed = false;    // -E: print the preprocessed text of the one source
+    std::vector<std::string> IncludeDirs;  // -I DIR, in order
+    std::vector<std::string> Defines;      // -D NAME[=TEXT]
+    bool Snippets = false;             // --snippets: source line, caret and hints on stderr
     bool Help = false;
     bool Version = false;
 };
@@ -29,7 +33,8 @@ struct TParseResult {
 };
 
 // Reads the arguments after the program name. "--" ends the options; "-o" and "-j" take
-// their value from the next argument or from the rest of the same one ("-j4").
+// their value from the next argument or from the rest of the same one ("-j4"), and so do
+// "-I" and "-D".
 TParseResult ParseArguments(const std::vector<std::string>& args);
 
 // The text of --help.

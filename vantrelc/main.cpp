@@ -3,6 +3,7 @@
 #include "DecompileBatch.h"
 #include "Console.h"
 #include "Options.h"
+#include "PrintPreprocessed.h"
 #include "Sources.h"
 
 #include <cstdio>
@@ -51,6 +52,16 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    const bool snippets = options.Snippets || VANTRELC_ISATTY(stderr);
+    vantrel::TRunOptions run;
+    run.Preprocess = !options.Plain;
+    run.Lenient = !options.Plain;
+    run.WarningsAsErrors = options.WarningsAsErrors;
+    run.IncludeDirs = options.IncludeDirs;
+    run.Defines = options.Defines;
+    if (options.PrintPreprocessed)
+        return PrintPreprocessed(options.Paths.front(), run, snippets);
+
     std::vector<TSourceItem> items = CollectSources(options);
     if (options.Decompile)
         return RunDecompileBatch(items, options);
@@ -63,8 +74,8 @@ int main(int argc, char** argv)
 
     TBatchOptions batch{.CheckOnly = options.CheckOnly,
                         .Jobs = options.Jobs ? options.Jobs : DefaultJobs(),
-                        .Lenient = !options.Plain,
-                        .WarningsAsErrors = options.WarningsAsErrors,
+                        .Run = run,
+                        .Snippets = snippets,
                         .ShowWarnings = !options.NoWarnings};
     return RunBatch(items, batch, console);
 }

@@ -3,8 +3,8 @@
 #include "Converter.h"
 #include "Lenient.h"
 #include "Paths.h"
-#include "TextPlaces.h"
 #include "Scanner.h"
+#include "SourceReading.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,10 +106,11 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     host.SetStatus(kStatusInProgress);
     host.SetProgress(0);
 
-    TSourceText source = PrepareSourceFile(MapWholeFile(sourcePath));
-    if (!source.Error.empty()) {
-        host.SetStatus(source.Error);
-        result.ErrorPosition = LocateFileOffset(source.Bytes(), source.ErrorOffset);
+    TReadSource source = ReadSource(sourcePath, PrepareSourceFile(MapWholeFile(sourcePath)), options);
+    if (!source.Source.Error.empty()) {
+        host.SetStatus(source.Source.Error);
+        result.ErrorPosition = LocateFileOffset(source.Source.Bytes(), source.Source.ErrorOffset);
+        result.ErrorLocation = {sourcePath, result.ErrorPosition.Line, result.ErrorPosition.Column, {}};
         return result;
     }
     const std::string_view text = source.Text();
@@ -119,20 +120,25 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     TByty out;
     std::int32_t errorCursor = 0;
     TTextWarnings warnings;
-    const bool compiled =
-        CompileText(text, FileNamePart(targetPath), host, out, &errorCursor, options.Lenient ? &warnings : nullptr);
-    result.Warnings = PlaceWarnings(source, sourcePath, warnings.Kept);
+    TSourceLocation fault;
+    const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out, &errorCursor, &fault,
+                                            options.Lenient ? &warnings : nullptr);
+    result.Warnings = PlaceWarnings(source, warnings.Kept);
     result.WarningCount = warnings.Count;
     if (!compiled) {
         result.ErrorCursor = errorCursor;
-        result.ErrorPosition = LocateInSource(source, errorCursor);
+        result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
+        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty())
+            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
     if (options.WarningsAsErrors && warnings.Count > 0) {
         host.SetStatus("Error on warnings: " + std::to_string(warnings.Count) +
                        (warnings.Count == 1 ? " warning" : " warnings") + " taken as errors");
         result.ErrorCursor = warnings.Kept.front().Cursor;
-        result.ErrorPosition = LocateInSource(source, result.ErrorCursor);
+        result.ErrorLocation = result.Warnings.front().Location;
+        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty())
+            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
     NameTable.Clear();  // it points into the text, which is no longer needed

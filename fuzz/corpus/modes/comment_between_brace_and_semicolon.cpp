@@ -1,0 +1,4 @@
+class A { class B: A { class C { x = ; }  // done
+   
+//$// one
+  ; }; };

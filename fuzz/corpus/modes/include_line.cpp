@@ -1,0 +1,2 @@
+#include "x.h"
+a=1;

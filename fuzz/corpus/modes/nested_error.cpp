@@ -1,0 +1,1 @@
+class A { class B: A { class C { x = ; }; }; };

@@ -1,0 +1,2 @@
+class A { s = "never closed;
+};

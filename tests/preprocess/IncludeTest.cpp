@@ -1,0 +1,126 @@
+// Includes: where files are found, and errors inside them told with the file that holds
+// them and the way they were included.
+#include "PreprocessSupport.h"
+
+#include "../compiler/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+const std::string kAddon = std::string(VANTREL_TEST_DATA) + "/fixtures/addon";
+
+TModeRun RunFile(const std::string& path, const TRunOptions& options)
+{
+    return RunSource(TTempFolder::Read(path), options, path);
+}
+
+} // namespace
+
+// A mod's config in the style of real ones: headers through "\" paths in the wrong letter
+// case, macros with # and ##, block comments in headers, arrays and across lines, #ifdef,
+// #if 0 and an enum block.
+TEST(Includes, RealisticAddonCompilesLikeItsPlainForm)
+{
+    const TModeRun r = RunFile(kAddon + "/tank_pack/config.cpp", Preprocessing({kAddon}));
+    ASSERT_TRUE(r.Ok) << r.Status << " at " << r.Where.File << ":" << r.Where.Line;
+    EXPECT_EQ(r.Bytes, CompileSource(TTempFolder::Read(kAddon + "/tank_pack/plain.cpp")).Bytes);
+    // plain reading stops at the first directive
+    const TModeRun plain = RunFile(kAddon + "/tank_pack/config.cpp", {});
+    EXPECT_EQ(plain.Status, "Error on property #include");
+}
+
+TEST(Includes, SearchOrderSeparatorsAndLetterCase)
+{
+    TTempFolder tmp;
+    namespace fs = std::filesystem;
+    fs::create_directories(tmp.Path / "src" / "Sub");
+    fs::create_directories(tmp.Path / "one" / "Shared");
+    fs::create_directories(tmp.Path / "two" / "shared");
+    tmp.Write("src/Sub/Local.h", "local = 1;");
+    tmp.Write("one/Shared/Values.h", "one = 1;");
+    tmp.Write("two/shared/values.h", "two = 2;");
+    tmp.Write("two/shared/only.h", "only = 2;");
+    tmp.Write("src/shared_values.h", "beside = 0;");
+    const std::string top = tmp.Write("src/top.cpp", "");
+    const TRunOptions options = Preprocessing({tmp.File("one"), tmp.File("two")});
+    const struct {
+        const char* include;
+        const char* text;
+    } cases[] = {
+        {"#include \"sub\\LOCAL.h\"", "local = 1;"},        // next to the including file, any case
+        {"#include <Sub/local.H>", "local = 1;"},
+        {"#include \"\\shared\\values.h\"", "one = 1;"},      // the first -I folder that has it
+        {"#include \"\\SHARED\\only.h\"", "only = 2;"},
+        {"#include \"shared\\only.h\"", "only = 2;"},         // not beside it: the -I folders
+        {"#include \"shared_values.h\"", "beside = 0;"},
+    };
+    for (const auto& c : cases) {
+        const TPreprocessedSource r = PreprocessSource(c.include, options, top);
+        EXPECT_EQ(r.Error, "") << c.include;
+        EXPECT_EQ(r.Text, c.text) << c.include;
+    }
+    const TPreprocessedSource missing = PreprocessSource("#include \"\\nowhere.h\"", options, top);
+    EXPECT_EQ(missing.Error, "Error on #include \"\\nowhere.h\": not found; looked in " + tmp.File("one") + ", " +
+                                 tmp.File("two"));
+}
+
+TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)
+{
+    TTempFolder tmp;
+    tmp.Write("inner.h", "// inner\r\nclass Inner\r\n{\r\n\tspeed = 1 2;\r\n};");
+    tmp.Write("outer.h", "/* outer */\r\n#include \"inner.h\"");
+    const std::string top = tmp.Write("config.cpp", "class CfgVehicles {\r\n\r\n#include \"outer.h\"\r\n};");
+    const TModeRun r = RunFile(top, Preprocessing());
+    EXPECT_EQ(r.Status, "Error on property 2 - Inner - CfgVehicles");
+    EXPECT_EQ(r.Where.File, tmp.File("inner.h"));
+    EXPECT_EQ(r.Where.Line, 4);
+    EXPECT_EQ(r.Where.Column, 13);
+    const std::vector<std::string> context = {"included from " + tmp.File("outer.h") + ":2",
+                                              "included from " + top + ":3"};
+    EXPECT_EQ(r.Where.Context, context);
+
+    // after the include, the top file's own lines again
+    tmp.Write("fine.h", "/* a\r\nb */ class Fine {};\r\n\r\n");
+    const TModeRun after = RunFile(tmp.Write("after.cpp", "#include \"fine.h\"\r\nx = 1;\r\ny 2;"), Preprocessing());
+    EXPECT_EQ(after.Status, "Error on property y");
+    EXPECT_EQ(after.Where.File, tmp.File("after.cpp"));
+    EXPECT_EQ(after.Where.Line, 3);
+    EXPECT_EQ(after.Where.Column, 3);
+    EXPECT_TRUE(after.Where.Context.empty());
+}
+
+TEST(Includes, CyclesDepthAndFilesThatAreNoText)
+{
+    TTempFolder tmp;
+    tmp.Write("a.h", "#include \"b.h\"");
+    tmp.Write("b.h", "x = 1;\r\n#include \"A.h\"");
+    const std::string cycle = tmp.Write("cycle.cpp", "#include \"a.h\"");
+    const TModeRun c = RunFile(cycle, Preprocessing());
+    EXPECT_EQ(c.Status.rfind("Error on #include \"A.h\": include cycle: ", 0), 0u) << c.Status;
+    EXPECT_NE(c.Status.find("a.h is already being read"), std::string::npos) << c.Status;
+    EXPECT_EQ(c.Where.File, tmp.File("b.h"));
+    EXPECT_EQ(c.Where.Line, 2);
+
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "d", next = "#include \"d";
+        name += std::to_string(i) + ".h";
+        next += std::to_string(i + 1) + ".h\"";
+        tmp.Write(name, next);
+    }
+    const TModeRun d = RunFile(tmp.Write("deep.cpp", "#include \"d0.h\""), Preprocessing());
+    EXPECT_EQ(d.Status, "Error on #include \"d32.h\": includes nested deeper than 32");
+
+    tmp.Write("utf16.h", std::string("x\0=\0", 4));
+    EXPECT_EQ(RunFile(tmp.Write("z.cpp", "#include \"utf16.h\""), Preprocessing()).Status,
+              "Error on zero byte: the file is no plain text (UTF-16 or binary?)");
+    tmp.Write("bom.h", "\xEF\xBB\xBFx = 1;");
+    const TModeRun b = RunFile(tmp.Write("b.cpp", "#include \"bom.h\""), Preprocessing());
+    EXPECT_EQ(b.Status, "Error on byte-order mark: save the file without it");
+    EXPECT_EQ(b.Where.File, tmp.File("bom.h"));
+}

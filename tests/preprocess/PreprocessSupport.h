@@ -1,0 +1,65 @@
+// Preprocessing sources in memory and through files for the tests.
+#pragma once
+
+#include "vantrel/compiler/SourceReading.h"
+#include "vantrel/compiler/SourceText.h"
+
+#include "../compiler/TestSupport.h"
+
+#include <string>
+
+namespace vantrel::test {
+
+inline TRunOptions Preprocessing(std::vector<std::string> includeDirs = {}, std::vector<std::string> defines = {})
+{
+    TRunOptions o;
+    o.Write = false;
+    o.Preprocess = true;
+    o.IncludeDirs = std::move(includeDirs);
+    o.Defines = std::move(defines);
+    return o;
+}
+
+struct TPreprocessedSource {
+    std::string Text;   // what the compiler reads
+    std::string Error;  // a fault of the stage
+    TSourceLocation Where;
+};
+
+// Preprocesses file bytes as the run does, the top file named path.
+inline TPreprocessedSource PreprocessSource(const std::string& fileBytes, const TRunOptions& options = Preprocessing(),
+                                            const std::string& path = "top.cpp")
+{
+    TReadSource read = ReadSource(path, PrepareSourceText(fileBytes), options);
+    TPreprocessedSource r;
+    r.Text = std::string(read.Text());
+    if (read.Preprocessed) {
+        r.Error = read.Preprocessed->Error;
+        r.Where = read.Preprocessed->ErrorLocation;
+    }
+    return r;
+}
+
+// A whole run in memory: the status and the place of an error, or the bytes.
+struct TModeRun {
+    bool Ok = false;
+    std::string Status;
+    TSourceLocation Where;
+    std::vector<std::uint8_t> Bytes;
+};
+
+inline TModeRun RunSource(const std::string& fileBytes, const TRunOptions& options = Preprocessing(),
+                          const std::string& path = "top.cpp")
+{
+    TReadSource read = ReadSource(path, PrepareSourceText(fileBytes), options);
+    TConverter conv;
+    TSilentHost host;
+    TModeRun r;
+    std::int32_t cursor = 0;
+    r.Ok = CompileReadSource(conv, read, "t.bin", host, r.Bytes, &cursor, &r.Where);
+    r.Status = host.GetStatus();
+    if (!r.Ok && cursor > 0) r.Where = LocateCursor(read, cursor);
+    return r;
+}
+
+} // namespace vantrel::test

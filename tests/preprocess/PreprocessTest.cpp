@@ -1,0 +1,159 @@
+// The preprocessing stage: what the compiler reads after it, and the rule that a source that
+// compiles plainly gives the same bytes with preprocessing on.
+#include "PreprocessSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+// Lines of a test source joined with CR LF, as the run joins them.
+std::string Lines(std::initializer_list<const char*> lines)
+{
+    std::string s;
+    for (const char* l : lines) s += std::string(l) + "\r\n";
+    return s;
+}
+
+std::string Trimmed(std::string s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20) s.pop_back();
+    return s.substr(s.find_first_not_of(" \t\r\n") == std::string::npos ? s.size() : s.find_first_not_of(" \t\r\n"));
+}
+
+} // namespace
+
+TEST(Preprocess, GivesTheTextTheCompilerReads)
+{
+    const struct {
+        std::string source;
+        std::string text;  // blank lines at both ends do not count
+    } cases[] = {
+        // comments anywhere outside strings
+        {"class A /* why */ {x = 1; /* more\r\nlines */ y = 2;};", "class A   {x = 1;  \r\n y = 2;};"},
+        {"class A // note\r\n{};", "class A \r\n{};"},
+        // where the compiler reads a line comment as one, it stays
+        {"x = 1; // kept\r\nclass A { // kept\r\n\ta[] = {1, // kept\r\n2}; };", "x = 1; // kept\r\nclass A { // kept\r\n\ta[] = {1, // kept\r\n2}; };"},
+        {"a[] = {1, /* two, */ 3};", "a[] = {1,   3};"},
+        {"s = \"/* kept */ // kept\";", "s = \"/* kept */ // kept\";"},
+        {"s = \"say \"\"/*\"\"\";", "s = \"say \"\"/*\"\"\";"},
+        {"s = \"two\r\n#define X lines\";", "s = \"two\r\n#define X lines\";"},
+        // object-like and function-like macros, # and ##
+        {Lines({"#define SPEED 10 + 2", "x = SPEED;"}), "x = 10 + 2;"},
+        {Lines({"#define LIST {1, 2}", "a[] = LIST;"}), "a[] = {1, 2};"},
+        {Lines({"#define Q(a) #a", "s = Q(two words);"}), "s = \"two words\";"},
+        {Lines({"#define Q(a) #a", "s = Q(say \"hi\");"}), "s = \"say \"\"hi\"\"\";"},
+        {Lines({"#define CAT(a, b) a##b", "CAT(ma, in) = 1;"}), "main = 1;"},
+        {Lines({"#define T(a) class ##a {};", "T(mph1)"}), "class mph1 {};"},
+        {Lines({"#define T(a) x ## a", "T(1)"}), "x  1"},
+        {Lines({"#define GUN(name, speed) class name \\", "{ \\", "\tmaxSpeed = speed; \\", "};", "GUN(M16, 900)"}),
+         "class M16 { \tmaxSpeed = 900; };"},
+        {Lines({"#define F(x) [x]", "#define G F(G)", "G"}), "[G]"},  // not expanded again inside itself
+        {Lines({"#define A B", "#define B A", "x = A;"}), "x = A;"},
+        {Lines({"#define F(x) x", "F(F(1))"}), "1"},
+        {Lines({"#define F(x) x", "x = F;"}), "x = F;"},  // a function-like name without (
+        {Lines({"#define E", "x = 1 E;"}), "x = 1 ;"},
+        // the format's integer constants stay and are never expanded
+        {Lines({"#define MAX 100", "x = MAX;"}), "#define MAX 100\r\nx = MAX;"},
+        {Lines({"#define MAX 100", "#define TWICE MAX MAX", "x = TWICE;"}), "#define MAX 100\r\n\r\nx = MAX MAX;"},
+        {Lines({"#DeFiNe MAX 5", "#ifdef MAX", "a = 1;", "#endif", "#if MAX > 4", "b = 2;", "#endif"}),
+         "#DeFiNe MAX 5\r\n\r\na = 1;\r\n\r\n\r\nb = 2;"},
+        // conditionals
+        {Lines({"#ifdef NONE", "a = 1;", "#else", "b = 2;", "#endif"}), "b = 2;"},
+        {Lines({"#ifndef NONE", "a = 1;", "#endif"}), "a = 1;"},
+        {Lines({"#if 0", "junk {{{ \"", "#else", "b = 2;", "#endif"}), "b = 2;"},
+        {Lines({"#define V 3", "#if V == 1", "a;", "#elif V == 3 && defined(V) && !defined NONE", "b = 3;", "#else", "c;", "#endif"}),
+         "#define V 3\r\n\r\n\r\n\r\nb = 3;"},
+        {Lines({"#if 0", "#if 1", "a = 1;", "#endif", "#else", "b = (1 << 4) % 5 ? 2 : 3;", "#endif"}), "b = (1 << 4) % 5 ? 2 : 3;"},
+        {Lines({"#if 0", "/* #endif", "*/", "#endif", "x = 1;"}), "x = 1;"},
+        {Lines({"#define A 1", "#undef A", "#ifdef A", "a = 1;", "#endif", "z = 2;"}), "#define A 1\r\n\r\n\r\n\r\n\r\nz = 2;"},
+        // enum blocks become constants of the format
+        {"enum { a, b = 5, c };\r\nx = 1;", "#define a 0\r\n#define b 5\r\n#define c 6\r\n\r\nx = 1;"},
+        {"enum {\r\n\tlow = -2, // first\r\n\tmid, top = mid * 4\r\n};", "#define low -2\r\n#define mid -1\r\n#define top -4"},
+        // lines that start with # but are no directive stay for the compiler
+        {"#include = 5;", "#include = 5;"},
+        {"#pragma once\r\nx = 1;", "#pragma once\r\nx = 1;"},
+        // class enum is a class, not an enum block
+        {"class enum { x = 1; };", "class enum { x = 1; };"},
+    };
+    for (const auto& c : cases) {
+        const TPreprocessedSource r = PreprocessSource(c.source);
+        EXPECT_EQ(r.Error, "") << c.source;
+        EXPECT_EQ(Trimmed(r.Text), c.text) << c.source;
+    }
+}
+
+TEST(Preprocess, CommandLineDefinesAreMacrosOnly)
+{
+    const TPreprocessedSource r = PreprocessSource(Lines({"#ifdef DEBUG", "level = LEVEL;", "#endif"}),
+                                                   Preprocessing({}, {"DEBUG", "LEVEL=3"}));
+    EXPECT_EQ(Trimmed(r.Text), "level = 3;");
+    // no constant record: the bytes are those of the plain source "level = 3;"
+    EXPECT_EQ(RunSource(Lines({"x = FLAG;"}), Preprocessing({}, {"FLAG"})).Bytes, CompileSource("x = 1;").Bytes);
+}
+
+TEST(Preprocess, CompilesLikeThePlainSourceItStandsFor)
+{
+    const struct {
+        std::string source;
+        std::string plain;
+    } cases[] = {
+        {Lines({"#define GUN(n, s) class n { speed = s; };", "class CfgWeapons /* all */ {", "GUN(M16, 900)", "GUN(AK, 850)", "};"}),
+         "class CfgWeapons { class M16 { speed = 900; }; class AK { speed = 850; }; };"},
+        {Lines({"enum { a, b = 5, c };", "x = 1;"}), "#define a 0\r\n#define b 5\r\n#define c 6\r\nx = 1;"},
+        {Lines({"class A: B // base", "{", "\tx[] = {1, // one", "\t\t2 /* two */};", "};"}), "class A: B { x[] = {1, 2}; };"},
+    };
+    for (const auto& c : cases) {
+        const TModeRun r = RunSource(c.source);
+        ASSERT_TRUE(r.Ok) << c.source << ": " << r.Status;
+        EXPECT_EQ(r.Bytes, CompileSource(c.plain).Bytes) << c.source;
+    }
+}
+
+// The rule that must never break: whatever compiles plainly gives the same bytes.
+TEST(Preprocess, PlainlyCompilableSourcesGiveTheirPlainBytes)
+{
+    const char* sources[] = {
+        "#define MAX 100",
+        "#define MAX 100 class B {};",
+        "#define A\r\n5\r\nx = 1;",  // the value on the next line, as the compiler reads it
+        "#define A 5\r\n#define A 6\r\nx = A;",
+        "#defineFOO 3\r\n#DEFINE XA\r\n#define -200 5;",
+        "x = a\"b // c\";\r\ny = \"/* no comment */\";",
+        "a[] = {\"//\", x\"a\", \"/*\", {\"*/\"}};",
+        "#else\r\n= 5;",
+        "#define 5;\r\n;",  // a numeric constant takes two semicolons
+        "#define 5; // c\r\nx = 1;",
+        "x =\r\n#endif",
+        "#ifdef = 1;\r\n#include = \"a\";",
+        "x =\r\n// c\r\nfoo = 5;",
+        "x = \x01\x1f// c",
+        "a[] = {enum {1}};\r\nclass A: enum {};",
+        "class CfgTest: Default\r\n{\r\n\tname = \"Tank\"; // the name\r\n};\r\n// end",
+    };
+    for (const char* s : sources) {
+        const TCompiled plain = CompileSource(s);
+        ASSERT_TRUE(plain.Ok) << s << ": " << plain.Status;
+        const TModeRun r = RunSource(s);
+        EXPECT_TRUE(r.Ok) << s << ": " << r.Status;
+        EXPECT_EQ(r.Bytes, plain.Bytes) << s;
+    }
+}
+
+TEST(Preprocess, ErrorsOfTheCompiledTextPointIntoTheUsersFile)
+{
+    // line 4 column 9 of the file, although directives and comments came before it
+    const TModeRun r = RunSource(Lines({"#define A(x) x", "/* a", "comment */", "\tspeed = 1 2;"}));
+    EXPECT_EQ(r.Status, "Error on property 2");
+    EXPECT_EQ(r.Where.File, "top.cpp");
+    EXPECT_EQ(r.Where.Line, 4);
+    EXPECT_EQ(r.Where.Column, 13);
+    // inside a macro's expansion: the place of its use, and the macro named
+    const TModeRun m = RunSource(Lines({"#define BAD x 1", "", "  BAD"}));
+    EXPECT_EQ(m.Where.Line, 3);
+    EXPECT_EQ(m.Where.Column, 3);
+    ASSERT_FALSE(m.Where.Context.empty());
+    EXPECT_EQ(m.Where.Context[0], "in the use of macro BAD at top.cpp:3:3");
+}

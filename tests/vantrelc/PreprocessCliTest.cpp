@@ -1,0 +1,139 @@
+// vantrelc with the preprocessing stage: -E, -I, -D, --plain, and error lines that point into
+// the file that holds the fault, with the way it was included, a snippet and hints.
+#include "RunProcess.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+#ifdef _WIN32
+const std::string kSep = "\\";
+#else
+const std::string kSep = "/";
+#endif
+
+class PreprocessCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+#ifdef _WIN32
+        const long pid = static_cast<long>(GetCurrentProcessId());
+#else
+        const long pid = static_cast<long>(getpid());
+#endif
+        root_ = fs::temp_directory_path() / (std::string("vantrelc-pp-") + info->name() + "-" + std::to_string(pid));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "work");
+        fs::create_directories(root_ / "io");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void Write(const std::string& relative, const std::string& bytes) const
+    {
+        fs::create_directories((root_ / "work" / relative).parent_path());
+        std::ofstream(root_ / "work" / relative, std::ios::binary) << bytes;
+    }
+    bool Exists(const std::string& relative) const { return fs::exists(root_ / "work" / relative); }
+    TProcessResult Run(const std::vector<std::string>& args) const
+    {
+        return RunVantrelc(args, {root_ / "work", root_ / "io", false});
+    }
+    fs::path root_;
+};
+
+} // namespace
+
+TEST_F(PreprocessCliTest, PrintsThePreprocessedText)
+{
+    Write("cfg/config.cpp", "#include \"Parts\\SPEED.h\"\r\nclass A /* x */ { speed = SPEED(2); };\r\n");
+    Write("cfg/parts/speed.h", "#define SPEED(n) n * 10\r\n");
+    const TProcessResult r = Run({"-E", "cfg/config.cpp"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "class A   { speed = 2 * 10; };\n");
+    EXPECT_FALSE(Exists("cfg/config.bin"));
+
+    // a source that compiles plainly is shown as it is: "#else" here is an entry's name
+    Write("plain.cpp", "#else\r\n= 5; // five\r\n");
+    const TProcessResult p = Run({"-E", "plain.cpp"});
+    EXPECT_EQ(p.ExitCode, 0) << p.Err;
+    EXPECT_EQ(p.Out, "#else\n= 5; // five\n");
+}
+
+TEST_F(PreprocessCliTest, IncludeFoldersAndMacrosFromTheCommandLine)
+{
+    Write("cfg/config.cpp", "#include \"\\common\\values.h\"\r\nclass A { speed = SPEED; level = LEVEL; };\r\n");
+    Write("inc/Common/Values.h", "#define LEVEL 3\r\n");
+    const TProcessResult r = Run({"-I", "inc", "-DSPEED=5", "cfg/config.cpp"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_EQ(r.Out, "cfg/config.cpp: Done.\n");  // the top file as the user wrote it
+    EXPECT_TRUE(Exists("cfg/config.bin"));
+}
+
+TEST_F(PreprocessCliTest, ErrorInAnIncludedFileNamesItAndTheWayThere)
+{
+    Write("cfg/config.cpp", "class CfgVehicles {\r\n#include \"inner.h\"\r\n};\r\n");
+    Write("cfg/inner.h", "class Inner {\r\n\tspeed 1;\r\n};\r\n");
+    const TProcessResult r = Run({"cfg/config.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "cfg" + kSep + "inner.h:2:8: Error on property speed - Inner - CfgVehicles\n"
+                     "  included from cfg/config.cpp:2\n");
+    EXPECT_EQ(r.Err, "");  // no snippet: standard error is no terminal
+    EXPECT_FALSE(Exists("cfg/config.bin"));
+
+    const TProcessResult s = Run({"--snippets", "cfg/config.cpp"});
+    EXPECT_EQ(s.Err, "   speed 1;\n         ^\n");
+}
+
+TEST_F(PreprocessCliTest, PlainReadingKeepsTodaysErrorAndHintsAtTheCause)
+{
+    Write("a.cpp", "class A\r\n{\r\n#include \"b.h\"\r\n};\r\n");
+    const TProcessResult r = Run({"--plain", "--snippets", "a.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "a.cpp:3:10: Error on property #include - A\n");
+    EXPECT_THAT(r.Err, HasSubstr("hint: #include, #ifdef and other directives are read only with preprocessing"));
+
+    Write("c.cpp", "class A // the A\r\n{\r\n};\r\n");
+    const TProcessResult c = Run({"--plain", "--snippets", "c.cpp"});
+    EXPECT_EQ(c.Out, "c.cpp:1:9: Error on class A\n");
+    EXPECT_THAT(c.Err, HasSubstr("hint: in plain reading no comment may stand between a class header and its {"));
+    EXPECT_EQ(Run({"c.cpp"}).ExitCode, 0);
+
+    Write("d.cpp", "x = 4294967296;\r\ny = 3rd;\r\nz = two words;\r\n");
+    // Lenient reading (the default) takes these; in plain reading they are errors with hints.
+    EXPECT_EQ(Run({"d.cpp"}).ExitCode, 0);
+    const TProcessResult d = Run({"--plain", "--snippets", "d.cpp"});
+    EXPECT_THAT(d.Err, HasSubstr("hint: an integer must fit in 32 bits"));
+    Write("e.cpp", "y = 3rd;\r\n");
+    EXPECT_THAT(Run({"--plain", "--snippets", "e.cpp"}).Err, HasSubstr("hint: a bare value that starts with a digit"));
+    Write("f.cpp", "z = two words;\r\n");
+    EXPECT_THAT(Run({"--plain", "--snippets", "f.cpp"}).Err, HasSubstr("hint: a value of several words must be written in quotes, for example \"two words\""));
+    Write("g.cpp", "\xEF\xBB\xBFx = 1;\r\n");
+    EXPECT_THAT(Run({"--snippets", "g.cpp"}).Err, HasSubstr("hint: the file begins with a UTF-8 byte-order mark"));
+}
+
+TEST_F(PreprocessCliTest, ControlBytesFromTheSourceAreEscaped)
+{
+    Write("a.cpp", "#include \"\x1b]0;owned\x07.h\"\r\n");
+    const TProcessResult r = Run({"a.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Out, HasSubstr("Error on #include \"\\x1B]0;owned\\x07.h\": not found"));
+    EXPECT_EQ(r.Out.find('\x1b'), std::string::npos);
+}

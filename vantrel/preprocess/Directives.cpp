@@ -1,0 +1,265 @@
+// The directives, one function each, dispatched from one table. A line that starts with "#"
+// but is no directive of the table, or whose form is not one of them, is left to the compiler.
+#include "FormatInteger.h"
+#include "PpState.h"
+
+#include <filesystem>
+
+namespace vantrel::preprocess::detail {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// What a directive function sees: its logical line and where its argument starts.
+struct TDirectiveLine {
+    int File;
+    std::size_t At;  // the "#" in the file
+    const TLogicalLine& Line;
+    std::size_t Arg; // index in Line.Text after the directive's name
+};
+
+std::size_t SkipSpaces(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    return i;
+}
+
+std::size_t OriginOf(const TDirectiveLine& d, std::size_t index)
+{
+    return index < d.Line.Origin.size() ? d.Line.Origin[index] : d.Line.End;
+}
+
+// The identifier at the argument, alone on the line (blanks around it allowed).
+std::string_view LoneName(const TDirectiveLine& d)
+{
+    const std::string_view text = d.Line.Text;
+    const std::size_t i = SkipSpaces(text, d.Arg);
+    std::size_t j = i;
+    if (j < text.size() && IsIdentStart(text[j]))
+        while (j < text.size() && IsIdentChar(text[j])) ++j;
+    if (j == i || SkipSpaces(text, j) != text.size()) return {};
+    return text.substr(i, j - i);
+}
+
+TCondition* OpenCondition(TState& s, const TDirectiveLine& d, std::string_view directive)
+{
+    if (s.Conditions.empty() || s.Conditions.back().File != d.File)
+        Fail("Error on " + std::string(directive) + " without #if", d.File, d.At);
+    return &s.Conditions.back();
+}
+
+void PushCondition(TState& s, const TDirectiveLine& d, bool parentActive, bool value)
+{
+    if (s.Conditions.size() >= kMaxConditionDepth)
+        Fail("Error on #if: nested deeper than " + std::to_string(kMaxConditionDepth), d.File, d.At);
+    s.Conditions.push_back({parentActive, parentActive && value, parentActive && value, false, d.File, d.At});
+}
+
+// ---------------------------------------------------------------- the directives
+
+/* define -> #define NAME [(PARAMS)] TEXT */
+bool DefineDirective(TState& s, const TDirectiveLine& d, bool)
+{
+    const std::size_t i = SkipSpaces(d.Line.Text, d.Arg);
+    if (i >= d.Line.Text.size() || !IsIdentStart(d.Line.Text[i])) return false;
+    DefineFromLine(s, d.Line, i, d.File);
+    return true;
+}
+
+/* undef -> #undef NAME */
+bool UndefDirective(TState& s, const TDirectiveLine& d, bool)
+{
+    const std::string_view name = LoneName(d);
+    if (name.empty()) return false;
+    s.Macros.erase(std::string(name));
+    return true;
+}
+
+// One spelling per file, so that a file reached by two paths is known as one.
+std::string CanonicalKey(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path key = fs::weakly_canonical(fs::path(path), ec);
+    if (ec || key.empty()) key = fs::absolute(fs::path(path), ec).lexically_normal();
+    std::string text = key.empty() ? path : key.string();
+#ifdef _WIN32
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);  // the file system ignores letter case
+#endif
+    return text;
+}
+
+/* include -> #include "NAME" | #include <NAME> */
+bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
+{
+    const std::string_view text = d.Line.Text;
+    const std::size_t i = SkipSpaces(text, d.Arg);
+    if (i >= text.size() || (text[i] != '"' && text[i] != '<')) return false;
+    const char close = text[i] == '"' ? '"' : '>';
+    const std::size_t end = text.find(close, i + 1);
+    if (end == npos || SkipSpaces(text, end + 1) != text.size()) return false;
+    const std::string name(text.substr(i + 1, end - i - 1));
+    const std::string shown = "Error on #include \"" + Printable(name) + "\": ";
+    if (static_cast<int>(s.IncludeStack.size()) > kMaxIncludeDepth)
+        Fail(shown + "includes nested deeper than " + std::to_string(kMaxIncludeDepth), d.File, d.At);
+    std::string searched;
+    const std::string path = ResolveInclude(name, s.Map.Files[static_cast<std::size_t>(d.File)].Path,
+                                            s.Options.IncludeDirs, searched);
+    if (path.empty()) Fail(shown + "not found; looked " + searched, d.File, d.At);
+    const std::string key = CanonicalKey(path);
+    for (const int open : s.IncludeStack) {
+        TMapFile& f = s.Map.Files[static_cast<std::size_t>(open)];
+        if (f.Key.empty()) f.Key = CanonicalKey(f.Path);
+        if (f.Key == key) Fail(shown + "include cycle: " + Printable(f.Path) + " is already being read", d.File, d.At);
+    }
+    TMapFile file;
+    file.Path = path;
+    file.Key = key;
+    file.Parent = d.File;
+    file.IncludeOffset = d.At;
+    try {
+        file.Owned = std::make_unique<std::string>(s.Options.ReadFile(path));
+    } catch (const std::exception&) {
+        Fail(shown + "cannot read " + Printable(path), d.File, d.At);
+    }
+    const int index = static_cast<int>(s.Map.Files.size());
+    s.Map.Files.push_back(std::move(file));
+    PrepareFile(s.Map.Files.back(), index);
+    ProcessFile(s, index);
+    return true;
+}
+
+/* ifdef -> #ifdef NAME      ifndef -> #ifndef NAME */
+bool IfdefDirective(TState& s, const TDirectiveLine& d, bool active, bool wanted)
+{
+    const std::string_view name = LoneName(d);
+    if (name.empty()) return false;
+    PushCondition(s, d, active, s.Macros.contains(std::string(name)) == wanted);
+    return true;
+}
+bool IfdefDirective(TState& s, const TDirectiveLine& d, bool active) { return IfdefDirective(s, d, active, true); }
+bool IfndefDirective(TState& s, const TDirectiveLine& d, bool active) { return IfdefDirective(s, d, active, false); }
+
+std::int64_t ConditionValue(TState& s, const TDirectiveLine& d)
+{
+    const std::size_t at = SkipSpaces(d.Line.Text, d.Arg);
+    return EvaluateCondition(s, std::string_view(d.Line.Text).substr(d.Arg), d.File, OriginOf(d, at));
+}
+
+/* if -> #if EXPRESSION */
+bool IfDirective(TState& s, const TDirectiveLine& d, bool active)
+{
+    PushCondition(s, d, active, active && ConditionValue(s, d) != 0);
+    return true;
+}
+
+/* elif -> #elif EXPRESSION */
+bool ElifDirective(TState& s, const TDirectiveLine& d, bool)
+{
+    TCondition* c = OpenCondition(s, d, "#elif");
+    if (c->SeenElse) Fail("Error on #elif after #else", d.File, d.At);
+    if (!c->ParentActive || c->Taken) {
+        c->Active = false;
+        return true;
+    }
+    c->Active = ConditionValue(s, d) != 0;
+    c->Taken = c->Active;
+    return true;
+}
+
+/* else -> #else */
+bool ElseDirective(TState& s, const TDirectiveLine& d, bool)
+{
+    TCondition* c = OpenCondition(s, d, "#else");
+    if (c->SeenElse) Fail("Error on #else after #else", d.File, d.At);
+    c->Active = c->ParentActive && !c->Taken;
+    c->Taken = true;
+    c->SeenElse = true;
+    return true;
+}
+
+/* endif -> #endif */
+bool EndifDirective(TState& s, const TDirectiveLine& d, bool)
+{
+    OpenCondition(s, d, "#endif");
+    s.Conditions.pop_back();
+    return true;
+}
+
+struct TDirectiveEntry {
+    std::string_view Name;
+    bool (*Read)(TState&, const TDirectiveLine&, bool active);
+    bool Conditional;  // read in groups that are skipped too
+};
+
+constexpr TDirectiveEntry kDirectives[] = {
+    {"define", DefineDirective, false},  {"undef", UndefDirective, false},
+    {"include", IncludeDirective, false}, {"ifdef", IfdefDirective, true},
+    {"ifndef", IfndefDirective, true},   {"if", IfDirective, true},
+    {"elif", ElifDirective, true},       {"else", ElseDirective, true},
+    {"endif", EndifDirective, true},
+};
+
+bool DefineKeywordAt(std::string_view t, std::size_t at)
+{
+    if (t.size() - at < 7) return false;
+    for (std::size_t i = 0; i < 7; ++i) {
+        char c = t[at + i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != "#DEFINE"[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::size_t Directive(TState& s, int file, std::size_t at, bool active)
+{
+    const std::string_view t = s.Map.Files[static_cast<std::size_t>(file)].Text();
+    if (active) {
+        // The format's own constant stays in the text, for the compiler to record.
+        std::string_view name;
+        std::int32_t value = 0;
+        const std::size_t end = ConstantLineEnd(t, at, &name, &value);
+        if (end != npos) {
+            EmitCopy(s, file, at, t.substr(at, end - at));
+            s.Lex.LastSignificant = ';';
+            s.Lex.LastWordClass = false;
+            bool identifier = !name.empty() && IsIdentStart(name[0]);
+            for (const char c : name) identifier = identifier && IsIdentChar(c);
+            if (identifier) {
+                TMacro m;
+                m.Constant = true;
+                m.Value = value;
+                m.File = file;
+                m.Offset = at;
+                DefineMacro(s, std::string(name), std::move(m));
+            }
+            return end;
+        }
+    }
+    const TDirectiveEntry* entry = nullptr;
+    std::size_t nameLength = 0;
+    if (DefineKeywordAt(t, at)) {
+        entry = &kDirectives[0];  // any letter case, the name may follow directly, as the format reads it
+        nameLength = 7;
+    } else {
+        const std::size_t i = SkipSpaces(t, at + 1);
+        std::size_t j = i;
+        while (j < t.size() && IsIdentChar(t[j])) ++j;
+        for (const TDirectiveEntry& e : kDirectives)
+            if (e.Name == t.substr(i, j - i)) entry = &e;
+        nameLength = j - at;
+    }
+    if (!entry || (!active && !entry->Conditional)) return npos;
+    const TLogicalLine line = ReadLogicalLine(t, at, file);
+    std::size_t arg = 0;
+    while (arg < line.Origin.size() && line.Origin[arg] < at + nameLength) ++arg;
+    const TDirectiveLine d{file, at, line, arg};
+    if (!entry->Read(s, d, active)) return npos;
+    return line.End;
+}
+
+} // namespace vantrel::preprocess::detail

@@ -1,0 +1,142 @@
+// The character-level moves of the stage: quoted strings, block comments, and the logical
+// line of a directive.
+#include "PpState.h"
+
+#include <cstring>
+
+namespace vantrel::preprocess::detail {
+
+std::size_t SkipQuoted(std::string_view text, std::size_t at)
+{
+    for (std::size_t i = at + 1;;) {
+        const std::size_t q = text.find('"', i);
+        if (q == std::string_view::npos) return text.size();
+        if (q + 1 < text.size() && text[q + 1] == '"') {
+            i = q + 2;  // a doubled mark stays inside
+            continue;
+        }
+        return q + 1;
+    }
+}
+
+std::size_t SkipBlockComment(std::string_view text, std::size_t at)
+{
+    const std::size_t end = text.find("*/", at + 2);
+    return end == std::string_view::npos ? std::string_view::npos : end + 2;
+}
+
+std::size_t LineEnd(std::string_view text, std::size_t at)
+{
+    const void* cr = std::memchr(text.data() + at, '\r', text.size() - at);
+    return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : text.size();
+}
+
+/* logical line -> physical lines joined at "\" CR LF, up to the first line end outside a
+   block comment */
+TLogicalLine ReadLogicalLine(std::string_view text, std::size_t from, int file)
+{
+    TLogicalLine line;
+    auto put = [&](char c, std::size_t origin) {
+        line.Text += c;
+        line.Origin.push_back(origin);
+    };
+    std::size_t i = from;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r') {
+            if (!line.Text.empty() && line.Text.back() == '\\' && i > 0 && text[i - 1] == '\\') {
+                line.Text.pop_back();
+                line.Origin.pop_back();
+                i += (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+                continue;
+            }
+            break;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t end = SkipBlockComment(text, i);
+            if (end == std::string_view::npos) Fail("Error on comment: /* without */", file, i);
+            put(' ', i);
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = LineEnd(text, i);
+            break;
+        }
+        if (c == '"') {
+            // A string of the directive ends at its mark or at the line end.
+            put(c, i++);
+            while (i < text.size() && text[i] != '\r') {
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        put('"', i);
+                        put('"', i + 1);
+                        i += 2;
+                        continue;
+                    }
+                    put('"', i++);
+                    break;
+                }
+                put(text[i], i);
+                ++i;
+            }
+            continue;
+        }
+        put(c, i++);
+    }
+    line.End = i;
+    return line;
+}
+
+std::string Printable(std::string_view text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- output
+
+void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text)
+{
+    if (text.empty()) return;
+    auto& segs = s.Map.Segments;
+    const bool continues = !segs.empty() && segs.back().Advances && segs.back().File == file &&
+                           segs.back().Macro < 0 &&
+                           segs.back().Offset + (s.Out.size() - segs.back().OutBegin) == offset;
+    if (!continues) segs.push_back({s.Out.size(), file, offset, true, -1});
+    s.Out.append(text);
+    NoteEmitted(s, text);
+}
+
+void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro)
+{
+    if (text.empty()) return;
+    s.Map.Segments.push_back({s.Out.size(), file, offset, false, macro});
+    s.Out.append(text);
+    NoteEmitted(s, text);
+}
+
+void NoteEmitted(TState& s, std::string_view text)
+{
+    for (std::size_t i = text.size(); i > 0; --i) {
+        const char c = text[i - 1];
+        if (!IsBlank(c)) {
+            s.Lex.LastSignificant = c;
+            return;
+        }
+    }
+}
+
+} // namespace vantrel::preprocess::detail

@@ -1,0 +1,350 @@
+// Macro definitions and their expansion. As in C, a macro is not expanded again inside its
+// own expansion; arguments are expanded before they are put in, except beside # and ##.
+// "##" removes only itself: what touches it on both sides joins, blanks beside it stay.
+#include "PpState.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vantrel::preprocess::detail {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+std::string Collapsed(std::string_view text)
+{
+    std::string out;
+    bool blank = false;
+    for (const char c : text) {
+        if (IsBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+bool SameDefinition(const TMacro& a, const TMacro& b)
+{
+    return a.Function == b.Function && a.Params == b.Params && Collapsed(a.Body) == Collapsed(b.Body);
+}
+
+std::string Where(const TState& s, int file, std::size_t offset)
+{
+    if (file < 0) return "the command line";
+    const TMapFile& f = s.Map.Files[static_cast<std::size_t>(file)];
+    return Printable(f.Path) + ":" + std::to_string(LineColumn(f, offset).first);
+}
+
+int ParamIndex(const TMacro& m, std::string_view name)
+{
+    for (std::size_t i = 0; i < m.Params.size(); ++i)
+        if (m.Params[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------- arguments
+
+/* arguments -> ( [argument {, argument}] )   with nested parentheses and strings; comments
+   count as one blank. Gives the end after ")", or npos when the text ends first. */
+std::size_t ReadArguments(std::string_view t, std::size_t open, std::vector<std::string>& args)
+{
+    args.assign(1, {});
+    int depth = 0;
+    for (std::size_t i = open + 1; i < t.size();) {
+        const char c = t[i];
+        if (c == '"') {
+            const std::size_t end = SkipQuoted(t, i);
+            args.back().append(t.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+            const std::size_t end = SkipBlockComment(t, i);
+            if (end == npos) return npos;
+            args.back() += ' ';
+            i = end;
+            continue;
+        }
+        if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
+            i = LineEnd(t, i);
+            continue;
+        }
+        if (c == '(') ++depth;
+        if (c == ')' && depth-- == 0) {
+            for (std::string& a : args) a = std::string(Trimmed(a));
+            return i + 1;
+        }
+        if (c == ',' && depth == 0) {
+            args.emplace_back();
+        } else {
+            args.back() += c;
+        }
+        ++i;
+    }
+    return npos;
+}
+
+std::string Stringified(std::string_view arg)
+{
+    std::string out = "\"";
+    for (const char c : Collapsed(arg)) {
+        out += c;
+        if (c == '"') out += '"';  // the format's way to write a quote inside a string
+    }
+    return out + "\"";
+}
+
+bool PasteBefore(std::string_view body, std::size_t at)
+{
+    while (at > 0 && IsBlank(body[at - 1])) --at;
+    return at >= 2 && body[at - 1] == '#' && body[at - 2] == '#';
+}
+
+bool PasteAfter(std::string_view body, std::size_t at)
+{
+    while (at < body.size() && IsBlank(body[at])) ++at;
+    return at + 1 < body.size() && body[at] == '#' && body[at + 1] == '#';
+}
+
+struct TUse {
+    const TMacro& Macro;
+    std::string_view Name;
+    const std::vector<std::string>& Args;
+    int File;
+    std::size_t Offset;
+};
+
+/* replacement -> the body with parameters, #parameter and ## put to work */
+std::string Substituted(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
+{
+    const TMacro& m = use.Macro;
+    const std::string_view body = m.Body;
+    std::vector<std::optional<std::string>> expanded(m.Params.size());
+    std::string out;
+    for (std::size_t i = 0; i < body.size();) {
+        const char c = body[i];
+        if (c == '#' && i + 1 < body.size() && body[i + 1] == '#') {
+            i += 2;
+            continue;
+        }
+        if (c == '#' && m.Function) {
+            std::size_t j = i + 1;
+            while (j < body.size() && IsSpace(body[j])) ++j;
+            std::size_t k = j;
+            while (k < body.size() && IsIdentChar(body[k])) ++k;
+            const int p = ParamIndex(m, body.substr(j, k - j));
+            if (p >= 0 && j < body.size() && IsIdentStart(body[j])) {
+                out += Stringified(use.Args[static_cast<std::size_t>(p)]);
+                i = k;
+                continue;
+            }
+        }
+        if (c == '"') {
+            const std::size_t end = SkipQuoted(body, i);
+            out.append(body.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (IsIdentStart(c) || IsDigit(c)) {
+            std::size_t j = i + 1;
+            while (j < body.size() && IsIdentChar(body[j])) ++j;
+            const int p = IsIdentStart(c) ? ParamIndex(m, body.substr(i, j - i)) : -1;
+            if (p < 0) {
+                out.append(body.substr(i, j - i));
+            } else if (PasteBefore(body, i) || PasteAfter(body, j)) {
+                out += use.Args[static_cast<std::size_t>(p)];
+            } else {
+                auto& e = expanded[static_cast<std::size_t>(p)];
+                if (!e) e = ExpandText(s, use.Args[static_cast<std::size_t>(p)], active, use.File, use.Offset, depth + 1);
+                out += *e;
+            }
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::string Expansion(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
+{
+    const TMacro& m = use.Macro;
+    const std::string shown = "Error on macro " + Printable(s.TopUse.empty() ? use.Name : s.TopUse) + ": ";
+    if (depth > kMaxExpansionDepth) Fail(shown + "macros nested deeper than " + std::to_string(kMaxExpansionDepth), use.File, use.Offset);
+    if (++s.ExpansionSteps > kMaxExpansionSteps)
+        Fail(shown + "more than " + std::to_string(kMaxExpansionSteps) + " expansions for one use", use.File, use.Offset);
+    const std::size_t given = (m.Params.empty() && use.Args.size() == 1 && use.Args[0].empty()) ? 0 : use.Args.size();
+    if (m.Function && given != m.Params.size())
+        Fail(shown + std::to_string(given) + " argument" + (given == 1 ? "" : "s") + " given, " +
+                 std::to_string(m.Params.size()) + " expected",
+             use.File, use.Offset);
+    const std::string replaced = Substituted(s, use, active, depth);
+    active.emplace_back(use.Name);
+    std::string out = ExpandText(s, replaced, active, use.File, use.Offset, depth + 1);
+    active.pop_back();
+    if (out.size() > kMaxExpansionBytes)
+        Fail(shown + "its expansion grows beyond " + std::to_string(kMaxExpansionBytes >> 20) + " MB", use.File, use.Offset);
+    return out;
+}
+
+int MacroNameIndex(TState& s, std::string_view name)
+{
+    auto& names = s.Map.MacroNames;
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it != names.end()) return static_cast<int>(it - names.begin());
+    names.emplace_back(name);
+    return static_cast<int>(names.size() - 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- definitions
+
+void DefineMacro(TState& s, const std::string& name, TMacro macro)
+{
+    const auto it = s.Macros.find(name);
+    if (it != s.Macros.end() && !it->second.Constant && !macro.Constant && !SameDefinition(it->second, macro))
+        Fail("Error on #define " + Printable(name) + ": redefined with a different body (first at " +
+                 Where(s, it->second.File, it->second.Offset) + ")",
+             macro.File, macro.Offset);
+    if (!name.empty()) {
+        s.MacroFirst[static_cast<unsigned char>(name[0])] = true;
+        s.MacroLengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
+    }
+    s.Macros.insert_or_assign(name, std::move(macro));
+}
+
+/* definition -> NAME [ ( [PARAM {, PARAM}] ) ] TEXT */
+void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int file)
+{
+    const std::string_view text = line.Text;
+    std::size_t i = at;
+    while (i < text.size() && IsIdentChar(text[i])) ++i;
+    const std::string name(text.substr(at, i - at));
+    TMacro m;
+    m.File = file;
+    m.Offset = at < line.Origin.size() ? line.Origin[at] : line.End;
+    if (i < text.size() && text[i] == '(') {
+        m.Function = true;
+        const std::size_t close = text.find(')', i);
+        if (close == npos) Fail("Error on #define " + Printable(name) + ": no ) after its parameters", file, m.Offset);
+        std::string_view list = Trimmed(text.substr(i + 1, close - i - 1));
+        while (!list.empty()) {
+            const std::size_t comma = list.find(',');
+            const std::string_view param = Trimmed(list.substr(0, comma));
+            bool ok = !param.empty() && IsIdentStart(param[0]);
+            for (const char c : param) ok = ok && IsIdentChar(c);
+            if (!ok || ParamIndex(m, param) >= 0)
+                Fail("Error on #define " + Printable(name) + ": bad parameter " + Printable(param), file, m.Offset);
+            m.Params.emplace_back(param);
+            if (comma == npos) break;
+            list.remove_prefix(comma + 1);
+            if (Trimmed(list).empty()) Fail("Error on #define " + Printable(name) + ": a parameter expected after ,", file, m.Offset);
+        }
+        i = close + 1;
+    }
+    m.Body = std::string(Trimmed(text.substr(i)));
+    DefineMacro(s, name, std::move(m));
+}
+
+void DefineFromCommandLine(TState& s, std::string_view definition)
+{
+    const std::size_t eq = definition.find('=');
+    const std::string name(definition.substr(0, eq));
+    bool ok = !name.empty() && IsIdentStart(name[0]);
+    for (const char c : name) ok = ok && IsIdentChar(c);
+    if (!ok) Fail("Error on -D " + Printable(definition) + ": the name must be a C identifier", -1, 0);
+    TMacro m;
+    m.Body = eq == npos ? "1" : std::string(Trimmed(definition.substr(eq + 1)));
+    DefineMacro(s, name, std::move(m));
+}
+
+const TMacro* FindExpandable(const TState& s, std::string_view name)
+{
+    if (name.empty() || !s.MacroFirst[static_cast<unsigned char>(name[0])] ||
+        !(s.MacroLengths & (std::uint64_t{1} << std::min<std::size_t>(name.size(), 63))))
+        return nullptr;
+    const auto it = s.Macros.find(name);
+    return it == s.Macros.end() || it->second.Constant ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- expansion
+
+std::string ExpandText(TState& s, std::string_view text, std::vector<std::string>& active, int file,
+                       std::size_t offset, int depth)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t end = SkipQuoted(text, i);
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (!IsIdentStart(c) && !IsDigit(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < text.size() && IsIdentChar(text[j])) ++j;
+        const std::string_view word = text.substr(i, j - i);
+        const TMacro* m = IsIdentStart(c) ? FindExpandable(s, word) : nullptr;
+        if (!m || std::find(active.begin(), active.end(), word) != active.end()) {
+            out.append(word);
+            i = j;
+            continue;
+        }
+        std::vector<std::string> args;
+        std::size_t end = j;
+        if (m->Function) {
+            std::size_t k = j;
+            while (k < text.size() && IsBlank(text[k])) ++k;
+            if (k >= text.size() || text[k] != '(') {
+                out.append(word);
+                i = j;
+                continue;
+            }
+            end = ReadArguments(text, k, args);
+            if (end == npos) Fail("Error on macro " + Printable(word) + ": no ) after its arguments", file, offset);
+        }
+        out += Expansion(s, {*m, word, args, file, offset}, active, depth);
+        if (out.size() > kMaxExpansionBytes)
+            Fail("Error on macro " + Printable(s.TopUse.empty() ? word : std::string_view(s.TopUse)) + ": its expansion grows beyond " +
+                     std::to_string(kMaxExpansionBytes >> 20) + " MB",
+                 file, offset);
+        i = end;
+    }
+    return out;
+}
+
+std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name)
+{
+    const TMacro* m = FindExpandable(s, name);
+    const std::string_view t = s.Map.Files[static_cast<std::size_t>(file)].Text();
+    std::vector<std::string> args;
+    std::size_t end = at + name.size();
+    if (m->Function) {
+        std::size_t k = end;
+        while (k < t.size() && IsBlank(t[k])) ++k;
+        if (k >= t.size() || t[k] != '(') return npos;
+        end = ReadArguments(t, k, args);
+        if (end == npos) Fail("Error on macro " + Printable(name) + ": no ) after its arguments", file, at);
+    }
+    s.ExpansionSteps = 0;
+    s.TopUse = name;
+    std::vector<std::string> active;
+    const std::string text = Expansion(s, {*m, name, args, file, at}, active, 0);
+    s.TopUse.clear();
+    EmitAt(s, file, at, text, MacroNameIndex(s, name));
+    return end;
+}
+
+} // namespace vantrel::preprocess::detail

@@ -1,0 +1,180 @@
+// The state of one preprocessing run, shared by the stage's parts. Internal to the stage.
+#pragma once
+
+#include "Preprocessor.h"
+#include "SourceMap.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vantrel::preprocess::detail {
+
+// ---------------------------------------------------------------- fixed limits
+
+inline constexpr int kMaxIncludeDepth = 32;
+inline constexpr std::size_t kMaxConditionDepth = 512;
+inline constexpr std::size_t kMaxExpansionBytes = 4u << 20;  // one macro use's text
+inline constexpr std::size_t kMaxExpansionSteps = 100000;    // macros expanded for one use
+inline constexpr int kMaxExpansionDepth = 200;
+
+// The first fault: thrown from where it is found, caught once at the entry point.
+struct TFault {
+    std::string Text;
+    int File;
+    std::size_t Offset;
+};
+
+struct TMacro {
+    bool Constant = false;  // #define NAME INTEGER: a constant record, never expanded
+    std::int64_t Value = 0; // a constant's value
+    bool Function = false;
+    std::vector<std::string> Params;
+    std::string Body;       // blanks at both ends removed, comments replaced by a space
+    int File = -1;          // where it was defined (-1: the command line)
+    std::size_t Offset = 0;
+};
+
+// One open #if group.
+struct TCondition {
+    bool ParentActive;
+    bool Active;      // the current branch is read
+    bool Taken;       // some branch was read already
+    bool SeenElse;
+    int File;
+    std::size_t Offset;
+};
+
+// What the text just before the cursor means to the compiler, enough to know where it opens
+// a quoted string and where a list or a statement begins.
+struct TLexContext {
+    char LastSignificant = 0;  // the last non-blank character emitted (0: none yet)
+    bool LastWordClass = false; // the last word was the keyword class
+    int ListDepth = 0;         // inside name[] = { ... }
+};
+
+// Macros are looked up by string_view, without making a string of each word.
+struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using TMacroTable = std::unordered_map<std::string, TMacro, TNameHash, std::equal_to<>>;
+
+struct TState {
+    const TPreprocessOptions& Options;
+    TSourceMap Map;
+    std::string Out;
+    TMacroTable Macros;
+    // A quick no for most words: the first letters and lengths any macro has had.
+    std::array<bool, 256> MacroFirst{};
+    std::uint64_t MacroLengths = 0;
+    std::vector<TCondition> Conditions;
+    std::vector<int> IncludeStack;  // files being read, outermost first
+    TLexContext Lex;
+    std::size_t ExpansionSteps = 0;
+    std::string TopUse;  // the macro use of the text that is being expanded, for its errors
+};
+
+// ---------------------------------------------------------------- character classes
+
+inline bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+inline bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The compiler's token delimiters: a bare token ends before one of these.
+inline bool IsCompilerDelimiter(char c)
+{
+    switch (c) {
+    case ' ': case '\t': case '\r': case '\n': case '=': case '[': case ':':
+    case '{': case ',': case ';': case '}': case '/':
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+[[noreturn]] inline void Fail(std::string text, int file, std::size_t offset)
+{
+    throw TFault{std::move(text), file, offset};
+}
+
+// Control bytes of a name or text from the source, written so that they cannot drive a terminal.
+std::string Printable(std::string_view text);
+
+// ---------------------------------------------------------------- output
+
+// Appends text copied from file `file` at `offset`.
+void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text);
+// Appends text that stands for one place (a macro use, a removed comment, a generated line).
+void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro = -1);
+// Notes what the compiler will make of emitted text (strings, lists, statement starts).
+void NoteEmitted(TState& s, std::string_view text);
+
+// ---------------------------------------------------------------- lexing helpers (Lexer.cpp)
+
+// From a quoted string's opening mark: the offset after its closing mark, doubled marks
+// staying inside; the text's size when it is not closed.
+std::size_t SkipQuoted(std::string_view text, std::size_t at);
+// From "/*": the offset after "*/", or npos when the comment is not closed.
+std::size_t SkipBlockComment(std::string_view text, std::size_t at);
+// The end of the line that holds `at`: the offset of its CR, or the text's size.
+std::size_t LineEnd(std::string_view text, std::size_t at);
+
+// A directive's logical line: continued lines joined, comments replaced by a space, and for
+// each character the file offset it came from.
+struct TLogicalLine {
+    std::string Text;
+    std::vector<std::size_t> Origin;
+    std::size_t End = 0;  // file offset where the directive ends (the CR of its last line)
+};
+TLogicalLine ReadLogicalLine(std::string_view text, std::size_t from, int file);
+
+// ---------------------------------------------------------------- the parts
+
+// Reads one file's text into the output (Preprocessor.cpp).
+void ProcessFile(TState& s, int file);
+
+// At a "#" that starts a line: handles the directive and gives the offset where its line
+// ends, or npos when the line is no directive (Directives.cpp).
+std::size_t Directive(TState& s, int file, std::size_t at, bool active);
+
+// Macros (MacroExpander.cpp).
+void DefineMacro(TState& s, const std::string& name, TMacro macro);
+void DefineFromCommandLine(TState& s, std::string_view definition);
+// Reads a macro definition after "#define" from a logical line.
+void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int file);
+// The expandable macro named `name`, or null.
+const TMacro* FindExpandable(const TState& s, std::string_view name);
+// Expands every macro use in text; active names are not expanded again.
+std::string ExpandText(TState& s, std::string_view text, std::vector<std::string>& active, int file,
+                       std::size_t offset, int depth);
+// A macro use in a file at `at` (the name's offset): emits the expansion and gives the
+// offset after the use (after its arguments for a function-like macro). npos: not a use.
+std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name);
+
+// #if expressions and enum values (ConditionExpr.cpp).
+std::int64_t EvaluateCondition(TState& s, std::string_view text, int file, std::size_t offset);
+
+// Enum blocks (EnumBlocks.cpp): at the word enum at a statement start; npos when no block.
+std::size_t EnumBlock(TState& s, int file, std::size_t at);
+
+// Includes (IncludeResolver.cpp): the path of the file that `#include name` means.
+std::string ResolveInclude(std::string_view name, const std::string& includingPath,
+                           const std::vector<std::string>& includeDirs, std::string& searched);
+
+// The file bytes made into the text the compiler reads (FileText.cpp): lines joined with
+// CR LF, blanks trimmed. Zero bytes and byte-order marks are faults.
+void PrepareFile(TMapFile& file, int index);
+
+} // namespace vantrel::preprocess::detail

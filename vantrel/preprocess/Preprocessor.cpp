@@ -1,0 +1,306 @@
+// The stage's entry point and its text loop: what the compiler will read, with comments,
+// directives, macro uses and enum blocks taken care of on the way.
+#include "Preprocessor.h"
+
+#include "FormatInteger.h"
+#include "PpState.h"
+
+#include <cstring>
+
+namespace vantrel::preprocess {
+
+namespace {
+
+using detail::TState;
+constexpr auto npos = std::string_view::npos;
+
+// ---------------------------------------------------------------- the quick look
+
+bool AtLineStart(std::string_view t, std::size_t at)
+{
+    while (at > 0 && detail::IsSpace(t[at - 1])) --at;
+    return at == 0 || t[at - 1] == '\n';
+}
+
+// A "//" whose comment the whole reading keeps, as the compiler skips it there: at the start,
+// after a statement's end, an opening brace, a list comma or an "=". Not after "}": the ";"
+// that may follow a closing brace is looked for across blanks only.
+// The comment at lastQuiet (to lastQuietEnd) was quiet and holds no quotation mark: a "//"
+// right after it on a later line is as quiet as it is.
+bool QuietComment(std::string_view t, std::size_t at, std::size_t lastQuiet, std::size_t lastQuietEnd)
+{
+    std::size_t k = at;
+    while (k > 0 && detail::IsBlank(t[k - 1])) --k;
+    if (k == 0) return true;
+    const char c = t[k - 1];
+    if (c == ';' || c == '{' || c == ',' || c == '=') return true;
+    return lastQuiet != npos && k - 1 >= lastQuiet && k - 1 < lastQuietEnd;
+}
+
+// "enum" then blanks before a "{" (with a comment between them the slashes say enough).
+// Looked for from the braces: "e" is too common a letter to search for.
+bool EnumBlockAhead(std::string_view t)
+{
+    const char* const end = t.data() + t.size();
+    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '{', end - p))); ++p) {
+        std::size_t k = static_cast<std::size_t>(p - t.data());
+        while (k > 0 && detail::IsBlank(t[k - 1])) --k;
+        if (k >= 4 && t.substr(k - 4, 4) == "enum" && (k == 4 || !detail::IsIdentChar(t[k - 5]))) return true;
+    }
+    return false;
+}
+
+// True when the text holds nothing that preprocessing would change: no block comment, no
+// directive but the format's integer constants, no enum block, no macro, and only comments
+// that the compiler skips the same way. Then the text goes to the compiler as it is.
+bool NothingToDo(std::string_view t, const TPreprocessOptions& options)
+{
+    if (!options.Defines.empty() || EnumBlockAhead(t)) return false;
+    const char* const end = t.data() + t.size();
+    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '#', end - p))); ++p) {
+        const std::size_t at = static_cast<std::size_t>(p - t.data());
+        if (AtLineStart(t, at) && ConstantLineEnd(t, at, nullptr, nullptr) == npos) return false;
+    }
+    // Every "/" outside strings begins a line comment in a text that compiles plainly.
+    std::size_t lastQuiet = npos, lastQuietEnd = 0;
+    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '/', end - p)));) {
+        const std::size_t at = static_cast<std::size_t>(p - t.data());
+        if (at + 1 < t.size() && t[at + 1] == '*') return false;
+        if (at + 1 >= t.size() || t[at + 1] != '/') {
+            ++p;
+            continue;
+        }
+        if (!QuietComment(t, at, lastQuiet, lastQuietEnd)) return false;
+        // The quick look does not know strings. After a "//" that might stand inside one, a
+        // quotation mark on the rest of the line could close it: then every later "/" of the
+        // line is looked at too, and the comment vouches for no line after it.
+        const std::size_t lineEnd = detail::LineEnd(t, at);
+        if (t.substr(at, lineEnd - at).find('"') != npos) {
+            lastQuiet = npos;
+            p += 2;
+            continue;
+        }
+        lastQuiet = at;
+        lastQuietEnd = lineEnd;
+        p = t.data() + lineEnd;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the text loop
+
+bool AtStatementStart(const TState& s)
+{
+    const char c = s.Lex.LastSignificant;
+    return s.Lex.ListDepth == 0 && (c == 0 || c == ';' || c == '{' || c == '}');
+}
+
+bool IsClassKeyword(std::string_view word)
+{
+    if (word.size() != 5) return false;
+    for (std::size_t i = 0; i < 5; ++i)
+        if ((word[i] | 0x20) != "class"[i]) return false;
+    return true;
+}
+
+// A quoted string opens only where the compiler reads a value or a list element; elsewhere
+// a quotation mark is part of a bare token.
+bool OpensString(const TState& s, std::string_view t, std::size_t at)
+{
+    if (s.Lex.LastSignificant == '=') return true;
+    return s.Lex.ListDepth > 0 && (at == 0 || detail::IsCompilerDelimiter(t[at - 1]));
+}
+
+// In a group that is not read: lines go by (as empty lines), block comments still count.
+std::size_t SkipLine(TState& s, int file, std::string_view t, std::size_t i)
+{
+    std::size_t lines = 0;
+    for (;;) {
+        const std::size_t end = detail::LineEnd(t, i);
+        const std::size_t open = t.substr(i, end - i).find("/*");
+        if (open == npos) {
+            i = end;
+            break;
+        }
+        const std::size_t close = detail::SkipBlockComment(t, i + open);
+        if (close == npos) detail::Fail("Error on comment: /* without */", file, i + open);
+        for (std::size_t k = i + open; k < close; ++k) lines += t[k] == '\n';
+        i = close;
+    }
+    std::string breaks;
+    for (std::size_t k = 0; k <= lines && i < t.size(); ++k) breaks += "\r\n";
+    detail::EmitAt(s, file, i, breaks);
+    return i < t.size() ? i + 2 : i;
+}
+
+} // namespace
+
+namespace detail {
+
+void ProcessFile(TState& s, int file)
+{
+    const std::string_view t = s.Map.Files[static_cast<std::size_t>(file)].Text();
+    const std::size_t base = s.Conditions.size();
+    s.IncludeStack.push_back(file);
+    std::size_t i = 0, run = 0;
+    auto flush = [&](std::size_t to) {
+        if (to > run) EmitCopy(s, file, run, t.substr(run, to - run));
+        run = to;
+    };
+    auto active = [&] { return s.Conditions.empty() || s.Conditions.back().Active; };
+    bool lineStart = true;
+    while (i < t.size()) {
+        if (lineStart) {
+            lineStart = false;
+            std::size_t q = i;
+            while (q < t.size() && IsSpace(t[q])) ++q;
+            if (q < t.size() && t[q] == '#') {
+                flush(i);
+                const std::size_t end = Directive(s, file, q, active());
+                if (end != npos) {
+                    i = run = end;
+                    continue;
+                }
+            }
+        }
+        if (!active()) {
+            flush(i);
+            i = run = SkipLine(s, file, t, i);
+            lineStart = true;
+            continue;
+        }
+        const char c = t[i];
+        if (c == '\r') {
+            i += (i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
+            lineStart = true;
+            continue;
+        }
+        if (IsBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
+            const char last = s.Lex.LastSignificant;
+            if (last == 0 || last == ';' || last == '{' || last == ',' || last == '=') {
+                // Kept: the compiler reads it as a comment there (after "=", as the end of an
+                // empty value), and removing it could change what the blanks around it join.
+                i = LineEnd(t, i);
+                if (last == '=') s.Lex.LastSignificant = ';';
+            } else {
+                flush(i);
+                i = run = LineEnd(t, i);
+            }
+            continue;
+        }
+        if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+            flush(i);
+            const std::size_t end = SkipBlockComment(t, i);
+            if (end == npos) Fail("Error on comment: /* without */", file, i);
+            std::string blank = " ";
+            for (std::size_t k = i; k < end; ++k)
+                if (t[k] == '\n') blank += "\r\n";
+            EmitAt(s, file, i, blank);
+            i = run = end;
+            continue;
+        }
+        s.Lex.LastWordClass = false;
+        if (c == '"' && OpensString(s, t, i)) {
+            i = SkipQuoted(t, i);
+            s.Lex.LastSignificant = '"';
+            continue;
+        }
+        if (c == '{' && (s.Lex.LastSignificant == '=' || s.Lex.ListDepth > 0)) ++s.Lex.ListDepth;
+        if (c == '}' && s.Lex.ListDepth > 0) --s.Lex.ListDepth;
+        if (IsDigit(c)) {
+            std::size_t j = i + 1;
+            while (j < t.size() && (IsIdentChar(t[j]) || t[j] == '.')) ++j;
+            s.Lex.LastSignificant = t[j - 1];
+            i = j;
+            continue;
+        }
+        if (IsIdentStart(c)) {
+            std::size_t j = i + 1;
+            while (j < t.size() && IsIdentChar(t[j])) ++j;
+            const std::string_view word = t.substr(i, j - i);
+            if (word == "enum" && AtStatementStart(s)) {
+                flush(i);
+                const std::size_t end = EnumBlock(s, file, i);
+                if (end != npos) {
+                    i = run = end;
+                    continue;
+                }
+            }
+            if (FindExpandable(s, word)) {
+                flush(i);
+                const std::size_t end = ExpandUse(s, file, i, word);
+                if (end != npos) {
+                    i = run = end;
+                    continue;
+                }
+            }
+            s.Lex.LastWordClass = IsClassKeyword(word);
+            s.Lex.LastSignificant = t[j - 1];
+            i = j;
+            continue;
+        }
+        s.Lex.LastSignificant = c;
+        ++i;
+    }
+    flush(t.size());
+    if (s.Conditions.size() > base) {
+        const TCondition& open = s.Conditions[base];
+        Fail("Error on #if: no #endif for it in this file", open.File, open.Offset);
+    }
+    s.IncludeStack.pop_back();
+}
+
+} // namespace detail
+
+TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
+{
+    TPreprocessed result;
+    TMapFile topFile;
+    topFile.Path = top.Path;
+    topFile.Storage = top.Storage;
+    topFile.Begin = top.Begin;
+    topFile.End = top.End;
+    if (NothingToDo(topFile.Text(), options)) {
+        result.Unchanged = true;
+        result.Map.Files.push_back(std::move(topFile));
+        return result;
+    }
+    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}};
+    s.Map.Files.push_back(std::move(topFile));
+    s.Out.reserve(s.Map.Files[0].Text().size() + 64);
+    try {
+        for (const std::string& d : options.Defines) detail::DefineFromCommandLine(s, d);
+        detail::ProcessFile(s, 0);
+    } catch (const detail::TFault& f) {
+        result.Error = f.Text;
+        if (f.File >= 0) result.ErrorLocation = LocateInFile(s.Map, f.File, f.Offset);
+        result.Map = std::move(s.Map);
+        return result;
+    }
+    // Only blanks go: a control byte left at the end by a removed comment is part of the
+    // token before it, as the compiler reads the source plainly.
+    std::size_t lead = 0;
+    while (lead < s.Out.size() && detail::IsBlank(s.Out[lead])) ++lead;
+    while (s.Out.size() > lead && detail::IsBlank(s.Out.back())) s.Out.pop_back();
+    result.Map = std::move(s.Map);
+    if (std::string_view(s.Out).substr(lead) == result.Map.Files[0].Text() && result.Map.Files.size() == 1) {
+        result.Unchanged = true;
+        return result;
+    }
+    result.Output = std::move(s.Out);
+    result.Lead = lead;
+    return result;
+}
+
+TSourceLocation LocateOutput(const TPreprocessed& result, std::int32_t cursor)
+{
+    const std::size_t offset = cursor > 0 ? static_cast<std::size_t>(cursor - 1) : 0;
+    if (result.Unchanged) return LocateInFile(result.Map, 0, offset);
+    return LocateOffset(result.Map, result.Lead + offset);
+}
+
+} // namespace vantrel::preprocess
