@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 
 using namespace vantrel;
@@ -118,4 +120,51 @@ TEST(LenientRun, AFailedLenientRunKeepsItsWarnings)
     EXPECT_EQ(r.ErrorPosition.Line, 2);
     EXPECT_EQ(Placed(r), "1:5: read 6G30 as a string");
     EXPECT_EQ(dir.Count(), 1u);
+}
+
+// The same addon split into a header (found through a backslash path in another letter case)
+// and a macro: with preprocessing each warning points into the file that holds the construct.
+TEST(LenientRun, TheAddonThroughAnIncludeAndAMacroWarnsInTheRightFiles)
+{
+    const std::string folder = std::string(VANTREL_TEST_DATA) + "/fixtures/addon_pp/hvrd_tanks/";
+    const std::string source = folder + "config.cpp";
+    TTempFolder dir;
+    TConverter conv;
+    TSilentHost host;
+    TRunOptions options;
+    options.Preprocess = true;
+    options.Lenient = true;
+    const TRunResult r = conv.ConvertFile(source, dir.File("config.bin"), host, options);
+    ASSERT_TRUE(r.Compiled) << host.GetStatus();
+    std::string list;
+    for (const TDiagnostic& d : r.Warnings) {
+        // The header's path as it was opened differs between systems; its name does not.
+        std::string file = d.Location.File == source ? "config.cpp" : d.Location.File;
+        std::string lower = file;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.ends_with("ammo.hpp")) file = "ammo.hpp";
+        list += file + ":" + std::to_string(d.Location.Line) + ":" + std::to_string(d.Location.Column) + ": " + d.Text;
+        for (const std::string& c : d.Location.Context) list += " (" + c + ")";
+        list += "\n";
+    }
+    EXPECT_EQ(list,
+              "ammo.hpp:9:14: read 10000000000 as the float 1e+10 (included from " + source + ":15)\n"
+              "ammo.hpp:10:16: read 1e+010 as a float (included from " + source + ":15)\n"
+              "ammo.hpp:11:10: read 4294967271 as the float 4294967296 (included from " + source + ":15)\n"
+              "ammo.hpp:12:38: read \";\" as \",\" (included from " + source + ":15)\n"
+              "config.cpp:22:17: read \"122mm HE (0080m/s)\" as one string\n"
+              "config.cpp:23:26: read 6G30 as a string\n"
+              "config.cpp:24:4: read 50calW_xj400 as a string\n"
+              "config.cpp:25:3: read recoil = {...} as an array\n"
+              "config.cpp:26:12: read \"-2 * 3.141592654\" as one string\n"
+              "config.cpp:28:20: skipped a stray \";\"\n"
+              "config.cpp:43:17: read \"local this && alive player\" as one string\n"
+              "config.cpp:44:17: read \"(_this select 0) exec {\\hvrd\\scripts\\hatch.sqs}\" as one string\n");
+
+    // The bytes are those of the whole config written out for plain reading.
+    TRunOptions plain;
+    std::filesystem::create_directories(dir.Path / "plain");
+    const TRunResult p = conv.ConvertFile(kFixtures + "config_plain.cpp", dir.File("plain/config.bin"), host, plain);
+    ASSERT_TRUE(p.Compiled) << host.GetStatus();
+    EXPECT_EQ(TTempFolder::Read(dir.File("config.bin")), TTempFolder::Read(dir.File("plain/config.bin")));
 }
