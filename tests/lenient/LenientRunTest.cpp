@@ -164,7 +164,8 @@ TEST(LenientRun, TheAddonThroughAnIncludeAndAMacroWarnsInTheRightFiles)
     // The bytes are those of the whole config written out for plain reading.
     TRunOptions plain;
     std::filesystem::create_directories(dir.Path / "plain");
-    const TRunResult p = conv.ConvertFile(kFixtures + "config_plain.cpp", dir.File("plain/config.bin"), host, plain);
+    const std::string plainTarget = (dir.Path / "plain" / "config.bin").string();
+    const TRunResult p = conv.ConvertFile(kFixtures + "config_plain.cpp", plainTarget, host, plain);
     ASSERT_TRUE(p.Compiled) << host.GetStatus();
-    EXPECT_EQ(TTempFolder::Read(dir.File("config.bin")), TTempFolder::Read(dir.File("plain/config.bin")));
+    EXPECT_EQ(TTempFolder::Read(dir.File("config.bin")), TTempFolder::Read(plainTarget));
 }
