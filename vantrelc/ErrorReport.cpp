@@ -77,22 +77,7 @@ std::string Hints(std::string_view status, std::string_view line, std::size_t at
 
 } // namespace
 
-std::string Escaped(std::string_view text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
+std::string Escaped(std::string_view text) { return vantrel::EscapeControlBytes(text); }
 
 std::string ErrorLines(std::string_view status, const vantrel::TSourceLocation& where,
                        const std::string& topSource, const std::string& topDisplay)

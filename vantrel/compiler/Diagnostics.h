@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel {
@@ -23,5 +24,25 @@ struct TDiagnostic {
     TSourceLocation Location;
     std::string Text;  // "Error on ..." for errors; for warnings the text after "warning: "
 };
+
+// A text from a source as messages show it: control bytes and DEL as \xNN, so that a
+// source cannot drive the terminal.
+inline std::string EscapeControlBytes(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 } // namespace vantrel

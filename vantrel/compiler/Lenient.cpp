@@ -24,18 +24,7 @@ std::string Shown(std::string_view text)
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
         text = text.substr(0, n);
     }
-    std::string shown;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += kHex[b >> 4];
-            shown += kHex[b & 15];
-        } else {
-            shown += c;
-        }
-    }
+    std::string shown = EscapeControlBytes(text);
     if (cut) shown += "...";
     return shown;
 }

@@ -88,23 +88,7 @@ TLogicalLine ReadLogicalLine(std::string_view text, std::size_t from, int file)
     return line;
 }
 
-std::string Printable(std::string_view text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
+std::string Printable(std::string_view text) { return EscapeControlBytes(text); }
 
 // ---------------------------------------------------------------- output
 
