@@ -1,5 +1,7 @@
 #include "Numbers.h"
 
+#include "IntegerToken.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -10,59 +12,7 @@ namespace vantrel {
 
 // ---------------------------------------------------------------- integers
 
-static int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-static std::optional<std::int32_t> ParseHex(std::string_view digits)
-{
-    if (digits.empty()) return std::nullopt;
-    std::uint32_t value = 0;
-    int significant = 0;
-    for (char c : digits) {
-        const int d = HexDigit(c);
-        if (d < 0) return std::nullopt;
-        if (significant > 0 || d != 0) ++significant;
-        if (significant > 8) return std::nullopt;
-        value = (value << 4) | static_cast<std::uint32_t>(d);
-    }
-    return static_cast<std::int32_t>(value);
-}
-
-std::optional<std::int32_t> ParseInteger(std::string_view token)
-{
-    while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
-    if (token.empty()) return std::nullopt;
-    const char c = token[0];
-    if (c == '$' || c == 'x' || c == 'X') return ParseHex(token.substr(1));
-    if (c == '0' && token.size() >= 2 && (token[1] == 'x' || token[1] == 'X'))
-        return ParseHex(token.substr(2));
-
-    bool negative = false;
-    std::size_t i = 0;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        i = 1;
-    }
-    if (i == token.size()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (; i < token.size(); ++i) {
-        const char d = token[i];
-        if (d < '0' || d > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(d - '0');
-        if (value > 2147483648ull) value = 2147483649ull;  // out of range; keep checking syntax
-    }
-    if (negative) {
-        if (value > 2147483648ull) return std::nullopt;
-        return static_cast<std::int32_t>(-static_cast<std::int64_t>(value));
-    }
-    if (value > 2147483647ull) return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
+std::optional<std::int32_t> ParseInteger(std::string_view token) { return ParseIntegerToken(token); }
 
 // ---------------------------------------------------------------- floats
 //
