@@ -5,6 +5,7 @@
 #include "vantrel/compiler/Converter.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::test {
@@ -16,8 +17,10 @@ struct TCompiled {
     std::int32_t ErrorCursor = 0;
 };
 
-// Prepares raw file bytes as the run does and compiles them with root name "t.bin".
-inline TCompiled CompileSource(const std::string& fileBytes)
+// Prepares raw file bytes as the run does and compiles them under the root name, leniently
+// when warnings is given.
+inline TCompiled CompileSource(const std::string& fileBytes, std::string_view rootName = "t.bin",
+                               TTextWarnings* warnings = nullptr)
 {
     TCompiled c;
     TSourceText src = PrepareSourceText(fileBytes);
@@ -27,7 +30,7 @@ inline TCompiled CompileSource(const std::string& fileBytes)
         return c;
     }
     TConverter conv;
-    c.Ok = conv.CompileText(src.Text(), "t.bin", host, c.Bytes, &c.ErrorCursor);
+    c.Ok = conv.CompileText(src.Text(), rootName, host, c.Bytes, &c.ErrorCursor, warnings);
     c.Status = host.GetStatus();
     return c;
 }

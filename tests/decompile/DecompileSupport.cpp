@@ -1,25 +1,14 @@
 #include "DecompileSupport.h"
 
-#include "vantrel/compiler/Converter.h"
-
-#include <fstream>
-#include <iterator>
+#include "../compiler/TempFolder.h"
+#include "../compiler/TestSupport.h"
 
 namespace vantrel::test {
 
 TCompiledText CompileAs(const std::string& fileBytes, const std::string& rootName)
 {
-    TCompiledText c;
-    TSourceText src = PrepareSourceText(fileBytes);
-    if (!src.Error.empty()) {
-        c.Status = src.Error;
-        return c;
-    }
-    TSilentHost host;
-    TConverter conv;
-    c.Ok = conv.CompileText(src.Text(), rootName, host, c.Bytes);
-    c.Status = host.GetStatus();
-    return c;
+    const TCompiled c = CompileSource(fileBytes, rootName);
+    return {c.Ok, c.Status, c.Bytes};
 }
 
 TDecompiled Decompile(const TBytes& bin, const TDecompileOptions& options)
@@ -52,24 +41,6 @@ std::string RoundTripProblem(const TBytes& bin, const std::string& rootName)
     return {};
 }
 
-TBytes Hex(const std::string& hex)
-{
-    TBytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size();) {
-        if (hex[i] == ' ') {
-            ++i;
-            continue;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return bytes;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadText(const std::string& path) { return TTempFolder::Read(path); }
 
 } // namespace vantrel::test

@@ -1,6 +1,7 @@
 // Compiling and decompiling in memory for the decompiler's tests.
 #pragma once
 
+#include "../compiler/TestSupport.h"
 #include "vantrel/decompile/Decompiler.h"
 
 #include <cstdint>
@@ -32,7 +33,6 @@ TDecompiled Decompile(const TBytes& bin, const TDecompileOptions& options = {});
 // same bytes; otherwise what went wrong.
 std::string RoundTripProblem(const TBytes& bin, const std::string& rootName);
 
-TBytes Hex(const std::string& hex);
 std::string ReadText(const std::string& path);
 
 } // namespace vantrel::test

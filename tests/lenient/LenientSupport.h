@@ -1,8 +1,7 @@
 // Compiling sources in memory with lenient reading, for the tests.
 #pragma once
 
-#include "vantrel/compiler/BinReader.h"
-#include "vantrel/compiler/Converter.h"
+#include "../compiler/TestSupport.h"
 
 #include <string>
 #include <vector>
@@ -21,15 +20,10 @@ struct TLenientCompiled {
 inline TLenientCompiled Compile(const std::string& fileBytes, bool lenient)
 {
     TLenientCompiled c;
-    TSourceText src = PrepareSourceText(fileBytes);
-    if (!src.Error.empty()) {
-        c.Status = src.Error;
-        return c;
-    }
-    TSilentHost host;
-    TConverter conv;
-    c.Ok = conv.CompileText(src.Text(), "t.bin", host, c.Bytes, nullptr, lenient ? &c.Warnings : nullptr);
-    c.Status = host.GetStatus();
+    const TCompiled compiled = CompileSource(fileBytes, "t.bin", lenient ? &c.Warnings : nullptr);
+    c.Ok = compiled.Ok;
+    c.Status = compiled.Status;
+    c.Bytes = compiled.Bytes;
     return c;
 }
 
