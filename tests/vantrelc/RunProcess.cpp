@@ -97,6 +97,18 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
           const std::filesystem::path& outPath, const std::filesystem::path& errPath)
 {
     std::string exe = VantrelcPath();
+    // Dropped to "nobody", the program may not be reachable where the build lies (a private
+    // clone): it runs as a copy in the work folder, which the test hands to it anyway.
+    const bool dropPrivileges = options.Unprivileged && geteuid() == 0;
+    std::filesystem::path copy;
+    if (dropPrivileges) {
+        copy = options.WorkDir / ".vantrelc-unprivileged";
+        std::filesystem::copy_file(exe, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+        exe = "./.vantrelc-unprivileged";
+    }
     std::vector<char*> argv;
     argv.push_back(exe.data());
     std::vector<std::string> copies(args);
@@ -114,13 +126,18 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
         int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workDir.c_str()))
             _exit(127);
-        if (options.Unprivileged && geteuid() == 0 && (setgid(65534) || setuid(65534)))
+        if (dropPrivileges && (setgid(65534) || setuid(65534)))
             _exit(126);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
+    const bool waited = waitpid(pid, &status, 0) >= 0;
+    if (dropPrivileges) {
+        std::error_code ec;
+        std::filesystem::remove(copy, ec);
+    }
+    if (!waited)
         throw std::runtime_error("waitpid failed");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
