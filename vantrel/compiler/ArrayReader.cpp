@@ -27,14 +27,13 @@ bool ScalarElement(TCompileState& s, std::string_view name)
         std::string_view value;
         if (!ReadQuotedString(s, value)) return ArrayError(s, name, start);
         SkipListBlanks(s);
-        s.Out.push_back(0);
+        s.Out.Put(0);
         return AppendNameRef(s, value);
     }
     if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
         const TNumber number = ReadNumber(s);
         if (!number.Ok) return kLenient ? LenientNumberElement(s, start) : ArrayError(s, name, start);
-        s.Out.push_back(number.IsFloat ? 1 : 2);
-        AppendInt32(s.Out, number.Bits);
+        s.Out.PutKind32(number.IsFloat ? 1 : 2, number.Bits);
         return true;
     }
     const std::string_view word = ReadBareToken(s);
@@ -42,7 +41,7 @@ bool ScalarElement(TCompileState& s, std::string_view name)
     // also before a ";", which is read as ",").
     if (word.empty() && c != ',' && !(kLenient && c == ';')) return ArrayError(s, name, start);
     SkipListBlanks(s);
-    s.Out.push_back(0);
+    s.Out.Put(0);
     return AppendNameRef(s, word);
 }
 
@@ -54,7 +53,7 @@ bool Element(TCompileState& s, std::string_view name, std::uint32_t& count, bool
     if (nestedAllowed && s.Text[s.Pos] == '{') {
         ++s.Pos;
         SkipListBlanks(s);
-        s.Out.push_back(3);
+        s.Out.Put(3);
         const std::size_t slot = ReserveCount(s);
         std::uint32_t nested = 0;
         if (!(kLenient ? LenientElementLoop(s, name, nested, false) : ElementLoop(s, name, nested, false)))
@@ -119,7 +118,7 @@ bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, 
 /* array -> name [] = { elements } [;] */
 bool CompileArrayEntry(TCompileState& s, std::string_view name, const TInterned& ref)
 {
-    s.Out.push_back(2);
+    s.Out.Put(2);
     WriteNameRef(s, name, ref);
     s.Pos += 2;
     SkipBlanks(s);

@@ -90,8 +90,7 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
     if constexpr (kLenient)
         if (c == '{' || start == s.Lenient->QuoteAt) return LenientValue(s, name, ref);
     if (c == '"') {
-        s.Out.push_back(1);
-        s.Out.push_back(0);
+        s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
         std::string_view value;
         if (!ReadQuotedString(s, value)) return Fail(s, "Error on property " + std::string(name), start);
@@ -101,14 +100,12 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
         const TNumber number = ReadNumber(s);
         if constexpr (kLenient)
             if (!number.Ok) return LenientNumberValue(s, name, ref, start);
-        s.Out.push_back(1);
-        s.Out.push_back(number.IsFloat ? 1 : 2);
+        s.Out.Put2(1, number.IsFloat ? 1 : 2);
         WriteNameRef(s, name, ref);
         if (!number.Ok) return Fail(s, (number.IsFloat ? "Error on property  " : "Error on property ") + std::string(name), start);
-        AppendInt32(s.Out, number.Bits);
+        s.Out.Put32(number.Bits);
     } else {
-        s.Out.push_back(1);
-        s.Out.push_back(0);
+        s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
         const std::string_view word = ReadBareToken(s);
         SkipBlanks(s);
@@ -126,7 +123,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
 {
     TBody body;
     body.Name = ReadBareToken(s);
-    s.Out.push_back(0);
+    s.Out.Put(0);
     if (!AppendNameRef(s, body.Name)) return false;
     SkipBlanks(s);
     if (Peek(s) == ':') {
@@ -134,9 +131,9 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
         SkipBlanks(s);
         body.Base = ReadBareToken(s);
         body.HasBase = true;
-        s.Out.insert(s.Out.end(), body.Base.begin(), body.Base.end());
+        s.Out.PutBytes(body.Base);
     }
-    s.Out.push_back(0);
+    s.Out.Put(0);
     SkipBlanks(s);
     if (Peek(s) != '{') return Fail(s, "Error on class " + TitleOf(body), s.Pos);
     ++s.Pos;

@@ -70,7 +70,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     ConstTable.clear();
     Cursor = 1;
 
-    detail::TCompileState s{text.data(), length, 0, *this, host, out, {}, {}, -1, {}};
+    detail::TCompileState s{text.data(), length, 0, *this, host, detail::TOutput(out), {}, {}, -1, {}};
     detail::TLenientState lenient;
     if (warnings) s.Lenient = &lenient;
     // The warnings of a failed compile are given too: they tell how far the reading went.
@@ -84,6 +84,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
         std::uint32_t rootCount = 0;
         if (detail::CompileBody(s, rootCount)) {
             detail::FillCount(s, rootSlot, rootCount);
+            s.Out.Finish();
             detail::AppendInt32(out, static_cast<std::uint32_t>(ConstCount));
             out.insert(out.end(), ConstTable.begin(), ConstTable.end());
             InsertWideCounts(out, s.Wide);

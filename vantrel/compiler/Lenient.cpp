@@ -134,13 +134,13 @@ void StartLenient(TCompileState& s)
 TCheckpoint TakeCheckpoint(const TCompileState& s, std::uint32_t count)
 {
     const TTextWarnings& w = s.Lenient->Warnings;
-    return {s.Out.size(),        s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
+    return {s.Out.Size(),        s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
             w.Kept.size(),       w.Count,       s.Conv.ConstCount,       count};
 }
 
 void Restore(TCompileState& s, const TCheckpoint& at)
 {
-    s.Out.resize(at.Out);
+    s.Out.Truncate(at.Out);
     s.Wide.resize(at.Wide);
     s.Conv.NameTable.TakeBack(at.Names);
     s.Conv.ConstTable.resize(at.Consts);
@@ -174,8 +174,7 @@ bool LenientValue(TCompileState& s, std::string_view name, const TInterned& ref)
         s.Lenient->QuoteAt = -1;
         const std::int32_t end = BodyStretchEnd(s);
         const std::string_view text = Stretch(s, end);
-        s.Out.push_back(1);
-        s.Out.push_back(0);
+        s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
         if (!AppendNameRef(s, text)) return false;
         s.Pos = end;
@@ -188,7 +187,7 @@ bool LenientValue(TCompileState& s, std::string_view name, const TInterned& ref)
     }
     const std::int32_t at = static_cast<std::int32_t>(name.data() - s.Text);
     Warn(s, at, [&] { return "read " + Shown(name) + " = {...} as an array"; });
-    s.Out.push_back(2);
+    s.Out.Put(2);
     WriteNameRef(s, name, ref);
     return CompileArrayList(s, name);
 }
@@ -198,11 +197,10 @@ bool LenientNumberValue(TCompileState& s, std::string_view name, const TInterned
     const std::string_view token = TokenFrom(s, start);
     std::uint32_t bits = 0;
     const bool isFloat = BadNumber(s, start, token, bits);
-    s.Out.push_back(1);
-    s.Out.push_back(isFloat ? 1 : 0);
+    s.Out.Put2(1, isFloat ? 1 : 0);
     WriteNameRef(s, name, ref);
     if (isFloat)
-        AppendInt32(s.Out, bits);
+        s.Out.Put32(bits);
     else if (!AppendNameRef(s, token))
         return false;
     return EndUnquotedValue(s, start);
@@ -233,11 +231,10 @@ bool LenientNumberElement(TCompileState& s, std::int32_t start)
     const std::string_view token = TokenFrom(s, start);
     std::uint32_t bits = 0;
     if (BadNumber(s, start, token, bits)) {
-        s.Out.push_back(1);
-        AppendInt32(s.Out, bits);
+        s.Out.PutKind32(1, bits);
         return true;
     }
-    s.Out.push_back(0);
+    s.Out.Put(0);
     return AppendNameRef(s, token);
 }
 
@@ -245,7 +242,7 @@ bool ReadElementAsString(TCompileState& s)
 {
     const std::int32_t end = ListStretchEnd(s);
     const std::string_view text = Stretch(s, end);
-    s.Out.push_back(0);
+    s.Out.Put(0);
     if (!AppendNameRef(s, text)) return false;
     s.Pos = end;
     return true;

@@ -4,6 +4,7 @@
 
 #include "Converter.h"
 #include "Numbers.h"
+#include "Output.h"
 #include "StructuralIndex.h"
 
 #include <array>
@@ -51,7 +52,7 @@ struct TCompileState {
     std::int32_t Pos = 0;  // 0-based; the converter's Cursor is Pos + 1
     TConverter& Conv;
     TConversionHost& Host;
-    TByty& Out;
+    TOutput Out;
     std::vector<TWideCount> Wide;
     std::string Scratch;        // a quoted string whose doubled marks were collapsed
     std::int32_t ErrorPos = -1; // 0-based position of the first error
@@ -126,18 +127,14 @@ bool InternEntryName(TCompileState& s, std::string_view name, TInterned& ref);
 // Writes a reference kept by InternEntryName.
 inline void WriteNameRef(TCompileState& s, std::string_view name, const TInterned& ref)
 {
-    AppendCompact(s.Out, ref.Ref);
-    if (ref.FirstUse) {
-        s.Out.insert(s.Out.end(), name.begin(), name.end());
-        s.Out.push_back(0);
-    }
+    s.Out.PutRef(ref.Ref, ref.FirstUse, name);
 }
 
 // Room for a compact count, filled in when the count is known.
 inline std::size_t ReserveCount(TCompileState& s)
 {
-    s.Out.push_back(0);
-    return s.Out.size() - 1;
+    s.Out.Put(0);
+    return s.Out.Size() - 1;
 }
 void FillCount(TCompileState& s, std::size_t slot, std::uint32_t packed);
 // NextCount within the compact limit; false when the count is full.
