@@ -87,6 +87,22 @@ TEST(FloatConversion, RejectedForms)
     EXPECT_TRUE(ParseFloatBits("1.0e-4999").has_value());
 }
 
+// Up to eight digits with a power of ten up to 10^10 either way: the single-precision
+// shortcut, with the largest digit strings it takes and the smallest it refuses.
+TEST(FloatConversion, SinglePrecisionShortcutAgreesWithExactPath)
+{
+    std::mt19937 rng(2024);
+    for (int i = 0; i < 50000; ++i) {
+        const std::uint32_t mantissa = i % 4 == 0 ? 16777215u - rng() % 3 + (i % 8 == 0 ? 3 : 0) : rng() % 100000000u;
+        const std::string digits = std::to_string(mantissa);
+        const int point = static_cast<int>(rng() % (digits.size() + 1));
+        const std::string token = (point == 0 ? "0" : digits.substr(0, point)) + "." + digits.substr(point) + "e" +
+                                  std::to_string(static_cast<int>(rng() % 25) - 12);
+        ASSERT_EQ(ParseFloatBits(token), vantrel::ParseFloatBitsExact(token)) << token;
+        ASSERT_EQ(ParseFloatBits("-" + token), vantrel::ParseFloatBitsExact("-" + token)) << token;
+    }
+}
+
 // The shortcut for short decimals must agree with the exact path.
 TEST(FloatConversion, ShortcutAgreesWithExactPath)
 {

@@ -98,10 +98,71 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
     }
 }
 
+// Blanks and comments after an element and its optional ",", from pos; as SkipListBlanks,
+// with the single space after a "," taken without a look at the index.
+inline std::int32_t QuickSeparator(TCompileState& s, std::int32_t pos)
+{
+    const char* const text = s.Text;
+    const std::int32_t length = s.Length;
+    for (bool comma = false;;) {
+        if (pos + 1 < length && text[pos] == ' ' && !(kCharClass[static_cast<unsigned char>(text[pos + 1])] & kBlank)) {
+            ++pos;
+        } else if (pos < length && (kCharClass[static_cast<unsigned char>(text[pos])] & kBlank)) {
+            pos = NextSet<&TBlockBits::Token>(s.Index, text, length, pos + 1);
+        }
+        if (pos + 1 < length && text[pos] == '/' && text[pos + 1] == '/') {
+            s.Pos = pos;
+            SkipListBlanks(s);
+            pos = s.Pos;
+        }
+        if (comma || pos >= length || text[pos] != ',') return pos;
+        comma = true;
+        ++pos;
+    }
+}
+
+/* The common run of a list, read without a call per element: numbers in their short form
+   and strings without doubled marks, far enough from the end of the text that no look
+   ahead needs a bound. Stops at the first element it does not take, at the "}" or near
+   the end, with the state as the element loop has it before an element. */
+void QuickElements(TCompileState& s, std::uint32_t& counted)
+{
+    const char* const text = s.Text;
+    const std::int32_t quickEnd = s.Length - 64;  // the short number scan reads 40 bytes ahead
+    std::int32_t pos = s.Pos;
+    std::uint32_t count = counted;  // in a register: the output's byte stores may alias a reference
+    while (pos < quickEnd && count != PackIndex(kMaxCompact)) {
+        const char c = text[pos];
+        std::int32_t next;
+        if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
+            const TShortNumber n = ScanShortNumberAt(text + pos, text + s.Length);
+            next = pos + static_cast<std::int32_t>(n.Used);
+            if (n.Used == 0 || !(kCharClass[static_cast<unsigned char>(text[next])] & kDelimiter)) break;
+            s.Out.PutKind32(n.Number.IsFloat ? 1 : 2, n.Number.Bits);
+        } else if (c == '"') {
+            const std::int32_t close = NextSet<&TBlockBits::Quote>(s.Index, text, s.Length, pos + 1);
+            if (close + 1 >= s.Length || text[close + 1] == '"') break;
+            if (s.Conv.NameTable.size() >= kMaxCompact) break;  // the full path reports the overflow
+            const std::string_view value{text + pos + 1, static_cast<std::size_t>(close - pos - 1)};
+            const TInterned r = s.Conv.NameTable.InternName(value);
+            s.Out.PutKindRef(0, r.Ref, r.FirstUse, value);
+            next = close + 1;
+        } else {
+            break;
+        }
+        NextCount(count);
+        pos = QuickSeparator(s, next);
+        if (pos >= s.Length || text[pos] == '}') break;
+    }
+    s.Pos = pos;
+    counted = count;
+}
+
 /* elements -> { element [,] } up to "}"   (the "}" is left for the caller) */
 bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed)
 {
     for (;;) {
+        QuickElements(s, count);
         if (AtEnd(s)) return ArrayError(s, name, s.Pos);
         if (s.Text[s.Pos] == '}') return true;
         if (!Element<false>(s, name, count, nestedAllowed)) return false;

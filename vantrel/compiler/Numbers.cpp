@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
@@ -424,6 +425,29 @@ std::size_t ScanShortNumberBytewise(const char* const begin, const char* const e
 }
 
 
+constexpr float kPow10Single[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// digits x 10^exponent in one single-precision operation, for digits below 2^24 and powers
+// of ten up to 10^10, all exact as singles. The operation rounds the exact value once;
+// rounding it to a 64-bit significand first cannot change that: a product is an integer
+// below 2^58 and stays exact, and a quotient d / 10^k that is not itself a midpoint of two
+// singles lies at least 1 / (5^k 2^25) of its value away from every midpoint, far more
+// than the 2^-64 the first rounding moves it. Only where arithmetic is done at the
+// precision of its type (on x86 with SSE, not with the x87 unit).
+std::optional<std::uint32_t> SingleFastPath(bool negative, std::uint64_t digits, std::int64_t exponent)
+{
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+    if (digits >= (std::uint64_t{1} << 24) || exponent < -10 || exponent > 10) return std::nullopt;
+    const float d = static_cast<float>(digits);
+    float v = exponent < 0 ? d / kPow10Single[-exponent] : d * kPow10Single[exponent];
+    if (negative) v = -v;
+    return std::bit_cast<std::uint32_t>(v);
+#else
+    (void)negative, (void)digits, (void)exponent;
+    return std::nullopt;
+#endif
+}
+
 constexpr std::uint64_t kPow10Int[] = {1,         10,         100,         1000,         10000,
                                        100000,    1000000,    10000000,    100000000,    1000000000,
                                        10000000000, 100000000000, 1000000000000, 10000000000000,
@@ -505,6 +529,8 @@ TShortNumber ScanShortNumberAt(const char* const begin, const char* const end)
         exponent += expNegative ? -e : e;
     }
     if (digits == 0) return {};
+    if (const auto bits = SingleFastPath(negative, digits, exponent))
+        return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
     const auto bits = FastPath(negative, digits, exponent);
     if (!bits) return {};
     return {static_cast<std::size_t>(p - begin), {true, true, *bits}};

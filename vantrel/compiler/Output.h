@@ -66,7 +66,25 @@ public:
     void PutRef(std::uint32_t packed, bool withText, std::string_view text)
     {
         Room(3 + text.size());
+        PutRefAt(at_, packed, withText, text);
+    }
+    // The same after a kind byte: a string element.
+    void PutKindRef(std::uint8_t kind, std::uint32_t packed, bool withText, std::string_view text)
+    {
+        Room(4 + text.size());
         std::uint8_t* p = at_;
+        *p = kind;
+        PutRefAt(p + 1, packed, withText, text);
+    }
+
+    // Takes back everything written after the first n bytes.
+    void Truncate(std::size_t n) { at_ = bytes_.data() + n; }
+    // The buffer holds exactly the bytes written; the cursor is done with.
+    void Finish() { bytes_.resize(Size()); }
+
+private:
+    void PutRefAt(std::uint8_t* p, std::uint32_t packed, bool withText, std::string_view text)
+    {
         p[0] = static_cast<std::uint8_t>(packed & 0xFF);
         p[1] = static_cast<std::uint8_t>(packed >> 8);
         p += packed > 255 ? 2 : 1;
@@ -77,13 +95,6 @@ public:
         }
         at_ = p;
     }
-
-    // Takes back everything written after the first n bytes.
-    void Truncate(std::size_t n) { at_ = bytes_.data() + n; }
-    // The buffer holds exactly the bytes written; the cursor is done with.
-    void Finish() { bytes_.resize(Size()); }
-
-private:
     static void Store32(std::uint8_t* p, std::uint32_t v)
     {
         p[0] = static_cast<std::uint8_t>(v);
