@@ -22,16 +22,17 @@ std::uint64_t Load32(const char* p)
     return v;
 }
 
-std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+// One word into the hash: a multiplication carries every bit upwards, the shift brings the
+// high half back down.
+inline std::uint64_t Spread(std::uint64_t x, std::uint64_t k)
 {
-    std::uint64_t h = (a ^ ((b << 32) | (b >> 32))) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    h = (h ^ b) * 0xD6E8FEB86659FD93ull;
-    return h ^ (h >> 29);
+    x *= k;
+    return x ^ (x >> 32);
 }
 
-// Fixed-size, possibly overlapping loads: names are short and no byte-wise tail loop or
-// library call is needed.
+// Fixed-size, possibly overlapping loads, each word spread on its own so that the
+// multiplications run side by side: names are short and no byte-wise tail loop or library
+// call is needed.
 inline std::uint32_t Hash(std::string_view s)
 {
     const char* p = s.data();
@@ -39,7 +40,9 @@ inline std::uint32_t Hash(std::string_view s)
     std::uint64_t a = 0, b = 0, h = 0xA0761D6478BD642Full ^ n;
     if (n >= 8) {
         std::size_t i = 0;
-        for (; i + 16 < n; i += 16) h = Mix(h ^ Load64(p + i), Load64(p + i + 8));
+        for (; i + 16 < n; i += 16)
+            h = (h ^ Spread(Load64(p + i) ^ 0x8EBC6AF09C88C6E3ull, 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full +
+                Spread(Load64(p + i + 8) ^ 0x589965CC75374CC3ull, 0xD6E8FEB86659FD93ull);
         a = Load64(p + (n - i > 8 ? i : n - 8));
         b = Load64(p + n - 8);
     } else if (n >= 4) {
@@ -49,7 +52,8 @@ inline std::uint32_t Hash(std::string_view s)
         a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
             (std::uint64_t{static_cast<unsigned char>(p[n >> 1])} << 8) | static_cast<unsigned char>(p[n - 1]);
     }
-    return static_cast<std::uint32_t>(Mix(a ^ h, b ^ 0xE7037ED1A0B428DBull) >> 16);
+    h ^= Spread(a ^ 0xE7037ED1A0B428DBull, 0x9E3779B97F4A7C15ull) ^ Spread(b ^ 0x1D8E4E27C47D124Full, 0xD6E8FEB86659FD93ull);
+    return static_cast<std::uint32_t>((h * 0x94D049BB133111EBull) >> 32);
 }
 
 // n bytes at x and y alike; the short cases in two overlapping loads a side.
