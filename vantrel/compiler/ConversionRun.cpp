@@ -2,6 +2,7 @@
 #include "BodyCompiler.h"
 #include "Converter.h"
 #include "Lenient.h"
+#include "Memory.h"
 #include "Paths.h"
 #include "Scanner.h"
 #include "SourceReading.h"
@@ -62,6 +63,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     ConstCount = 0;
     out.clear();
     out.reserve(text.size() + rootName.size() + 32);
+    AdviseLargePages(out.data(), out.capacity());
     out.resize(sizeof kHeader + rootName.size() + 2);
     std::memcpy(out.data(), kHeader, sizeof kHeader);
     std::memcpy(out.data() + sizeof kHeader, rootName.data(), rootName.size());
