@@ -50,3 +50,40 @@ TEST(SourceFile, FoldersAndMissingFilesAreFileErrors)
     EXPECT_THROW(MapWholeFile(folder.File("missing.cpp")), TFileError);
     EXPECT_THROW(MapWholeFile(folder.Path.string()), TFileError);
 }
+
+// The wide survey of line breaks and zero bytes against the rule, byte by byte: one lone
+// LF, lone CR, CR LF pair or zero byte at every place of a text longer than a few steps.
+TEST(SourceText, EveryPlaceOfALineBreakOrZeroIsFound)
+{
+    const auto joined = [](const std::string& s) {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\r' || s[i] == '\n') {
+                out += "\r\n";
+                if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    };
+    const std::string base(100, 'a');
+    for (const std::string insert : {std::string("\n"), std::string("\r"), std::string("\r\n"), std::string("\n\r"), std::string(1, '\0')}) {
+        for (std::size_t at = 0; at <= base.size(); ++at) {
+            const std::string bytes = base.substr(0, at) + insert + base.substr(at);
+            const TSourceText text = PrepareSourceText(bytes);
+            const std::string where = "insert " + std::to_string(insert.size()) + " bytes at " + std::to_string(at);
+            if (insert[0] == '\0' && at < base.size()) {
+                EXPECT_EQ(text.Error, "Error on zero byte: the file is no plain text (UTF-16 or binary?)") << where;
+                EXPECT_EQ(text.ErrorOffset, at) << where;
+                continue;
+            }
+            std::string expected = insert[0] == '\0' ? base : joined(bytes);
+            // leading and trailing line breaks are trimmed with the other blanks
+            while (!expected.empty() && (expected.front() == '\r' || expected.front() == '\n')) expected.erase(0, 1);
+            while (!expected.empty() && (expected.back() == '\r' || expected.back() == '\n')) expected.pop_back();
+            EXPECT_TRUE(text.Error.empty()) << where;
+            EXPECT_EQ(text.Text(), expected) << where;
+        }
+    }
+}

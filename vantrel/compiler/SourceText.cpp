@@ -36,20 +36,26 @@ static TByteSurvey Survey(std::string_view s)
     bool lastWasCr = false;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes a step: the LF bits must be the CR bits moved on by one.
-    const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    unsigned carry = 0, mismatch = 0, zeros = 0;
-    for (; i + 16 <= s.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        zeros |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
-        mismatch |= lfs ^ (((crs << 1) | carry) & 0xFFFF);
-        carry = crs >> 15;
+    // Thirty-two bytes a step, with no mask taken out of the loop: an LF must stand where
+    // the bytes one back, loaded as they are, have a CR, and the other way round.
+    if (s.size() > 33) {
+        SurveyBytes(s.data(), 1, lastWasCr, survey);
+        const __m128i zero = _mm_setzero_si128(), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        __m128i mismatch = zero, zeros = zero;
+        const char* p = s.data();
+        for (i = 1; i + 32 <= s.size(); i += 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+            const __m128i aBack = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+            const __m128i bBack = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 15));
+            mismatch = _mm_or_si128(mismatch, _mm_xor_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(aBack, cr)));
+            mismatch = _mm_or_si128(mismatch, _mm_xor_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(bBack, cr)));
+            zeros = _mm_or_si128(zeros, _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)));
+        }
+        survey.HasZero = survey.HasZero || _mm_movemask_epi8(zeros) != 0;
+        survey.OnlyCrLf = survey.OnlyCrLf && _mm_movemask_epi8(mismatch) == 0;
+        lastWasCr = p[i - 1] == '\r';
     }
-    survey.HasZero = zeros != 0;
-    survey.OnlyCrLf = mismatch == 0;
-    lastWasCr = carry != 0;
 #endif
     SurveyBytes(s.data() + i, s.size() - i, lastWasCr, survey);
     if (lastWasCr) survey.OnlyCrLf = false;  // a CR at the very end stands alone
