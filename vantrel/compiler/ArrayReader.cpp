@@ -98,27 +98,22 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
     }
 }
 
-// Blanks and comments after an element and its optional ",", from pos; as SkipListBlanks,
-// with the single space after a "," taken without a look at the index.
+// Blanks, comments and one optional "," after an element ending at pos, as the element
+// loop reads them; the common ", " before the next element in one step.
 inline std::int32_t QuickSeparator(TCompileState& s, std::int32_t pos)
 {
     const char* const text = s.Text;
-    const std::int32_t length = s.Length;
-    for (bool comma = false;;) {
-        if (pos + 1 < length && text[pos] == ' ' && !(kCharClass[static_cast<unsigned char>(text[pos + 1])] & kBlank)) {
-            ++pos;
-        } else if (pos < length && (kCharClass[static_cast<unsigned char>(text[pos])] & kBlank)) {
-            pos = NextSet<&TBlockBits::Token>(s.Index, text, length, pos + 1);
-        }
-        if (pos + 1 < length && text[pos] == '/' && text[pos + 1] == '/') {
-            s.Pos = pos;
-            SkipListBlanks(s);
-            pos = s.Pos;
-        }
-        if (comma || pos >= length || text[pos] != ',') return pos;
-        comma = true;
-        ++pos;
+    if (pos + 2 < s.Length && text[pos] == ',' && text[pos + 1] == ' ') {
+        const char next = text[pos + 2];
+        if (!(kCharClass[static_cast<unsigned char>(next)] & kBlank) && next != '/') return pos + 2;
     }
+    s.Pos = pos;
+    SkipListBlanks(s);
+    if (Peek(s) == ',') {
+        ++s.Pos;
+        SkipListBlanks(s);
+    }
+    return s.Pos;
 }
 
 /* The common run of a list, read without a call per element: numbers in their short form

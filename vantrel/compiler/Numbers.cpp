@@ -1,6 +1,7 @@
 #include "Numbers.h"
 
 #include "IntegerToken.h"
+#include "ShortNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -277,9 +278,11 @@ std::optional<std::uint32_t> SlowPath(const TDecimal& d)
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+} // namespace
+
 // digits x 10^exponent through one correctly rounded double operation, when its single
 // rounding cannot differ from the exact one (it is refused near a single midpoint).
-std::optional<std::uint32_t> FastPath(bool negative, std::uint64_t digits, std::int64_t exponent)
+std::optional<std::uint32_t> detail::DoubleFastPath(bool negative, std::uint64_t digits, std::int64_t exponent)
 {
     if (digits >= (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return std::nullopt;
     double v = static_cast<double>(digits);  // exact below 2^53
@@ -304,6 +307,8 @@ std::optional<std::uint32_t> FastPath(bool negative, std::uint64_t digits, std::
     return sign | (static_cast<std::uint32_t>(exp + 127) << 23) | (static_cast<std::uint32_t>(q) & 0x7FFFFFu);
 }
 
+namespace {
+
 std::optional<std::uint32_t> Convert(const TDecimal& d)
 {
     const std::uint32_t sign = d.Negative ? 0x80000000u : 0u;
@@ -315,7 +320,7 @@ std::optional<std::uint32_t> Convert(const TDecimal& d)
     if (d.Count <= 19) {
         std::uint64_t digits = 0;
         for (int k = 0; k < d.Count; ++k) digits = digits * 10 + static_cast<std::uint64_t>(d.Digits[k] - '0');
-        if (auto fast = FastPath(d.Negative, digits, d.Exponent)) return fast;
+        if (auto fast = detail::DoubleFastPath(d.Negative, digits, d.Exponent)) return fast;
     }
     return SlowPath(d);
 }
@@ -376,12 +381,11 @@ TNumber ParseNumberToken(std::string_view token)
     return {false, integer.has_value(), static_cast<std::uint32_t>(integer.value_or(0))};
 }
 
-namespace {
-
 // The byte-by-byte short scan, for the last bytes of a text, where eight-byte loads would
 // read past its end.
-std::size_t ScanShortNumberBytewise(const char* const begin, const char* const end, TNumber& number)
+TShortNumber detail::ScanShortNumberBytewise(const char* const begin, const char* const end)
 {
+    TShortNumber r{0, {false, false, 0}};
     const char* p = begin;
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+')) ++p;
@@ -389,19 +393,18 @@ std::size_t ScanShortNumberBytewise(const char* const begin, const char* const e
     int count = 0;  // significant digits
     const char* const intBegin = p;
     for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        if (count == 15) return 0;
+        if (count == 15) return r;
         if (digits || *p != '0') ++count;
         digits = digits * 10 + static_cast<unsigned>(*p - '0');
     }
     if (p == end || *p != '.') {
-        if (p == intBegin) return 0;
-        if (digits > (negative ? 2147483648ull : 2147483647ull)) return 0;
-        number = {false, true, static_cast<std::uint32_t>(negative ? 0 - digits : digits)};
-        return static_cast<std::size_t>(p - begin);
+        if (p == intBegin) return r;
+        if (digits > (negative ? 2147483648ull : 2147483647ull)) return r;
+        return {static_cast<std::size_t>(p - begin), {false, true, static_cast<std::uint32_t>(negative ? 0 - digits : digits)}};
     }
     std::int64_t exponent = 0;
     for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        if (count == 15) return 0;
+        if (count == 15) return r;
         if (digits || *p != '0') ++count;
         digits = digits * 10 + static_cast<unsigned>(*p - '0');
         --exponent;
@@ -412,133 +415,20 @@ std::size_t ScanShortNumberBytewise(const char* const begin, const char* const e
         if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
         int e = 0;
         for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            if (e >= 100) return 0;
+            if (e >= 100) return r;
             e = e * 10 + (*p - '0');
         }
         exponent += expNegative ? -e : e;
     }
-    if (digits == 0) return 0;
-    const auto bits = FastPath(negative, digits, exponent);
-    if (!bits) return 0;
-    number = {true, true, *bits};
-    return static_cast<std::size_t>(p - begin);
-}
-
-
-constexpr float kPow10Single[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-// digits x 10^exponent in one single-precision operation, for digits below 2^24 and powers
-// of ten up to 10^10, all exact as singles. The operation rounds the exact value once;
-// rounding it to a 64-bit significand first cannot change that: a product is an integer
-// below 2^58 and stays exact, and a quotient d / 10^k that is not itself a midpoint of two
-// singles lies at least 1 / (5^k 2^25) of its value away from every midpoint, far more
-// than the 2^-64 the first rounding moves it. Only where arithmetic is done at the
-// precision of its type (on x86 with SSE, not with the x87 unit).
-std::optional<std::uint32_t> SingleFastPath(bool negative, std::uint64_t digits, std::int64_t exponent)
-{
-#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
-    if (digits >= (std::uint64_t{1} << 24) || exponent < -10 || exponent > 10) return std::nullopt;
-    const float d = static_cast<float>(digits);
-    float v = exponent < 0 ? d / kPow10Single[-exponent] : d * kPow10Single[exponent];
-    if (negative) v = -v;
-    return std::bit_cast<std::uint32_t>(v);
-#else
-    (void)negative, (void)digits, (void)exponent;
-    return std::nullopt;
-#endif
-}
-
-constexpr std::uint64_t kPow10Int[] = {1,         10,         100,         1000,         10000,
-                                       100000,    1000000,    10000000,    100000000,    1000000000,
-                                       10000000000, 100000000000, 1000000000000, 10000000000000,
-                                       100000000000000, 1000000000000000, 10000000000000000};
-
-// The run of up to eight decimal digits at p (eight bytes readable): its length, and its
-// value in `value`. Bytes that are no digit are found and the digits combined without a
-// loop or a branch per digit.
-int DigitRun8(const char* p, std::uint64_t& value)
-{
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    // a digit has 3 in its high nibble, both as it is and with 6 added
-    const std::uint64_t high = 0xF0F0F0F0F0F0F0F0ull, three = 0x3030303030303030ull;
-    const std::uint64_t bad = ((x & high) ^ three) | (((x + 0x0606060606060606ull) & high) ^ three);
-    const int n = bad ? std::countr_zero(bad) >> 3 : 8;
-    if (n == 0) {
-        value = 0;
-        return 0;
-    }
-    // Borrows and carries only run towards later bytes, past the digits, which the shift
-    // drops; the digits land at the top, below them zeros.
-    std::uint64_t d = (x - three) << (64 - 8 * n);
-    d = d * 10 + (d >> 8);
-    d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
-    value = d;
-    return n;
-}
-
-int DigitRun16(const char* p, std::uint64_t& value)
-{
-    const int n = DigitRun8(p, value);
-    if (n < 8) return n;
-    std::uint64_t more;
-    const int m = DigitRun8(p + 8, more);
-    value = value * kPow10Int[m] + more;
-    return 8 + m;
-}
-
-} // namespace
-
-TShortNumber ScanShortNumberAt(const char* const begin, const char* const end)
-{
-    // sign, 16 digits, '.', 16 digits: the widest reach of the loads below
-    if (end - begin < 40) {
-        TShortNumber r{0, {false, false, 0}};
-        r.Used = ScanShortNumberBytewise(begin, end, r.Number);
-        return r;
-    }
-    const char* p = begin;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    std::uint64_t whole;
-    const int wholeDigits = DigitRun16(p, whole);
-    if (wholeDigits == 16) return {};  // maybe longer: the full readers
-    p += wholeDigits;
-    if (*p != '.') {
-        if (wholeDigits == 0 || wholeDigits > 10) return {};
-        if (whole > (negative ? 2147483648ull : 2147483647ull)) return {};
-        return {static_cast<std::size_t>(p - begin), {false, true, static_cast<std::uint32_t>(negative ? 0 - whole : whole)}};
-    }
-    ++p;
-    std::uint64_t fraction;
-    const int fractionDigits = DigitRun16(p, fraction);
-    if (fractionDigits == 16 || wholeDigits + fractionDigits > 19) return {};
-    p += fractionDigits;
-    const std::uint64_t digits = whole * kPow10Int[fractionDigits] + fraction;
-    std::int64_t exponent = -fractionDigits;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
-        int e = 0;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            if (e >= 100) return {};
-            e = e * 10 + (*p - '0');
-        }
-        exponent += expNegative ? -e : e;
-    }
-    if (digits == 0) return {};
-    if (const auto bits = SingleFastPath(negative, digits, exponent))
-        return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
-    const auto bits = FastPath(negative, digits, exponent);
-    if (!bits) return {};
+    if (digits == 0) return r;
+    const auto bits = detail::DoubleFastPath(negative, digits, exponent);
+    if (!bits) return r;
     return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
 }
 
 std::size_t ScanShortNumber(const char* const begin, const char* const end, TNumber& number)
 {
-    const TShortNumber r = ScanShortNumberAt(begin, end);
+    const TShortNumber r = detail::ScanShortNumberAt(begin, end);
     if (r.Used) number = r.Number;
     return r.Used;
 }

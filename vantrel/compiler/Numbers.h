@@ -29,13 +29,10 @@ TNumber ParseNumberToken(std::string_view token);
 // straight from the text: gives the bytes it read, or 0 when the token needs the full
 // readers. The caller checks that the token really ends there.
 std::size_t ScanShortNumber(const char* p, const char* end, TNumber& number);
-// The same, with the number and the bytes it read given back together: sixteen bytes that
-// come back in registers, where a number written through a reference would be read back
-// from memory by a load wider than its stores (a stall of the store forwarding).
+// The same, with the number and the bytes it read given back together (ShortNumber.h).
 struct TShortNumber {
     std::size_t Used;  // 0: the token needs the full readers
     TNumber Number;
 };
-TShortNumber ScanShortNumberAt(const char* p, const char* end);
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 #include "Converter.h"
 #include "Numbers.h"
 #include "Output.h"
+#include "ShortNumber.h"
 #include "StructuralIndex.h"
 
 #include <array>
