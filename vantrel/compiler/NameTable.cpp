@@ -60,8 +60,10 @@ inline std::uint32_t Hash(std::string_view s)
 inline bool SameBytes(const char* x, const char* y, std::size_t n)
 {
     if (n >= 8) {
-        if (n > 16) return std::memcmp(x, y, n) == 0;
-        return Load64(x) == Load64(y) && Load64(x + n - 8) == Load64(y + n - 8);
+        if (n > 32) return std::memcmp(x, y, n) == 0;
+        const std::uint64_t ends = (Load64(x) ^ Load64(y)) | (Load64(x + n - 8) ^ Load64(y + n - 8));
+        if (n <= 16) return ends == 0;
+        return (ends | (Load64(x + 8) ^ Load64(y + 8)) | (Load64(x + n - 16) ^ Load64(y + n - 16))) == 0;
     }
     if (n >= 4) return Load32(x) == Load32(y) && Load32(x + n - 4) == Load32(y + n - 4);
     for (std::size_t i = 0; i < n; ++i)
@@ -138,11 +140,24 @@ void TNameTable::Grow()
     }
 }
 
+// The hit, by far the most common case, stays small; appending is a call of its own.
 TInterned TNameTable::InternName(std::string_view s)
 {
     const std::uint32_t h = Hash(s);
-    std::uint32_t slot = 0;
-    if (const std::uint32_t position = Lookup(s, h, slot)) return {PackIndex(position), false};
+    for (std::uint32_t i = h & mask_;; i = (i + 1) & mask_) {
+        const Slot here = slots_[i];
+        if (here.Hash == h && here.Offset != 0) {
+            const std::string_view text = TextAt(here.Offset - 1);
+            if (text.size() == s.size() && SameBytes(text.data(), s.data(), s.size()))
+                return {PackIndex(PositionAt(here.Offset - 1)), false};
+        } else if (here.Offset == 0) {
+            return Append(s, h, i);
+        }
+    }
+}
+
+TInterned TNameTable::Append(std::string_view s, std::uint32_t h, std::uint32_t slot)
+{
     const auto offset = static_cast<std::uint32_t>(chars_.size());
     const auto position = static_cast<std::uint32_t>(offsets_.size() + 1);
     const auto length = static_cast<std::uint32_t>(s.size());

@@ -50,6 +50,7 @@ private:
     std::string_view TextAt(std::uint32_t offset) const;
     std::uint32_t PositionAt(std::uint32_t offset) const;
     std::uint32_t Lookup(std::string_view s, std::uint32_t h, std::uint32_t& slot) const;
+    TInterned Append(std::string_view s, std::uint32_t h, std::uint32_t slot);
     void Grow();
     void RemoveSlot(std::uint32_t i);
 
