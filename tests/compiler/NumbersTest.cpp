@@ -100,6 +100,9 @@ TEST(FloatConversion, SinglePrecisionShortcutAgreesWithExactPath)
                                   std::to_string(static_cast<int>(rng() % 25) - 12);
         ASSERT_EQ(ParseFloatBits(token), vantrel::ParseFloatBitsExact(token)) << token;
         ASSERT_EQ(ParseFloatBits("-" + token), vantrel::ParseFloatBitsExact("-" + token)) << token;
+        // powers beyond 10^22, taken by the digits first while they stay exact
+        const std::string large = digits.substr(0, 1) + "." + digits.substr(1) + "e+" + std::to_string(20 + rng() % 19);
+        ASSERT_EQ(ParseFloatBits(large), vantrel::ParseFloatBitsExact(large)) << large;
     }
 }
 

@@ -284,6 +284,11 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 // rounding cannot differ from the exact one (it is refused near a single midpoint).
 std::optional<std::uint32_t> detail::DoubleFastPath(bool negative, std::uint64_t digits, std::int64_t exponent)
 {
+    // 2.5444e+27: the digits take the powers beyond 10^22 first, while they stay exact
+    if (exponent > 22 && exponent <= 22 + 16 && digits < (std::uint64_t{1} << 53) / kPow10Int[exponent - 22]) {
+        digits *= kPow10Int[exponent - 22];
+        exponent = 22;
+    }
     if (digits >= (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return std::nullopt;
     double v = static_cast<double>(digits);  // exact below 2^53
     v = exponent < 0 ? v / kPow10[-exponent] : v * kPow10[exponent];
