@@ -111,10 +111,25 @@ inline void SkipListBlanks(TCompileState& s)
     }
 }
 
+// The rest of a quoted string from its first doubled mark on (at `quote`).
+bool ReadDoubledString(TCompileState& s, std::int32_t start, std::int32_t quote, std::string_view& value);
+
 // Cursor on the opening mark. Gives the characters between the marks with doubled marks
 // collapsed (then the value lives in s.Scratch). False when the text ends before the
 // closing mark.
-bool ReadQuotedString(TCompileState& s, std::string_view& value);
+inline bool ReadQuotedString(TCompileState& s, std::string_view& value)
+{
+    const std::int32_t start = s.Pos + 1;
+    const std::int32_t quote = start < s.Length ? NextSet<&TBlockBits::Quote>(s.Index, s.Text, s.Length, start) : s.Length;
+    if (quote >= s.Length) {
+        s.Pos = s.Length;
+        return false;
+    }
+    if (quote + 1 < s.Length && s.Text[quote + 1] == '"') return ReadDoubledString(s, start, quote, value);
+    s.Pos = quote + 1;
+    value = {s.Text + start, static_cast<std::size_t>(quote - start)};
+    return true;
+}
 
 // ---------------------------------------------------------------- shared steps
 
@@ -166,7 +181,7 @@ inline std::string_view TrimControls(std::string_view token)
 
 // A number token (the cursor on a digit, '-' or '.'): the short forms straight from the
 // text, everything else through the full readers.
-inline TNumber ReadNumber(TCompileState& s)
+VANTREL_HOT_INLINE TNumber ReadNumber(TCompileState& s)
 {
     const std::int32_t start = s.Pos;
     const TShortNumber scanned = ScanShortNumberAt(s.Text + s.Pos, s.Text + s.Length);
