@@ -117,6 +117,67 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
     return true;
 }
 
+// Blanks from pos, the single space before or after a "=" without a look at the index.
+inline std::int32_t QuickBlanks(TCompileState& s, std::int32_t pos)
+{
+    const char* const text = s.Text;
+    if (text[pos] == ' ' && !(kCharClass[static_cast<unsigned char>(text[pos + 1])] & kBlank)) return pos + 1;
+    if (!(kCharClass[static_cast<unsigned char>(text[pos])] & kBlank)) return pos;
+    return NextSet<&TBlockBits::Token>(s.Index, text, s.Length, pos + 1);
+}
+
+/* The common value entry, name = short number or plain string [;], read with the position
+   in a register and without a call per token; what it writes is what ValueEntry writes.
+   False, with nothing read, for anything else, near the end of the text, and where a
+   count or the string table is about to be full (the full path reports those). */
+bool QuickValueEntry(TCompileState& s, TBody& body)
+{
+    const char* const text = s.Text;
+    std::int32_t pos = s.Pos;
+    const std::int32_t quickEnd = s.Length - 64;  // the short number scan reads 40 bytes ahead
+    if (pos >= quickEnd || text[pos] == '#' || (kCharClass[static_cast<unsigned char>(text[pos])] & kDelimiter))
+        return false;
+    if (body.Count == PackIndex(kMaxCompact) || s.Conv.NameTable.size() + 2 > kMaxCompact) return false;
+    const std::int32_t nameEnd = NextSet<&TBlockBits::Delimiter>(s.Index, text, s.Length, pos + 1);
+    if (nameEnd >= quickEnd) return false;
+    const std::string_view name{text + pos, static_cast<std::size_t>(nameEnd - pos)};
+    pos = QuickBlanks(s, nameEnd);
+    if (pos >= quickEnd || text[pos] != '=' || IsKeyword(name, "CLASS")) return false;
+    const std::int32_t start = QuickBlanks(s, pos + 1);
+    if (start >= quickEnd) return false;
+    const char c = text[start];
+    std::int32_t end;
+    TShortNumber number{};
+    if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
+        number = ScanShortNumberAt(text + start, text + s.Length);
+        end = start + static_cast<std::int32_t>(number.Used);
+        if (number.Used == 0 || !(kCharClass[static_cast<unsigned char>(text[end])] & kDelimiter)) return false;
+    } else if (c == '"') {
+        end = NextSet<&TBlockBits::Quote>(s.Index, text, s.Length, start + 1);
+        if (end + 1 >= quickEnd || text[end + 1] == '"') return false;
+        ++end;
+    } else {
+        return false;
+    }
+    NextCount(body.Count);
+    const TInterned ref = s.Conv.NameTable.InternName(name);
+    if (c == '"') {
+        s.Out.Put2(1, 0);
+        WriteNameRef(s, name, ref);
+        const std::string_view value{text + start + 1, static_cast<std::size_t>(end - start - 2)};
+        const TInterned r = s.Conv.NameTable.InternName(value);
+        s.Out.PutRef(r.Ref, r.FirstUse, value);
+    } else {
+        s.Out.Put2(1, number.Number.IsFloat ? 1 : 2);
+        WriteNameRef(s, name, ref);
+        s.Out.Put32(number.Number.Bits);
+    }
+    pos = QuickBlanks(s, end);
+    if (pos < s.Length && text[pos] == ';') ++pos;
+    s.Pos = pos;
+    return true;
+}
+
 /* class -> CLASS name [: base] { body } [;]
    Opens the body; its entries follow as statements of the new top of the stack. */
 bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
@@ -241,6 +302,7 @@ TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
     if (AtDefine(s)) return ConstantDefinition(s) ? TStep::Next : TStep::Error;
     if (Peek(s) == '}') return EndOfBody(s, bodies);
     if (s.Lenient) return LenientEntry(s, bodies);
+    if (QuickValueEntry(s, bodies.back())) return TStep::Next;
     return Entry<false>(s, bodies) ? TStep::Next : TStep::Error;
 }
 
