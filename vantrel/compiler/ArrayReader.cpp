@@ -125,8 +125,9 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
     const char* const text = s.Text;
     const std::int32_t quickEnd = s.Length - 64;  // the short number scan reads 40 bytes ahead
     std::int32_t pos = s.Pos;
-    std::uint32_t count = counted;  // in a register: the output's byte stores may alias a reference
-    while (pos < quickEnd && count != PackIndex(kMaxCompact)) {
+    // plain and in a register: the output's byte stores may alias a reference
+    std::uint32_t count = UnpackIndex(counted);
+    while (pos < quickEnd && count != kMaxCompact) {
         const char c = text[pos];
         std::int32_t next;
         if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
@@ -145,12 +146,12 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
         } else {
             break;
         }
-        NextCount(count);
+        ++count;
         pos = QuickSeparator(s, next);
         if (pos >= s.Length || text[pos] == '}') break;
     }
     s.Pos = pos;
-    counted = count;
+    counted = PackIndex(count);
 }
 
 /* elements -> { element [,] } up to "}"   (the "}" is left for the caller) */
