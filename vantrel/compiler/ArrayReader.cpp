@@ -137,12 +137,17 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
             s.Out.PutKind32(n.Number.IsFloat ? 1 : 2, n.Number.Bits);
         } else if (c == '"') {
             const std::int32_t close = NextSet<&TBlockBits::Quote>(s.Index, text, s.Length, pos + 1);
-            if (close + 1 >= s.Length || text[close + 1] == '"') break;
+            if (close >= quickEnd) break;
             if (s.Conv.NameTable.size() >= kMaxCompact) break;  // the full path reports the overflow
-            const std::string_view value{text + pos + 1, static_cast<std::size_t>(close - pos - 1)};
+            std::string_view value{text + pos + 1, static_cast<std::size_t>(close - pos - 1)};
+            next = close + 1;
+            if (text[next] == '"') {
+                // doubled marks: collapsed into the scratch text; unterminated, the full path reports it
+                if (!ReadDoubledString(s, pos + 1, close, value) || s.Pos >= quickEnd) break;
+                next = s.Pos;
+            }
             const TInterned r = s.Conv.NameTable.InternName(value);
             s.Out.PutKindRef(0, r.Ref, r.FirstUse, value);
-            next = close + 1;
         } else {
             break;
         }

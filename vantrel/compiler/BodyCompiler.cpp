@@ -148,14 +148,25 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     const char c = text[start];
     std::int32_t end;
     TShortNumber number{};
+    std::string_view value;
     if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
         number = ScanShortNumberAt(text + start, text + s.Length);
         end = start + static_cast<std::int32_t>(number.Used);
         if (number.Used == 0 || !(kCharClass[static_cast<unsigned char>(text[end])] & kDelimiter)) return false;
     } else if (c == '"') {
         end = NextSet<&TBlockBits::Quote>(s.Index, text, s.Length, start + 1);
-        if (end + 1 >= quickEnd || text[end + 1] == '"') return false;
+        if (end >= quickEnd) return false;
+        value = {text + start + 1, static_cast<std::size_t>(end - start - 1)};
         ++end;
+        if (text[end] == '"') {
+            // doubled marks: collapsed into the scratch text; unterminated, the full path reports it
+            const std::int32_t at = s.Pos;
+            if (!ReadDoubledString(s, start + 1, end - 1, value) || s.Pos >= quickEnd) {
+                s.Pos = at;
+                return false;
+            }
+            end = std::exchange(s.Pos, at);
+        }
     } else {
         return false;
     }
@@ -164,7 +175,6 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     if (c == '"') {
         s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
-        const std::string_view value{text + start + 1, static_cast<std::size_t>(end - start - 2)};
         const TInterned r = s.Conv.NameTable.InternName(value);
         s.Out.PutRef(r.Ref, r.FirstUse, value);
     } else {
