@@ -63,6 +63,8 @@ TEST(ReadAhead, FarFromTheEndReadsAsNearIt)
         }
         EXPECT_EQ(far.Status, near.Status) << c;
         // an error found at the very end of the text is found at the end of the longer text
-        if (near.Cursor != static_cast<std::int32_t>(c.size()) + 1) EXPECT_EQ(far.Cursor, near.Cursor) << c;
+        if (near.Cursor != static_cast<std::int32_t>(c.size()) + 1) {
+            EXPECT_EQ(far.Cursor, near.Cursor) << c;
+        }
     }
 }

@@ -68,7 +68,7 @@ TEST(SourceText, EveryPlaceOfALineBreakOrZeroIsFound)
         return out;
     };
     const std::string base(100, 'a');
-    for (const std::string insert : {std::string("\n"), std::string("\r"), std::string("\r\n"), std::string("\n\r"), std::string(1, '\0')}) {
+    for (const std::string& insert : {std::string("\n"), std::string("\r"), std::string("\r\n"), std::string("\n\r"), std::string(1, '\0')}) {
         for (std::size_t at = 0; at <= base.size(); ++at) {
             const std::string bytes = base.substr(0, at) + insert + base.substr(at);
             const TSourceText text = PrepareSourceText(bytes);
