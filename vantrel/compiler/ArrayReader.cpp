@@ -100,10 +100,9 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
 
 // Blanks, comments and one optional "," after an element ending at pos, as the element
 // loop reads them; the common ", " before the next element in one step.
-inline std::int32_t QuickSeparator(TCompileState& s, std::int32_t pos)
+inline std::int32_t QuickSeparator(TCompileState& s, const char* text, std::int32_t length, std::int32_t pos)
 {
-    const char* const text = s.Text;
-    if (pos + 2 < s.Length && text[pos] == ',' && text[pos + 1] == ' ') {
+    if (pos + 2 < length && text[pos] == ',' && text[pos + 1] == ' ') {
         const char next = text[pos + 2];
         if (!(kCharClass[static_cast<unsigned char>(next)] & kBlank) && next != '/') return pos + 2;
     }
@@ -122,8 +121,11 @@ inline std::int32_t QuickSeparator(TCompileState& s, std::int32_t pos)
    the end, with the state as the element loop has it before an element. */
 void QuickElements(TCompileState& s, std::uint32_t& counted)
 {
+    // The text and its length in registers too: after each store of an output byte the
+    // state would be read again.
     const char* const text = s.Text;
-    const std::int32_t quickEnd = s.Length - 64;  // the short number scan reads 40 bytes ahead
+    const std::int32_t length = s.Length;
+    const std::int32_t quickEnd = length - 64;  // the short number scan reads 40 bytes ahead
     std::int32_t pos = s.Pos;
     // plain and in a register: the output's byte stores may alias a reference
     std::uint32_t count = UnpackIndex(counted);
@@ -131,12 +133,12 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
         const char c = text[pos];
         std::int32_t next;
         if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
-            const TShortNumber n = ScanShortNumberAt(text + pos, text + s.Length);
+            const TShortNumber n = ScanShortNumberAt(text + pos, text + length);
             next = pos + static_cast<std::int32_t>(n.Used);
             if (n.Used == 0 || !(kCharClass[static_cast<unsigned char>(text[next])] & kDelimiter)) break;
             s.Out.PutKind32(n.Number.IsFloat ? 1 : 2, n.Number.Bits);
         } else if (c == '"') {
-            const std::int32_t close = NextSet<&TBlockBits::Quote>(s.Index, text, s.Length, pos + 1);
+            const std::int32_t close = NextSet<&TBlockBits::Quote>(s.Index, text, length, pos + 1);
             if (close >= quickEnd) break;
             if (s.Conv.NameTable.size() >= kMaxCompact) break;  // the full path reports the overflow
             std::string_view value{text + pos + 1, static_cast<std::size_t>(close - pos - 1)};
@@ -152,8 +154,8 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
             break;
         }
         ++count;
-        pos = QuickSeparator(s, next);
-        if (pos >= s.Length || text[pos] == '}') break;
+        pos = QuickSeparator(s, text, length, next);
+        if (pos >= length || text[pos] == '}') break;
     }
     s.Pos = pos;
     counted = PackIndex(count);
