@@ -116,8 +116,8 @@ inline std::int32_t QuickSeparator(TCompileState& s, const char* text, std::int3
 }
 
 /* The common run of a list, read without a call per element: numbers in their short form
-   and strings without doubled marks, far enough from the end of the text that no look
-   ahead needs a bound. Stops at the first element it does not take, at the "}" or near
+   and quoted strings, far enough from the end of the text that no look ahead needs a
+   bound. Stops at the first element it does not take, at the "}" or near
    the end, with the state as the element loop has it before an element. */
 void QuickElements(TCompileState& s, std::uint32_t& counted)
 {

@@ -126,7 +126,7 @@ inline std::int32_t QuickBlanks(TCompileState& s, std::int32_t pos)
     return NextSet<&TBlockBits::Token>(s.Index, text, s.Length, pos + 1);
 }
 
-/* The common value entry, name = short number or plain string [;], read with the position
+/* The common value entry, name = short number or quoted string [;], read with the position
    in a register and without a call per token; what it writes is what ValueEntry writes.
    False, with nothing read, for anything else, near the end of the text, and where a
    count or the string table is about to be full (the full path reports those). */
