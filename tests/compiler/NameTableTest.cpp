@@ -32,3 +32,32 @@ TEST(NameTable, OneByteDifferencesAtEveryLength)
         EXPECT_EQ(t[i], added[i]);
     }
 }
+
+// Strings of 64 KB and more, and positions beyond 65535, are kept in the long form of a
+// record; short and long records mix in one table and are taken back alike.
+TEST(NameTable, LongStringsAndManyEntries)
+{
+    TNameTable t;
+    const std::string longA(70000, 'x'), longB = std::string(65534, 'y'), longC = std::string(65535, 'z');
+    for (const std::string* s : {&longA, &longB, &longC}) ASSERT_TRUE(t.InternName(*s).FirstUse);
+    for (int i = 0; i < 70000; ++i) t.InternName(std::string("n").append(std::to_string(i)));
+    const std::string late(70001, 'w');
+    ASSERT_TRUE(t.InternName(late).FirstUse);
+    EXPECT_EQ(t.FindName(longA), 0);
+    EXPECT_EQ(t.FindName(longB), 1);
+    EXPECT_EQ(t.FindName(longC), 2);
+    EXPECT_EQ(t.FindName("n0"), 3);
+    EXPECT_EQ(t.FindName("n65531"), 65534);  // the last short position
+    EXPECT_EQ(t.FindName("n65532"), 65535);  // the first long one
+    EXPECT_EQ(t.FindName("n69999"), 70002);
+    EXPECT_EQ(t.FindName(late), 70003);
+    EXPECT_EQ(t[2], longC);
+    EXPECT_EQ(t[65535], "n65532");
+    EXPECT_EQ(t.InternName("n65532").Ref, t.InternName("n65532").Ref);
+    t.TakeBack(65534);
+    EXPECT_EQ(t.FindName("n65532"), -1);
+    EXPECT_EQ(t.FindName("n65531"), -1);
+    EXPECT_EQ(t.FindName("n65530"), 65533);
+    EXPECT_TRUE(t.InternName("n65531").FirstUse);
+    EXPECT_EQ(t.FindName("n65531"), 65534);
+}

@@ -85,18 +85,29 @@ void TNameTable::Clear()
     mask_ = 1023;
 }
 
+// A record is [length: 2 bytes][position: 2 bytes][bytes], or, where either does not fit,
+// [FFFF FFFF][length: 4 bytes][position: 4 bytes][bytes]: the short header keeps the
+// table small enough to stay in the second-level cache.
 std::string_view TNameTable::TextAt(std::uint32_t offset) const
 {
-    std::uint32_t length;
-    std::memcpy(&length, chars_.data() + offset, 4);
-    return {chars_.data() + offset + 8, length};
+    const char* p = chars_.data() + offset;
+    std::uint16_t length;
+    std::memcpy(&length, p, 2);
+    if (length != 0xFFFF) return {p + 4, length};
+    std::uint32_t longLength;
+    std::memcpy(&longLength, p + 4, 4);
+    return {p + 12, longLength};
 }
 
 std::uint32_t TNameTable::PositionAt(std::uint32_t offset) const
 {
-    std::uint32_t position;
-    std::memcpy(&position, chars_.data() + offset + 4, 4);
-    return position;
+    const char* p = chars_.data() + offset;
+    std::uint16_t position;
+    std::memcpy(&position, p + 2, 2);
+    if (position != 0xFFFF) return position;
+    std::uint32_t longPosition;
+    std::memcpy(&longPosition, p + 8, 4);
+    return longPosition;
 }
 
 // The 1-based position of s, or 0 with `slot` at the free slot where it belongs.
@@ -161,10 +172,20 @@ TInterned TNameTable::Append(std::string_view s, std::uint32_t h, std::uint32_t 
     const auto offset = static_cast<std::uint32_t>(chars_.size());
     const auto position = static_cast<std::uint32_t>(offsets_.size() + 1);
     const auto length = static_cast<std::uint32_t>(s.size());
-    chars_.resize(chars_.size() + 8 + s.size());
-    std::memcpy(chars_.data() + offset, &length, 4);
-    std::memcpy(chars_.data() + offset + 4, &position, 4);
-    if (!s.empty()) std::memcpy(chars_.data() + offset + 8, s.data(), s.size());
+    const bool shortHeader = length < 0xFFFF && position < 0xFFFF;
+    const std::size_t header = shortHeader ? 4 : 12;
+    chars_.resize(chars_.size() + header + s.size());
+    char* p = chars_.data() + offset;
+    if (shortHeader) {
+        const auto shortLength = static_cast<std::uint16_t>(length), shortPosition = static_cast<std::uint16_t>(position);
+        std::memcpy(p, &shortLength, 2);
+        std::memcpy(p + 2, &shortPosition, 2);
+    } else {
+        std::memset(p, 0xFF, 4);
+        std::memcpy(p + 4, &length, 4);
+        std::memcpy(p + 8, &position, 4);
+    }
+    if (!s.empty()) std::memcpy(p + header, s.data(), s.size());
     offsets_.push_back(offset);
     slots_[slot] = {h, offset + 1};
     if (offsets_.size() * 4 > static_cast<std::size_t>(mask_) * 3) Grow();  // load below three quarters

@@ -41,8 +41,8 @@ public:
     void Clear();
 
 private:
-    // Each string is kept as [length: 4 bytes][position: 4 bytes][bytes], so that one
-    // slot and one nearby read answer a lookup.
+    // Each string is kept with its length and position in front of it (TextAt), so that
+    // one slot and one nearby read answer a lookup.
     struct Slot {
         std::uint32_t Hash;
         std::uint32_t Offset;  // into chars_, + 1; 0 = free
