@@ -390,7 +390,6 @@ TNumber ParseNumberToken(std::string_view token)
 // read past its end.
 TShortNumber detail::ScanShortNumberBytewise(const char* const begin, const char* const end)
 {
-    TShortNumber r{0, {false, false, 0}};
     const char* p = begin;
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+')) ++p;
@@ -398,37 +397,23 @@ TShortNumber detail::ScanShortNumberBytewise(const char* const begin, const char
     int count = 0;  // significant digits
     const char* const intBegin = p;
     for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        if (count == 15) return r;
+        if (count == 15) return {};
         if (digits || *p != '0') ++count;
         digits = digits * 10 + static_cast<unsigned>(*p - '0');
     }
     if (p == end || *p != '.') {
-        if (p == intBegin) return r;
-        if (digits > (negative ? 2147483648ull : 2147483647ull)) return r;
+        if (p == intBegin) return {};
+        if (digits > (negative ? 2147483648ull : 2147483647ull)) return {};
         return {static_cast<std::size_t>(p - begin), {false, true, static_cast<std::uint32_t>(negative ? 0 - digits : digits)}};
     }
     std::int64_t exponent = 0;
     for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-        if (count == 15) return r;
+        if (count == 15) return {};
         if (digits || *p != '0') ++count;
         digits = digits * 10 + static_cast<unsigned>(*p - '0');
         --exponent;
     }
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
-        int e = 0;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            if (e >= 100) return r;
-            e = e * 10 + (*p - '0');
-        }
-        exponent += expNegative ? -e : e;
-    }
-    if (digits == 0) return r;
-    const auto bits = detail::DoubleFastPath(negative, digits, exponent);
-    if (!bits) return r;
-    return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
+    return detail::FinishShortFloat(begin, p, end, negative, digits, exponent);
 }
 
 std::size_t ScanShortNumber(const char* const begin, const char* const end, TNumber& number)

@@ -104,6 +104,30 @@ inline int DigitRun16(const char* p, std::uint64_t& value)
 
 // The number at begin, or Used 0 when the token needs the full readers. The caller checks
 // that the token really ends where the scan stopped.
+// The end of a short float, shared by both scans: an optional exponent of at most two
+// digits' worth after p, then the conversion of digits x 10^exponent through the shortcuts.
+// Used 0 when the full readers must settle it.
+inline TShortNumber FinishShortFloat(const char* begin, const char* p, const char* end, bool negative,
+                                     std::uint64_t digits, std::int64_t exponent)
+{
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool expNegative = false;
+        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
+        int e = 0;
+        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            if (e >= 100) return {};
+            e = e * 10 + (*p - '0');
+        }
+        exponent += expNegative ? -e : e;
+    }
+    if (digits == 0) return {};
+    auto bits = SingleFastPath(negative, digits, exponent);
+    if (!bits) bits = DoubleFastPath(negative, digits, exponent);
+    if (!bits) return {};
+    return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
+}
+
 #if defined(__GNUC__) || defined(__clang__)
 #define VANTREL_HOT_INLINE [[gnu::always_inline]] inline
 #else
@@ -156,23 +180,7 @@ VANTREL_HOT_INLINE TShortNumber ScanShortNumberAt(const char* const begin, const
         digits = whole * kPow10Int[fractionDigits] + fraction;
         exponent = -fractionDigits;
     }
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool expNegative = false;
-        if (p < end && (*p == '+' || *p == '-')) expNegative = *p++ == '-';
-        int e = 0;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            if (e >= 100) return {};
-            e = e * 10 + (*p - '0');
-        }
-        exponent += expNegative ? -e : e;
-    }
-    if (digits == 0) return {};
-    if (const auto bits = SingleFastPath(negative, digits, exponent))
-        return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
-    const auto bits = DoubleFastPath(negative, digits, exponent);
-    if (!bits) return {};
-    return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
+    return FinishShortFloat(begin, p, end, negative, digits, exponent);
 }
 
 } // namespace vantrel::detail
