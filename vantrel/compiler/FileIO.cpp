@@ -150,41 +150,6 @@ std::string ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) FailCreate(path, SystemReason(ERROR_ACCESS_DENIED));
-        if (attributes & FILE_ATTRIBUTE_READONLY) FailCreate(path, SystemReason(ERROR_ACCESS_DENIED));
-    }
-    const std::string temp = TempNameFor(path);
-    {
-        THandle f{CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (f.h == INVALID_HANDLE_VALUE) FailCreate(path, SystemReason(GetLastError()));
-        std::size_t done = 0;
-        DWORD error = 0;
-        while (done < bytes.size() && !error) {
-            DWORD put = 0;
-            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-            if (!WriteFile(f.h, bytes.data() + done, want, &put, nullptr) || put == 0)
-                error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
-            done += put;
-        }
-        if (!error && !FlushFileBuffers(f.h)) error = GetLastError();
-        if (error) {
-            CloseHandle(f.h);
-            f.h = INVALID_HANDLE_VALUE;
-            DeleteFileA(temp.c_str());
-            FailCreate(path, SystemReason(error));
-        }
-    }
-    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        DeleteFileA(temp.c_str());
-        FailCreate(path, SystemReason(error));
-    }
-}
-
 TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
 {
     const DWORD attributes = GetFileAttributesA(path_.c_str());
@@ -299,50 +264,6 @@ std::string ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes)
-{
-    // Write through a symbolic link to the file it names, as an ordinary save would.
-    std::string target = path;
-    struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) FailCreate(path, SystemReason(EISDIR));
-        if (!S_ISREG(st.st_mode)) FailCreate(path, "not a regular file");
-        // A read-only target stays as it is, also for a user whom the system would let write.
-        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) FailCreate(path, SystemReason(EACCES));
-        struct stat lst {};
-        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            if (char* real = ::realpath(path.c_str(), nullptr)) {
-                target = real;
-                std::free(real);
-            }
-        }
-    }
-    const std::string temp = TempNameFor(target);
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-    TFd f{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode)};
-    if (f.fd < 0) FailCreate(path, SystemReason(errno));
-    int error = 0;
-    std::size_t done = 0;
-    while (done < bytes.size() && !error) {
-        const ssize_t put = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno != EINTR) error = errno;
-        } else {
-            done += static_cast<std::size_t>(put);
-        }
-    }
-    if (!error && exists) (void)::fchmod(f.fd, mode);  // the umask may have narrowed it
-    if (!error && ::fsync(f.fd) != 0) error = errno;
-    if (::close(f.fd) != 0 && !error) error = errno;
-    f.fd = -1;
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temp.c_str());
-        FailCreate(path, SystemReason(error));
-    }
-}
-
 TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
 {
     target_ = path_;
@@ -423,5 +344,12 @@ void TReplacingFile::Commit(bool replace)
 }
 
 #endif
+
+void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes)
+{
+    TReplacingFile file(path);
+    file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    file.Commit();
+}
 
 } // namespace vantrel
