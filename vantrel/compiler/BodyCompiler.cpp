@@ -2,6 +2,7 @@
 // that any depth compiles without exhausting the call stack.
 #include "BodyCompiler.h"
 
+#include "AsciiCase.h"
 #include "Lenient.h"
 #include "Numbers.h"
 #include "Scanner.h"
@@ -33,20 +34,9 @@ std::string TitleOf(const TBody& b)
     return title;
 }
 
-bool IsKeyword(std::string_view token, std::string_view upper)
-{
-    if (token.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < token.size(); ++i) {
-        char c = token[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
 bool AtDefine(const TCompileState& s)
 {
-    return s.Length - s.Pos >= 7 && IsKeyword({s.Text + s.Pos, 7}, "#DEFINE");
+    return StartsWithUpper({s.Text, static_cast<std::size_t>(s.Length)}, static_cast<std::size_t>(s.Pos), "#DEFINE");
 }
 
 /* constant -> #DEFINE name [value] [;]
@@ -142,7 +132,7 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     if (nameEnd >= quickEnd) return false;
     const std::string_view name{text + pos, static_cast<std::size_t>(nameEnd - pos)};
     pos = QuickBlanks(s, nameEnd);
-    if (pos >= quickEnd || text[pos] != '=' || IsKeyword(name, "CLASS")) return false;
+    if (pos >= quickEnd || text[pos] != '=' || EqualsUpper(name, "CLASS")) return false;
     const std::int32_t start = QuickBlanks(s, pos + 1);
     if (start >= quickEnd) return false;
     const char c = text[start];
@@ -223,7 +213,7 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
         return Fail(s, "Error on entry count: more than 32767 entries in one body", start);
     const std::string_view name = ReadBareToken(s);
     SkipBlanks(s);
-    if (IsKeyword(name, "CLASS")) return ClassEntry(s, bodies);
+    if (EqualsUpper(name, "CLASS")) return ClassEntry(s, bodies);
     TInterned ref;
     if (!InternEntryName(s, name, ref)) return false;
     SkipBlanks(s);

@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include "AsciiCase.h"
+
 namespace vantrel {
 
 bool IsPathSeparator(char c)
@@ -35,18 +37,7 @@ std::string TargetPathFor(std::string_view sourcePath)
     return target;
 }
 
-bool HasSourceExtension(std::string_view path)
-{
-    const std::string_view ext = ExtensionOf(path);
-    if (ext.size() != 4) return false;
-    static constexpr char kUpper[] = ".CPP";
-    for (std::size_t i = 0; i < 4; ++i) {
-        char c = ext[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != kUpper[i]) return false;
-    }
-    return true;
-}
+bool HasSourceExtension(std::string_view path) { return EqualsUpper(ExtensionOf(path), ".CPP"); }
 
 std::string FolderOf(std::string_view path)
 {

@@ -1,5 +1,6 @@
 #include "TextForms.h"
 
+#include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/Numbers.h"
 
 #include <charconv>
@@ -183,17 +184,6 @@ const char* DelimiterName(char c)
     }
 }
 
-bool IsWordCI(std::string_view s, std::string_view upper)
-{
-    if (s.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
-
 std::string Quoted(std::string_view name)
 {
     std::string q;
@@ -220,8 +210,8 @@ std::string EntryNameProblem(std::string_view name)
 std::string EntryKeywordProblem(std::string_view name)
 {
     if (name.size() != 5 && name.size() < 7) return {};
-    if (IsWordCI(name, "CLASS")) return "a property named " + Quoted(name) + " would be read as the class keyword";
-    if (name.size() >= 7 && IsWordCI(name.substr(0, 7), "#DEFINE"))
+    if (EqualsUpper(name, "CLASS")) return "a property named " + Quoted(name) + " would be read as the class keyword";
+    if (StartsWithUpper(name, 0, "#DEFINE"))
         return "a property named " + Quoted(name) + " would be read as a #define line";
     return {};
 }

@@ -3,6 +3,8 @@
 #include "FormatInteger.h"
 #include "PpState.h"
 
+#include "vantrel/compiler/AsciiCase.h"
+
 #include <filesystem>
 
 namespace vantrel::preprocess::detail {
@@ -202,17 +204,6 @@ constexpr TDirectiveEntry kDirectives[] = {
     {"endif", EndifDirective, true},
 };
 
-bool DefineKeywordAt(std::string_view t, std::size_t at)
-{
-    if (t.size() - at < 7) return false;
-    for (std::size_t i = 0; i < 7; ++i) {
-        char c = t[at + i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != "#DEFINE"[i]) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::size_t Directive(TState& s, int file, std::size_t at, bool active)
@@ -242,7 +233,7 @@ std::size_t Directive(TState& s, int file, std::size_t at, bool active)
     }
     const TDirectiveEntry* entry = nullptr;
     std::size_t nameLength = 0;
-    if (DefineKeywordAt(t, at)) {
+    if (StartsWithUpper(t, at, "#DEFINE")) {
         entry = &kDirectives[0];  // any letter case, the name may follow directly, as the format reads it
         nameLength = 7;
     } else {

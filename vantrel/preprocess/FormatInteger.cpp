@@ -2,22 +2,12 @@
 
 #include "PpState.h"
 
+#include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/IntegerToken.h"
 
 namespace vantrel::preprocess {
 
 namespace {
-
-bool IsKeywordAt(std::string_view text, std::size_t at, std::string_view upper)
-{
-    if (text.size() - at < upper.size()) return false;
-    for (std::size_t i = 0; i < upper.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != upper[i]) return false;
-    }
-    return true;
-}
 
 // As the compiler skips blanks: line breaks too.
 std::size_t SkipBlanks(std::string_view text, std::size_t i)
@@ -38,7 +28,7 @@ std::optional<std::int32_t> ParseFormatInteger(std::string_view token) { return 
 
 std::size_t ConstantDefinitionEnd(std::string_view text, std::size_t at, std::string_view* name, std::int32_t* value)
 {
-    if (!IsKeywordAt(text, at, "#DEFINE")) return std::string_view::npos;
+    if (!StartsWithUpper(text, at, "#DEFINE")) return std::string_view::npos;
     std::size_t i = SkipBlanks(text, at + 7);
     const std::size_t nameEnd = TokenEnd(text, i);
     const std::string_view token = text.substr(i, nameEnd - i);
