@@ -1,5 +1,7 @@
 #include "SourceText.h"
 
+#include "TextRules.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,11 +10,6 @@
 #endif
 
 namespace vantrel {
-
-static bool AllZero(const char* p, std::size_t n)
-{
-    return std::all_of(p, p + n, [](char c) { return c == 0; });
-}
 
 // What one pass over the bytes finds out.
 struct TByteSurvey {
@@ -62,37 +59,12 @@ static TByteSurvey Survey(std::string_view s)
     return survey;
 }
 
-// A line ends at CR, LF or CR LF; every line is joined again with CR LF.
-static std::string JoinWithCrLf(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size() + s.size() / 16 + 2);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// Leading and trailing bytes of 0x20 or less are no part of the text.
 static void TrimAndCheck(TSourceText& src)
 {
-    const std::string_view s = src.Bytes();
-    std::size_t begin = 0, end = s.size();
-    while (begin < end && static_cast<unsigned char>(s[begin]) <= 0x20) ++begin;
-    while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 0x20) --end;
-    src.Begin = begin;
-    src.End = end;
-    // A UTF-8 byte-order mark would silently become part of the first name; the game
-    // would not find that class or property, so such a file is refused with a clear text.
-    if (s.substr(begin, end - begin).starts_with("\xEF\xBB\xBF")) {
-        src.Error = "Error on byte-order mark: save the file without it";
-        src.ErrorOffset = begin;
+    TrimBlanks(src.Bytes(), src.Begin, src.End);
+    if (StartsWithByteOrderMark(src.Text())) {
+        src.Error = kByteOrderMarkError;
+        src.ErrorOffset = src.Begin;
     }
 }
 
@@ -101,8 +73,8 @@ static TSourceText Prepare(std::string bytes, const TByteSurvey& survey)
     TSourceText src;
     if (const void* z = survey.HasZero ? std::memchr(bytes.data(), 0, bytes.size()) : nullptr) {
         const std::size_t at = static_cast<const char*>(z) - bytes.data();
-        if (!AllZero(bytes.data() + at, bytes.size() - at)) {
-            src.Error = "Error on zero byte: the file is no plain text (UTF-16 or binary?)";
+        if (!OnlyZerosFrom(bytes, at)) {
+            src.Error = kZeroByteError;
             src.ErrorOffset = at;
             src.Storage = std::move(bytes);  // kept so that the offset can be located
             return src;
