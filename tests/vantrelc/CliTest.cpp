@@ -1,5 +1,5 @@
 // The vantrelc program as its users meet it: arguments, output lines, exit status, files.
-#include "RunProcess.h"
+#include "CliFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -21,12 +20,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
-
-#ifdef _WIN32
-const std::string kSep = "\\";
-#else
-const std::string kSep = "/";
-#endif
 
 // test.bin of the worked example, with the root name cut out: the bytes before it and after.
 const std::string kExampleHead("\x00\x72\x61\x50\x04\x00\x00\x00\x00", 9);
@@ -56,55 +49,8 @@ const std::string kBadSource = "class CfgTest\r\n{\r\n\tspeed 1;\r\n};\r\n";
 const std::string kBadStatus = "Error on property speed - CfgTest";
 const std::string kGoodSource = "class A\r\n{\r\n\tx = 1;\r\n};\r\n";
 
-class VantrelcTest : public ::testing::Test {
+class VantrelcTest : public TCliFolder {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("vantrelc-") + info->name() + "-" +
-                           std::to_string(static_cast<long>(
-#ifdef _WIN32
-                               GetCurrentProcessId()
-#else
-                               getpid()
-#endif
-                                   ));
-        root_ = fs::temp_directory_path() / name;
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "work");
-        fs::create_directories(root_ / "io");
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        for (auto& entry : fs::recursive_directory_iterator(root_, ec))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
-
-    fs::path Path(const std::string& relative) const { return root_ / "work" / relative; }
-
-    void Write(const std::string& relative, const std::string& bytes) const
-    {
-        fs::create_directories(Path(relative).parent_path());
-        std::ofstream out(Path(relative), std::ios::binary);
-        out << bytes;
-    }
-
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(Path(relative), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    bool Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
-
-    TProcessResult Run(const std::vector<std::string>& args, bool unprivileged = false) const
-    {
-        return RunVantrelc(args, {root_ / "work", root_ / "io", unprivileged});
-    }
-
     void WriteExample(const std::string& relative) const
     {
         std::ifstream in(HostPath(VANTREL_EXAMPLES) / "test.cpp", std::ios::binary);
@@ -112,8 +58,6 @@ protected:
         ASSERT_FALSE(text.empty());
         Write(relative, text);
     }
-
-    fs::path root_;
 };
 
 // ---- converting --------------------------------------------------------------------------

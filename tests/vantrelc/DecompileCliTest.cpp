@@ -1,60 +1,17 @@
 // vantrelc -d as its users meet it: texts beside the .bin files, -o, --force, --lossy,
 // --check, refusals, and exit statuses.
-#include "RunProcess.h"
+#include "CliFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
 
-class DecompileCli : public ::testing::Test {
+class DecompileCli : public TCliFolder {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-#ifdef _WIN32
-        const long pid = static_cast<long>(GetCurrentProcessId());
-#else
-        const long pid = static_cast<long>(getpid());
-#endif
-        root_ = fs::temp_directory_path() / ("vantrelc-d-" + std::string(info->name()) + "-" + std::to_string(pid));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "work");
-        fs::create_directories(root_ / "io");
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path Path(const std::string& relative) const { return root_ / "work" / relative; }
-    void Write(const std::string& relative, const std::string& bytes) const
-    {
-        fs::create_directories(Path(relative).parent_path());
-        std::ofstream(Path(relative), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(Path(relative), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    bool Exists(const std::string& relative) const { return fs::exists(Path(relative)); }
-    TProcessResult Run(const std::vector<std::string>& args) const
-    {
-        return RunVantrelc(args, {root_ / "work", root_ / "io", false});
-    }
     // Compiles a source with vantrelc itself and gives the .bin's bytes.
     std::string Compiled(const std::string& relative, const std::string& source)
     {
@@ -63,7 +20,6 @@ protected:
         std::string bin = relative.substr(0, relative.size() - 4) + ".bin";
         return Read(bin);
     }
-    fs::path root_;
 };
 
 const std::string kSource = "#define N 3\r\nclass A: B\r\n{\r\n\tx = 1.5;\r\n\ts = \"q\"\"\";\r\n};\r\n";
@@ -76,7 +32,7 @@ TEST_F(DecompileCli, RoundTripBesideTheBin)
     fs::remove(Path("cfg/a.cpp"));
     TProcessResult r = Run({"-d", "cfg/a.bin"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(r.Out, "cfg/a.bin: written to cfg" + std::string(fs::path::preferred_separator == '\\' ? "\\" : "/") +
+    EXPECT_EQ(r.Out, "cfg/a.bin: written to cfg" + kSep +
                          "a.cpp\n");
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(Read("cfg/a.cpp"), "#define N 3\r\n\r\nclass A: B\r\n{\r\n\tx = 1.5;\r\n\ts = \"q\"\"\";\r\n};\r\n");

@@ -1,16 +1,11 @@
 // vantrelc and lenient reading: warning lines on standard error, the options that turn
 // them off or into errors, and --plain.
-#include "RunProcess.h"
+#include "CliFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,31 +15,7 @@ const std::string kLenientWarnings = "a.cpp:3:9: warning: read \"Big Gun\" as on
                                      "a.cpp:4:10: warning: read 10000000000 as the float 1e+10\n"
                                      "a.cpp:5:3: warning: skipped a stray \";\"\n";
 
-class VantrelcLenientTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("vantrelc-lenient-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(root_ / "work");
-        fs::create_directories(root_ / "io");
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(root_ / "work" / name, std::ios::binary) << bytes;
-    }
-    bool Exists(const std::string& name) const { return fs::exists(root_ / "work" / name); }
-    TProcessResult Run(const std::vector<std::string>& args) const
-    {
-        return RunVantrelc(args, {root_ / "work", root_ / "io", false});
-    }
-    fs::path root_;
-};
+class VantrelcLenientTest : public TCliFolder {};
 
 } // namespace
 

@@ -1,63 +1,18 @@
 // vantrelc with the preprocessing stage: -E, -I, -D, --plain, and error lines that point into
 // the file that holds the fault, with the way it was included, a snippet and hints.
-#include "RunProcess.h"
+#include "CliFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 namespace {
 
-#ifdef _WIN32
-const std::string kSep = "\\";
-#else
-const std::string kSep = "/";
-#endif
-
-class PreprocessCliTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-#ifdef _WIN32
-        const long pid = static_cast<long>(GetCurrentProcessId());
-#else
-        const long pid = static_cast<long>(getpid());
-#endif
-        root_ = fs::temp_directory_path() / (std::string("vantrelc-pp-") + info->name() + "-" + std::to_string(pid));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "work");
-        fs::create_directories(root_ / "io");
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void Write(const std::string& relative, const std::string& bytes) const
-    {
-        fs::create_directories((root_ / "work" / relative).parent_path());
-        std::ofstream(root_ / "work" / relative, std::ios::binary) << bytes;
-    }
-    bool Exists(const std::string& relative) const { return fs::exists(root_ / "work" / relative); }
-    TProcessResult Run(const std::vector<std::string>& args) const
-    {
-        return RunVantrelc(args, {root_ / "work", root_ / "io", false});
-    }
-    fs::path root_;
-};
+class PreprocessCliTest : public TCliFolder {};
 
 } // namespace
 
