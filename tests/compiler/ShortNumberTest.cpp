@@ -1,6 +1,7 @@
 // The short-number scan inside a longer text, where it reads eight bytes at a time, against
 // the full readers on the token it claims to have read.
 #include "vantrel/compiler/Numbers.h"
+#include "vantrel/compiler/ShortNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,37 @@ TEST(ShortNumberScan, WhatItReadsTheFullReadersReadAlike)
             }
         }
     }
+}
+
+// The quick scan of the loops, which takes the commonest forms without looking at the end
+// of the text, reads every token as the short scan does: the same length, kind and bits,
+// or both give the token up.
+TEST(ShortNumberScan, QuickScanReadsAsTheShortScan)
+{
+    std::mt19937 rng(2212);
+    int taken = 0;
+    for (int whole = 0; whole <= 9; ++whole) {
+        for (int fraction = -1; fraction <= 9; ++fraction) {
+            for (int round = 0; round < 40; ++round) {
+                std::string token = round % 3 == 0 ? "-" : round % 3 == 1 ? "" : "+";
+                token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
+                if (fraction >= 0) token += '.' + (round % 7 == 0 ? std::string(static_cast<std::size_t>(fraction), '0') : Digits(rng, fraction));
+                if (round % 5 == 0) token += (round % 2 ? "e-" : "E+") + std::to_string(rng() % 40);
+                const char* const tails[] = {",", "e5", "E", ".5", "x", "}", " "};
+                const std::string text = token + tails[round % 7] + std::string(64, ' ');
+                const char* const begin = text.data();
+                const char* const end = begin + text.size();
+                const vantrel::TShortNumber shortScan = vantrel::detail::ScanShortNumberAt(begin, end);
+                std::uint8_t kind = 0;
+                std::uint32_t bits = 0;
+                const char* const quickEnd = vantrel::detail::QuickNumberAt(begin, end, kind, bits);
+                ASSERT_EQ(quickEnd ? static_cast<std::size_t>(quickEnd - begin) : 0, shortScan.Used) << text;
+                if (!quickEnd) continue;
+                ++taken;
+                EXPECT_EQ(kind, shortScan.Number.IsFloat ? 1 : 2) << text;
+                EXPECT_EQ(bits, shortScan.Number.Bits) << text;
+            }
+        }
+    }
+    EXPECT_GT(taken, 2000);
 }

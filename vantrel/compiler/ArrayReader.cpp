@@ -133,10 +133,23 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
         const char c = text[pos];
         std::int32_t next;
         if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
-            const TShortNumber n = ScanShortNumberAt(text + pos, text + length);
-            next = pos + static_cast<std::int32_t>(n.Used);
-            if (n.Used == 0 || !(kCharClass[static_cast<unsigned char>(text[next])] & kDelimiter)) break;
-            s.Out.PutKind32(n.Number.IsFloat ? 1 : 2, n.Number.Bits);
+            std::uint8_t kind;
+            std::uint32_t bits;
+            // The token ends at the next delimiter, which the index finds in a few steps;
+            // the scan only has to agree. Then the position of the next element does not
+            // wait for the digits to be read.
+            next = NextSet<&TBlockBits::Delimiter>(s.Index, text, length, pos + 1);
+            if (QuickNumberAt(text + pos, text + length, kind, bits) != text + next) break;
+            // the common ", " after it
+            if (text[next] == ',' && text[next + 1] == ' ' && !(kCharClass[static_cast<unsigned char>(text[next + 2])] & kBlank) &&
+                text[next + 2] != '/') {
+                s.Out.PutKind32(kind, bits);
+                ++count;
+                pos = next + 2;
+                if (text[pos] == '}') break;
+                continue;
+            }
+            s.Out.PutKind32(kind, bits);
         } else if (c == '"') {
             const std::int32_t close = NextSet<&TBlockBits::Quote>(s.Index, text, length, pos + 1);
             if (close >= quickEnd) break;

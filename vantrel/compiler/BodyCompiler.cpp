@@ -137,12 +137,14 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     if (start >= quickEnd) return false;
     const char c = text[start];
     std::int32_t end;
-    TShortNumber number{};
+    std::uint8_t kind = 0;
+    std::uint32_t bits = 0;
     std::string_view value;
     if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
-        number = ScanShortNumberAt(text + start, text + s.Length);
-        end = start + static_cast<std::int32_t>(number.Used);
-        if (number.Used == 0 || !(kCharClass[static_cast<unsigned char>(text[end])] & kDelimiter)) return false;
+        const char* const numberEnd = QuickNumberAt(text + start, text + s.Length, kind, bits);
+        if (!numberEnd) return false;
+        end = static_cast<std::int32_t>(numberEnd - text);
+        if (!(kCharClass[static_cast<unsigned char>(text[end])] & kDelimiter)) return false;
     } else if (c == '"') {
         end = NextSet<&TBlockBits::Quote>(s.Index, text, s.Length, start + 1);
         if (end >= quickEnd) return false;
@@ -168,9 +170,9 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
         const TInterned r = s.Conv.NameTable.InternName(value);
         s.Out.PutRef(r.Ref, r.FirstUse, value);
     } else {
-        s.Out.Put2(1, number.Number.IsFloat ? 1 : 2);
+        s.Out.Put2(1, kind);
         WriteNameRef(s, name, ref);
-        s.Out.Put32(number.Number.Bits);
+        s.Out.Put32(bits);
     }
     pos = QuickBlanks(s, end);
     if (pos < s.Length && text[pos] == ';') ++pos;

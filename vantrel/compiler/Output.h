@@ -7,6 +7,7 @@
 #include "CompactInt.h"
 #include "ConversionHost.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,10 +44,16 @@ public:
     // A kind byte and a little-endian 32-bit value: a number.
     void PutKind32(std::uint8_t kind, std::uint32_t v)
     {
-        Room(5);
+        Room(8);
         std::uint8_t* p = at_;
-        p[0] = kind;
-        Store32(p + 1, v);
+        if constexpr (std::endian::native == std::endian::little) {
+            // one store; the three bytes past the value are room made, written over later
+            const std::uint64_t both = kind | (std::uint64_t{v} << 8);
+            std::memcpy(p, &both, 8);
+        } else {
+            p[0] = kind;
+            Store32(p + 1, v);
+        }
         at_ = p + 5;
     }
     void Put32(std::uint32_t v)
