@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
 using vantrel::ParseNumberToken;
 using vantrel::ScanShortNumber;
@@ -92,7 +93,7 @@ TEST(ShortNumberScan, WhatItReadsTheFullReadersReadAlike)
 TEST(ShortNumberScan, QuickScanReadsAsTheShortScan)
 {
     std::mt19937 rng(2212);
-    int taken = 0;
+    int taken = 0, takenWhole = 0;
     for (int whole = 0; whole <= 9; ++whole) {
         for (int fraction = -1; fraction <= 9; ++fraction) {
             for (int round = 0; round < 40; ++round) {
@@ -100,6 +101,7 @@ TEST(ShortNumberScan, QuickScanReadsAsTheShortScan)
                 token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
                 if (fraction >= 0) token += '.' + (round % 7 == 0 ? std::string(static_cast<std::size_t>(fraction), '0') : Digits(rng, fraction));
                 if (round % 5 == 0) token += (round % 2 ? "e-" : "E+") + std::to_string(rng() % 40);
+                if (round % 5 == 2) token += (round % 3 ? "e" : "E-") + std::to_string(rng() % 120);
                 const char* const tails[] = {",", "e5", "E", ".5", "x", "}", " "};
                 const std::string text = token + tails[round % 7] + std::string(64, ' ');
                 const char* const begin = text.data();
@@ -109,12 +111,27 @@ TEST(ShortNumberScan, QuickScanReadsAsTheShortScan)
                 std::uint32_t bits = 0;
                 const char* const quickEnd = vantrel::detail::QuickNumberAt(begin, end, kind, bits);
                 ASSERT_EQ(quickEnd ? static_cast<std::size_t>(quickEnd - begin) : 0, shortScan.Used) << text;
-                if (!quickEnd) continue;
-                ++taken;
-                EXPECT_EQ(kind, shortScan.Number.IsFloat ? 1 : 2) << text;
-                EXPECT_EQ(bits, shortScan.Number.Bits) << text;
+                if (quickEnd) {
+                    ++taken;
+                    EXPECT_EQ(kind, shortScan.Number.IsFloat ? 1 : 2) << text;
+                    EXPECT_EQ(bits, shortScan.Number.Bits) << text;
+                }
+                // told where the token ends (its first delimiter), the scan takes it exactly
+                // when the short scan reads it to there
+                const char* tokenEnd = begin + 1;
+                while (std::string_view(" \t\r\n=[:{,;}/").find(*tokenEnd) == std::string_view::npos) ++tokenEnd;
+                const bool whole = shortScan.Used == static_cast<std::size_t>(tokenEnd - begin);
+                kind = 0;
+                bits = 0;
+                ASSERT_EQ(vantrel::detail::QuickNumberIn(begin, end, tokenEnd, kind, bits), whole) << text;
+                if (whole) {
+                    ++takenWhole;
+                    EXPECT_EQ(kind, shortScan.Number.IsFloat ? 1 : 2) << text;
+                    EXPECT_EQ(bits, shortScan.Number.Bits) << text;
+                }
             }
         }
     }
     EXPECT_GT(taken, 2000);
+    EXPECT_GT(takenWhole, 1000);
 }

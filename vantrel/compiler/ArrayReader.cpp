@@ -139,7 +139,7 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
             // the scan only has to agree. Then the position of the next element does not
             // wait for the digits to be read.
             next = NextSet<&TBlockBits::Delimiter>(s.Index, text, length, pos + 1);
-            if (QuickNumberAt(text + pos, text + length, kind, bits) != text + next) break;
+            if (!QuickNumberIn(text + pos, text + length, text + next, kind, bits)) break;
             // the common ", " after it
             if (text[next] == ',' && text[next + 1] == ' ' && !(kCharClass[static_cast<unsigned char>(text[next + 2])] & kBlank) &&
                 text[next + 2] != '/') {

@@ -228,4 +228,65 @@ VANTREL_HOT_INLINE const char* QuickNumberAt(const char* const begin, const char
     return n.Used ? begin + n.Used : nullptr;
 }
 
+// The same where the caller knows where the token ends (at its first delimiter): true when
+// the number at begin is read and ends exactly at tokenEnd, as ScanShortNumberAt would read
+// it. Knowing the end, the short float takes a small exponent here too (5.188e-1).
+VANTREL_HOT_INLINE bool QuickNumberIn(const char* const begin, const char* const end, const char* const tokenEnd,
+                                      std::uint8_t& kind, std::uint32_t& bits)
+{
+    const bool negative = *begin == '-';
+    const char* const p = begin + negative;
+    const std::ptrdiff_t length = tokenEnd - p;
+    const std::uint64_t x = Load8(p);
+    const int wholeDigits = LeadingDigits(x);
+    if (wholeDigits == length && length > 0 && length < 8) {
+        const auto whole = static_cast<std::uint32_t>(DigitsValue(x, wholeDigits));
+        kind = 2;
+        bits = negative ? 0 - whole : whole;
+        return true;
+    }
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+    if (wholeDigits < 7 && static_cast<char>(x >> (8 * wholeDigits)) == '.') {
+        const std::uint64_t below = wholeDigits ? ~std::uint64_t{0} >> (64 - 8 * wholeDigits) : 0;
+        const std::uint64_t joined = (x & below) | ((x >> 8) & ~below);
+        const int allDigits = LeadingDigits(joined);
+        const char* const mantissaEnd = p + allDigits + 1;
+        // below 10^6, so exactly a single; a zero keeps to the full readers, as there
+        const auto digits = allDigits > 0 ? static_cast<std::uint32_t>(DigitsValue(joined, allDigits)) : 0;
+        if (allDigits < 7 && digits != 0) {
+            if (mantissaEnd == tokenEnd) {
+                const float v = static_cast<float>(digits) / kPow10Single[allDigits - wholeDigits];
+                kind = 1;
+                bits = std::bit_cast<std::uint32_t>(v) | (negative ? 0x80000000u : 0);
+                return true;
+            }
+            if ((*mantissaEnd | 0x20) == 'e') {
+                // an exponent of one or two digits, with an optional sign
+                const char* q = mantissaEnd + 1;
+                const bool expNegative = *q == '-';
+                q += *q == '-' || *q == '+';
+                const std::ptrdiff_t n = tokenEnd - q;
+                const int d0 = q[0] - '0', d1 = q[1] - '0';
+                if ((n == 1 && static_cast<unsigned>(d0) < 10) ||
+                    (n == 2 && static_cast<unsigned>(d0) < 10 && static_cast<unsigned>(d1) < 10)) {
+                    const int e = n == 1 ? d0 : d0 * 10 + d1;
+                    const std::int64_t exponent = wholeDigits - allDigits + (expNegative ? -e : e);
+                    auto converted = SingleFastPath(negative, digits, exponent);
+                    if (!converted) converted = DoubleFastPath(negative, digits, exponent);
+                    if (converted) {
+                        kind = 1;
+                        bits = *converted;
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+#endif
+    const TShortNumber n = ScanShortNumberAt(begin, end);
+    kind = n.Number.IsFloat ? 1 : 2;
+    bits = n.Number.Bits;
+    return n.Used == static_cast<std::size_t>(tokenEnd - begin);
+}
+
 } // namespace vantrel::detail
