@@ -87,51 +87,45 @@ TEST(ShortNumberScan, WhatItReadsTheFullReadersReadAlike)
     }
 }
 
-// The quick scan of the loops, which takes the commonest forms without looking at the end
-// of the text, reads every token as the short scan does: the same length, kind and bits,
-// or both give the token up.
+// The quick scan of the loops, told where the token ends (its first delimiter), takes a
+// token exactly when the short scan reads it to there, with the same kind and bits.
 TEST(ShortNumberScan, QuickScanReadsAsTheShortScan)
 {
+    int taken = 0;
+    const auto check = [&taken](const std::string& token, const std::string& tail) {
+        const std::string text = token + tail + std::string(64, ' ');
+        const char* const begin = text.data();
+        const char* const end = begin + text.size();
+        const vantrel::TShortNumber shortScan = vantrel::detail::ScanShortNumberAt(begin, end);
+        const char* tokenEnd = begin + 1;
+        while (std::string_view(" \t\r\n=[:{,;}/").find(*tokenEnd) == std::string_view::npos) ++tokenEnd;
+        const bool whole = shortScan.Used == static_cast<std::size_t>(tokenEnd - begin);
+        std::uint8_t kind = 0;
+        std::uint32_t bits = 0;
+        ASSERT_EQ(vantrel::detail::QuickNumberIn(begin, end, tokenEnd, kind, bits), whole) << text;
+        if (!whole) return;
+        ++taken;
+        EXPECT_EQ(kind, shortScan.Number.IsFloat ? 1 : 2) << text;
+        EXPECT_EQ(bits, shortScan.Number.Bits) << text;
+    };
+    for (const char* token : {"2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "99999999",
+                              "-12345678", "0000000001", "1234567", "0.5e10", "0.5e11", "9.99999e-10", "1.0e+38",
+                              "3.4e38", "1.5e-45", "0.0", "-0.0e1", "0e5", ".5", "5.", "-.5e-1"})
+        check(token, ",");
     std::mt19937 rng(2212);
-    int taken = 0, takenWhole = 0;
-    for (int whole = 0; whole <= 9; ++whole) {
+    for (int whole = 0; whole <= 11; ++whole) {
         for (int fraction = -1; fraction <= 9; ++fraction) {
             for (int round = 0; round < 40; ++round) {
                 std::string token = round % 3 == 0 ? "-" : round % 3 == 1 ? "" : "+";
                 token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
-                if (fraction >= 0) token += '.' + (round % 7 == 0 ? std::string(static_cast<std::size_t>(fraction), '0') : Digits(rng, fraction));
+                if (fraction >= 0)
+                    token += '.' + (round % 7 == 0 ? std::string(static_cast<std::size_t>(fraction), '0') : Digits(rng, fraction));
                 if (round % 5 == 0) token += (round % 2 ? "e-" : "E+") + std::to_string(rng() % 40);
                 if (round % 5 == 2) token += (round % 3 ? "e" : "E-") + std::to_string(rng() % 120);
                 const char* const tails[] = {",", "e5", "E", ".5", "x", "}", " "};
-                const std::string text = token + tails[round % 7] + std::string(64, ' ');
-                const char* const begin = text.data();
-                const char* const end = begin + text.size();
-                const vantrel::TShortNumber shortScan = vantrel::detail::ScanShortNumberAt(begin, end);
-                std::uint8_t kind = 0;
-                std::uint32_t bits = 0;
-                const char* const quickEnd = vantrel::detail::QuickNumberAt(begin, end, kind, bits);
-                ASSERT_EQ(quickEnd ? static_cast<std::size_t>(quickEnd - begin) : 0, shortScan.Used) << text;
-                if (quickEnd) {
-                    ++taken;
-                    EXPECT_EQ(kind, shortScan.Number.IsFloat ? 1 : 2) << text;
-                    EXPECT_EQ(bits, shortScan.Number.Bits) << text;
-                }
-                // told where the token ends (its first delimiter), the scan takes it exactly
-                // when the short scan reads it to there
-                const char* tokenEnd = begin + 1;
-                while (std::string_view(" \t\r\n=[:{,;}/").find(*tokenEnd) == std::string_view::npos) ++tokenEnd;
-                const bool whole = shortScan.Used == static_cast<std::size_t>(tokenEnd - begin);
-                kind = 0;
-                bits = 0;
-                ASSERT_EQ(vantrel::detail::QuickNumberIn(begin, end, tokenEnd, kind, bits), whole) << text;
-                if (whole) {
-                    ++takenWhole;
-                    EXPECT_EQ(kind, shortScan.Number.IsFloat ? 1 : 2) << text;
-                    EXPECT_EQ(bits, shortScan.Number.Bits) << text;
-                }
+                check(token, tails[round % 7]);
             }
         }
     }
-    EXPECT_GT(taken, 2000);
-    EXPECT_GT(takenWhole, 1000);
+    EXPECT_GT(taken, 1500);
 }

@@ -3,6 +3,9 @@
 #include "Numbers.h"
 #include "Scanner.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vantrel::detail {
 
 namespace {
@@ -98,14 +101,21 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
     }
 }
 
+// ", " and then a byte with nothing to skip: the common separator, in one load and two
+// tests. Three bytes must be readable at p.
+inline bool PlainCommaSpace(const char* p)
+{
+    constexpr std::uint16_t kCommaSpace = std::endian::native == std::endian::little ? ',' | ' ' << 8 : ' ' | ',' << 8;
+    std::uint16_t two;
+    std::memcpy(&two, p, 2);
+    return two == kCommaSpace && !(kCharClass[static_cast<unsigned char>(p[2])] & kSkipStart);
+}
+
 // Blanks, comments and one optional "," after an element ending at pos, as the element
 // loop reads them; the common ", " before the next element in one step.
 inline std::int32_t QuickSeparator(TCompileState& s, const char* text, std::int32_t length, std::int32_t pos)
 {
-    if (pos + 2 < length && text[pos] == ',' && text[pos + 1] == ' ') {
-        const char next = text[pos + 2];
-        if (!(kCharClass[static_cast<unsigned char>(next)] & kBlank) && next != '/') return pos + 2;
-    }
+    if (pos + 2 < length && PlainCommaSpace(text + pos)) return pos + 2;
     s.Pos = pos;
     SkipListBlanks(s);
     if (Peek(s) == ',') {
@@ -141,8 +151,7 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
             next = NextSet<&TBlockBits::Delimiter>(s.Index, text, length, pos + 1);
             if (!QuickNumberIn(text + pos, text + length, text + next, kind, bits)) break;
             // the common ", " after it
-            if (text[next] == ',' && text[next + 1] == ' ' && !(kCharClass[static_cast<unsigned char>(text[next + 2])] & kBlank) &&
-                text[next + 2] != '/') {
+            if (PlainCommaSpace(text + next)) {
                 s.Out.PutKind32(kind, bits);
                 ++count;
                 pos = next + 2;

@@ -141,10 +141,9 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     std::uint32_t bits = 0;
     std::string_view value;
     if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
-        const char* const numberEnd = QuickNumberAt(text + start, text + s.Length, kind, bits);
-        if (!numberEnd) return false;
-        end = static_cast<std::int32_t>(numberEnd - text);
-        if (!(kCharClass[static_cast<unsigned char>(text[end])] & kDelimiter)) return false;
+        // the token ends at the next delimiter (found in the index); the scan must agree
+        end = NextSet<&TBlockBits::Delimiter>(s.Index, text, s.Length, start + 1);
+        if (!QuickNumberIn(text + start, text + s.Length, text + end, kind, bits)) return false;
     } else if (c == '"') {
         end = NextSet<&TBlockBits::Quote>(s.Index, text, s.Length, start + 1);
         if (end >= quickEnd) return false;

@@ -22,13 +22,15 @@ namespace vantrel::detail {
 enum : std::uint8_t {
     kBlank = 1,      // TAB LF CR space: skipped between tokens
     kDelimiter = 2,  // ends a bare token
-    kNumberStart = 4 // a digit, '-' or '.': the value is a number
+    kNumberStart = 4, // a digit, '-' or '.': the value is a number
+    kSkipStart = 8    // a blank or '/': skipping between tokens has work to do
 };
 
 constexpr std::array<std::uint8_t, 256> MakeCharClasses()
 {
     std::array<std::uint8_t, 256> t{};
-    for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] |= kBlank | kDelimiter;
+    for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] |= kBlank | kDelimiter | kSkipStart;
+    t['/'] |= kSkipStart;
     for (unsigned char c : {'=', '[', ':', '{', ',', ';', '}', '/'}) t[c] |= kDelimiter;
     for (unsigned char c = '0'; c <= '9'; ++c) t[c] |= kNumberStart;
     t['-'] |= kNumberStart;

@@ -183,54 +183,11 @@ VANTREL_HOT_INLINE TShortNumber ScanShortNumberAt(const char* const begin, const
     return FinishShortFloat(begin, p, end, negative, digits, exponent);
 }
 
-// The commonest numbers, with at least 64 bytes readable from begin: an integer of up to
-// seven digits, or up to six digits around a '.' with no exponent, read with no check of
-// the text's end and converted in one single-precision division. Everything else goes to
-// ScanShortNumberAt, whose readings these are. The end of the token, with its kind (1
-// float, 2 integer) and bits, or nullptr when the token needs the full readers; the caller
-// checks that the token really ends there.
-VANTREL_HOT_INLINE const char* QuickNumberAt(const char* const begin, const char* const end, std::uint8_t& kind,
-                                             std::uint32_t& bits)
-{
-    const bool negative = *begin == '-';
-    const char* const p = begin + negative;
-    const std::uint64_t x = Load8(p);
-    const int wholeDigits = LeadingDigits(x);
-    const char after = static_cast<char>(x >> (8 * (wholeDigits & 7)));
-    if (wholeDigits < 8 && after != '.') {
-        if (wholeDigits > 0) {
-            const auto whole = static_cast<std::uint32_t>(DigitsValue(x, wholeDigits));
-            kind = 2;
-            bits = negative ? 0 - whole : whole;
-            return p + wholeDigits;
-        }
-    } else if (wholeDigits < 7) {
-#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
-        const std::uint64_t below = wholeDigits ? ~std::uint64_t{0} >> (64 - 8 * wholeDigits) : 0;
-        const std::uint64_t joined = (x & below) | ((x >> 8) & ~below);
-        const int allDigits = LeadingDigits(joined);
-        const char* const tokenEnd = p + allDigits + 1;
-        // below 10^6, so exactly a single; a zero keeps to the full readers, as there
-        if (allDigits > 0 && allDigits < 7 && (*tokenEnd | 0x20) != 'e') {
-            const auto digits = static_cast<std::uint32_t>(DigitsValue(joined, allDigits));
-            if (digits != 0) {
-                const float v = static_cast<float>(digits) / kPow10Single[allDigits - wholeDigits];
-                kind = 1;
-                bits = std::bit_cast<std::uint32_t>(v) | (negative ? 0x80000000u : 0);
-                return tokenEnd;
-            }
-        }
-#endif
-    }
-    const TShortNumber n = ScanShortNumberAt(begin, end);
-    kind = n.Number.IsFloat ? 1 : 2;
-    bits = n.Number.Bits;
-    return n.Used ? begin + n.Used : nullptr;
-}
-
-// The same where the caller knows where the token ends (at its first delimiter): true when
-// the number at begin is read and ends exactly at tokenEnd, as ScanShortNumberAt would read
-// it. Knowing the end, the short float takes a small exponent here too (5.188e-1).
+// The commonest numbers of the quick loops, with at least 64 bytes readable from begin and
+// the end of the token (its first delimiter) known: an integer of up to ten digits, or up
+// to six digits around a '.' with an optional exponent of one or two digits. True when the
+// number at begin ends exactly at tokenEnd, with its kind (1 float, 2 integer) and bits as
+// ScanShortNumberAt reads them; the rarer forms go to ScanShortNumberAt itself.
 VANTREL_HOT_INLINE bool QuickNumberIn(const char* const begin, const char* const end, const char* const tokenEnd,
                                       std::uint8_t& kind, std::uint32_t& bits)
 {
@@ -244,6 +201,19 @@ VANTREL_HOT_INLINE bool QuickNumberIn(const char* const begin, const char* const
         kind = 2;
         bits = negative ? 0 - whole : whole;
         return true;
+    }
+    if (wholeDigits == 8 && length <= 10) {
+        // eight to ten digits: a second load, and the range of a 32-bit integer
+        const int rest = static_cast<int>(length) - 8;
+        const std::uint64_t y = Load8(p + 8);
+        if (LeadingDigits(y) >= rest) {
+            const std::uint64_t whole = DigitsValue(x, 8) * kPow10Int[rest] + (rest ? DigitsValue(y, rest) : 0);
+            if (whole <= (negative ? 2147483648ull : 2147483647ull)) {
+                kind = 2;
+                bits = static_cast<std::uint32_t>(negative ? 0 - whole : whole);
+                return true;
+            }
+        }
     }
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
     if (wholeDigits < 7 && static_cast<char>(x >> (8 * wholeDigits)) == '.') {
