@@ -61,3 +61,25 @@ TEST(ReplacingFile, AFolderInTheWayIsAnError)
     EXPECT_THROW(TReplacingFile(dir.File("d.cpp")), TFileError);
     EXPECT_EQ(dir.Count(), 1u);
 }
+
+// Written in uneven pieces across the steps in which the file is sent on to the disk, a
+// file of several megabytes arrives whole and in order.
+TEST(ReplacingFile, ALargeFileInUnevenPiecesArrivesWhole)
+{
+    TTempFolder dir;
+    const std::string target = dir.Write("big.bin", "old");
+    std::string bytes(std::size_t{13} << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    {
+        TReplacingFile out(target);
+        std::size_t at = 0;
+        for (std::size_t piece : {std::size_t{1}, std::size_t{5} << 20, (std::size_t{3} << 20) + 7, std::size_t{4096}}) {
+            out.Write(std::string_view(bytes).substr(at, piece));
+            at += piece;
+        }
+        out.Write(std::string_view(bytes).substr(at));
+        out.Commit();
+    }
+    EXPECT_TRUE(TTempFolder::Read(target) == bytes);
+    EXPECT_EQ(dir.Count(), 1u);
+}

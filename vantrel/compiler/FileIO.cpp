@@ -299,11 +299,16 @@ void TReplacingFile::Discard()
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
+// Written in pieces of this size, each piece's way to the disk is started at once (where the
+// system can), so that the flush at Commit finds most of the file already on its way.
+constexpr std::size_t kFlushStep = std::size_t{4} << 20;
+
 void TReplacingFile::Write(std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        const std::size_t want = std::min(bytes.size() - done, kFlushStep);
+        const ssize_t put = ::write(fd_, bytes.data() + done, want);
         if (put < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
@@ -311,6 +316,15 @@ void TReplacingFile::Write(std::string_view bytes)
             FailCreate(path_, SystemReason(error));
         }
         done += static_cast<std::size_t>(put);
+        written_ += static_cast<unsigned long long>(put);
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+        if (written_ - flushing_ >= kFlushStep) {
+            // only a start: a failure here shows again, and counts, at the flush in Commit
+            (void)::sync_file_range(fd_, static_cast<off_t>(flushing_), static_cast<off_t>(written_ - flushing_),
+                                    SYNC_FILE_RANGE_WRITE);
+            flushing_ = written_;
+        }
+#endif
     }
 }
 

@@ -82,6 +82,8 @@ private:
     int fd_ = -1;
     unsigned mode_ = 0;
     bool keepMode_ = false;
+    unsigned long long written_ = 0;  // bytes written so far
+    unsigned long long flushing_ = 0; // bytes whose write to the disk has been started
 #endif
     bool open_ = false;
 };
