@@ -403,7 +403,7 @@ TShortNumber detail::ScanShortNumberBytewise(const char* const begin, const char
     }
     if (p == end || *p != '.') {
         if (p == intBegin) return {};
-        if (digits > (negative ? 2147483648ull : 2147483647ull)) return {};
+        if (!detail::FitsInt32(digits, negative)) return {};
         return {static_cast<std::size_t>(p - begin), {false, true, static_cast<std::uint32_t>(negative ? 0 - digits : digits)}};
     }
     std::int64_t exponent = 0;

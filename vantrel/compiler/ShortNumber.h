@@ -102,8 +102,26 @@ inline int DigitRun16(const char* p, std::uint64_t& value)
     return 8 + m;
 }
 
-// The number at begin, or Used 0 when the token needs the full readers. The caller checks
-// that the token really ends where the scan stopped.
+// Whether digits read after an optional '-' make a 32-bit integer.
+inline bool FitsInt32(std::uint64_t whole, bool negative) { return whole <= (negative ? 2147483648ull : 2147483647ull); }
+
+// The eight bytes of x without the '.' that follows its first wholeDigits (0..8) digits: the
+// digits before and after it as one run.
+inline std::uint64_t WithoutDot(std::uint64_t x, int wholeDigits)
+{
+    const std::uint64_t below = wholeDigits ? ~std::uint64_t{0} >> (64 - 8 * wholeDigits) : 0;
+    return (x & below) | ((x >> 8) & ~below);
+}
+
+// digits x 10^exponent through the shortcuts, single precision first; nullopt where only
+// the full readers can settle it.
+inline std::optional<std::uint32_t> ShortFloatBits(bool negative, std::uint64_t digits, std::int64_t exponent)
+{
+    auto bits = SingleFastPath(negative, digits, exponent);
+    if (!bits) bits = DoubleFastPath(negative, digits, exponent);
+    return bits;
+}
+
 // The end of a short float, shared by both scans: an optional exponent of at most two
 // digits' worth after p, then the conversion of digits x 10^exponent through the shortcuts.
 // Used 0 when the full readers must settle it.
@@ -122,8 +140,7 @@ inline TShortNumber FinishShortFloat(const char* begin, const char* p, const cha
         exponent += expNegative ? -e : e;
     }
     if (digits == 0) return {};
-    auto bits = SingleFastPath(negative, digits, exponent);
-    if (!bits) bits = DoubleFastPath(negative, digits, exponent);
+    const auto bits = ShortFloatBits(negative, digits, exponent);
     if (!bits) return {};
     return {static_cast<std::size_t>(p - begin), {true, true, *bits}};
 }
@@ -134,7 +151,9 @@ inline TShortNumber FinishShortFloat(const char* begin, const char* p, const cha
 #define VANTREL_HOT_INLINE inline
 #endif
 
-// Inlined into the loops that read numbers: a call would cost a fifth of the scan.
+// The number at begin, or Used 0 when the token needs the full readers. The caller checks
+// that the token really ends where the scan stopped. Inlined into the loops that read
+// numbers: a call would cost a fifth of the scan.
 VANTREL_HOT_INLINE TShortNumber ScanShortNumberAt(const char* const begin, const char* const end)
 {
     // sign, 16 digits, '.', 16 digits: the widest reach of the loads below
@@ -155,8 +174,7 @@ VANTREL_HOT_INLINE TShortNumber ScanShortNumberAt(const char* const begin, const
     }
     // The common float: digits, '.', digits, all within the eight bytes. Without its '.'
     // the digits are one run, read in one step.
-    const std::uint64_t below = wholeDigits ? ~std::uint64_t{0} >> (64 - 8 * wholeDigits) : 0;
-    const std::uint64_t joined = (x & below) | ((x >> 8) & ~below);
+    const std::uint64_t joined = WithoutDot(x, wholeDigits);
     const int allDigits = wholeDigits < 8 ? LeadingDigits(joined) : 8;
     if (allDigits < 7 && allDigits > 0) {
         digits = DigitsValue(joined, allDigits);
@@ -169,7 +187,7 @@ VANTREL_HOT_INLINE TShortNumber ScanShortNumberAt(const char* const begin, const
         p += longWhole;
         if (*p != '.') {
             if (longWhole == 0 || longWhole > 10) return {};
-            if (whole > (negative ? 2147483648ull : 2147483647ull)) return {};
+            if (!FitsInt32(whole, negative)) return {};
             return {static_cast<std::size_t>(p - begin), {false, true, static_cast<std::uint32_t>(negative ? 0 - whole : whole)}};
         }
         ++p;
@@ -208,7 +226,7 @@ VANTREL_HOT_INLINE bool QuickNumberIn(const char* const begin, const char* const
         const std::uint64_t y = Load8(p + 8);
         if (LeadingDigits(y) >= rest) {
             const std::uint64_t whole = DigitsValue(x, 8) * kPow10Int[rest] + (rest ? DigitsValue(y, rest) : 0);
-            if (whole <= (negative ? 2147483648ull : 2147483647ull)) {
+            if (FitsInt32(whole, negative)) {
                 kind = 2;
                 bits = static_cast<std::uint32_t>(negative ? 0 - whole : whole);
                 return true;
@@ -217,14 +235,14 @@ VANTREL_HOT_INLINE bool QuickNumberIn(const char* const begin, const char* const
     }
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
     if (wholeDigits < 7 && static_cast<char>(x >> (8 * wholeDigits)) == '.') {
-        const std::uint64_t below = wholeDigits ? ~std::uint64_t{0} >> (64 - 8 * wholeDigits) : 0;
-        const std::uint64_t joined = (x & below) | ((x >> 8) & ~below);
+        const std::uint64_t joined = WithoutDot(x, wholeDigits);
         const int allDigits = LeadingDigits(joined);
         const char* const mantissaEnd = p + allDigits + 1;
         // below 10^6, so exactly a single; a zero keeps to the full readers, as there
         const auto digits = allDigits > 0 ? static_cast<std::uint32_t>(DigitsValue(joined, allDigits)) : 0;
         if (allDigits < 7 && digits != 0) {
             if (mantissaEnd == tokenEnd) {
+                // SingleFastPath without its range checks, which these digits always pass
                 const float v = static_cast<float>(digits) / kPow10Single[allDigits - wholeDigits];
                 kind = 1;
                 bits = std::bit_cast<std::uint32_t>(v) | (negative ? 0x80000000u : 0);
@@ -240,10 +258,7 @@ VANTREL_HOT_INLINE bool QuickNumberIn(const char* const begin, const char* const
                 if ((n == 1 && static_cast<unsigned>(d0) < 10) ||
                     (n == 2 && static_cast<unsigned>(d0) < 10 && static_cast<unsigned>(d1) < 10)) {
                     const int e = n == 1 ? d0 : d0 * 10 + d1;
-                    const std::int64_t exponent = wholeDigits - allDigits + (expNegative ? -e : e);
-                    auto converted = SingleFastPath(negative, digits, exponent);
-                    if (!converted) converted = DoubleFastPath(negative, digits, exponent);
-                    if (converted) {
+                    if (const auto converted = ShortFloatBits(negative, digits, wholeDigits - allDigits + (expNegative ? -e : e))) {
                         kind = 1;
                         bits = *converted;
                         return true;
