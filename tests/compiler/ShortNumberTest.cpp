@@ -1,13 +1,13 @@
 // The short-number scan inside a longer text, where it reads eight bytes at a time, against
 // the full readers on the token it claims to have read.
 #include "vantrel/compiler/Numbers.h"
+#include "vantrel/compiler/Scanner.h"
 #include "vantrel/compiler/ShortNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-#include <string_view>
 
 using vantrel::ParseNumberToken;
 using vantrel::ScanShortNumber;
@@ -20,6 +20,15 @@ std::string Digits(std::mt19937& rng, int n)
     std::string s;
     for (int i = 0; i < n; ++i) s += static_cast<char>('0' + rng() % 10);
     return s;
+}
+
+// The start of a generated token: a sign by round ("-", none, "+"), then `whole` digits,
+// all zeros every fourth round.
+std::string SignAndWhole(std::mt19937& rng, int round, int whole)
+{
+    std::string token = round % 3 == 0 ? "-" : round % 3 == 1 ? "" : "+";
+    token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
+    return token;
 }
 
 // Scans token + tail in a buffer with room after it, as the compiler sees a token.
@@ -63,8 +72,7 @@ TEST(ShortNumberScan, WhatItReadsTheFullReadersReadAlike)
     for (int whole = 0; whole <= 20; ++whole) {
         for (int fraction = -1; fraction <= 20; ++fraction) {
             for (int round = 0; round < 12; ++round) {
-                std::string token = round % 3 == 0 ? "-" : round % 3 == 1 ? "" : "+";
-                token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
+                std::string token = SignAndWhole(rng, round, whole);
                 if (fraction >= 0) {
                     token += '.';
                     token += Digits(rng, fraction);
@@ -98,7 +106,7 @@ TEST(ShortNumberScan, QuickScanReadsAsTheShortScan)
         const char* const end = begin + text.size();
         const vantrel::TShortNumber shortScan = vantrel::detail::ScanShortNumberAt(begin, end);
         const char* tokenEnd = begin + 1;
-        while (std::string_view(" \t\r\n=[:{,;}/").find(*tokenEnd) == std::string_view::npos) ++tokenEnd;
+        while (!(vantrel::detail::kCharClass[static_cast<unsigned char>(*tokenEnd)] & vantrel::detail::kDelimiter)) ++tokenEnd;
         const bool whole = shortScan.Used == static_cast<std::size_t>(tokenEnd - begin);
         std::uint8_t kind = 0;
         std::uint32_t bits = 0;
@@ -116,8 +124,7 @@ TEST(ShortNumberScan, QuickScanReadsAsTheShortScan)
     for (int whole = 0; whole <= 11; ++whole) {
         for (int fraction = -1; fraction <= 9; ++fraction) {
             for (int round = 0; round < 40; ++round) {
-                std::string token = round % 3 == 0 ? "-" : round % 3 == 1 ? "" : "+";
-                token += round % 4 == 0 ? std::string(static_cast<std::size_t>(whole), '0') : Digits(rng, whole);
+                std::string token = SignAndWhole(rng, round, whole);
                 if (fraction >= 0)
                     token += '.' + (round % 7 == 0 ? std::string(static_cast<std::size_t>(fraction), '0') : Digits(rng, fraction));
                 if (round % 5 == 0) token += (round % 2 ? "e-" : "E+") + std::to_string(rng() % 40);
