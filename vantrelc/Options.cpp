@@ -125,8 +125,9 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
 std::string UsageText()
 {
     return "Usage: vantrelc [options] PATH...\n"
-           "Converts source configs (.cpp) into binarized configs (.bin) beside them.\n"
-           "A PATH that is a folder stands for every .cpp file below it.\n"
+           "Converts source configs into binarized configs (NAME.bin beside them).\n"
+           "A PATH that is a file is read whatever its extension (config.cpp,\n"
+           "description.ext, a header); a folder stands for every .cpp file below it.\n"
            "\n"
            "Options:\n"
            "  -o FILE     write the binarized config to FILE (one source only)\n"
@@ -146,7 +147,8 @@ std::string UsageText()
            "  --no-warnings\n"
            "              do not show the warnings of lenient readings\n"
            "  -E          print the preprocessed text of the one source and stop\n"
-           "  -I DIR      search includes in DIR too (after the including file's folder)\n"
+           "  -I DIR      search includes in DIR too (after the folders of the including\n"
+           "              files, before the folders above the source)\n"
            "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
            "  --snippets  show the source line and hints of an error on standard error\n"
            "              (the default when standard error is a terminal)\n"

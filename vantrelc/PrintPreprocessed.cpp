@@ -30,7 +30,7 @@ int SourceFault(const std::string& path, std::string_view status, const vantrel:
 
 } // namespace
 
-int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, bool snippets)
+int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, bool snippets, bool showWarnings)
 {
     std::string bytes;
     try {
@@ -53,6 +53,10 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
         vantrel::TSilentHost quiet;
         vantrel::TByty out;
         if (converter.CompileText(source.Source.Text(), "e.bin", quiet, out)) source.Preprocessed.reset();
+    }
+    if (source.Preprocessed && showWarnings) {
+        for (const vantrel::TDiagnostic& d : source.Preprocessed->Warnings)
+            std::fputs((ErrorLines("warning: " + d.Text, d.Location, path, path) + "\n").c_str(), stderr);
     }
     if (source.Preprocessed && !source.Preprocessed->Error.empty())
         return SourceFault(path, source.Preprocessed->Error, source.Preprocessed->ErrorLocation, snippets);

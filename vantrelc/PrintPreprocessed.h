@@ -9,7 +9,8 @@
 namespace vantrelc {
 
 // Gives the exit status: 0 printed, 1 a fault of the source (said on standard error), 2 the
-// file could not be read.
-int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, bool snippets);
+// file could not be read. The stage's warnings go to standard error unless showWarnings is
+// false.
+int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, bool snippets, bool showWarnings);
 
 } // namespace vantrelc

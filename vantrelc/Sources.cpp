@@ -172,14 +172,19 @@ bool SameFile(const std::string& source, const std::string& target)
 void AddFile(const std::string& given, const std::string& native, const fs::file_status& status,
              const TCliOptions& options, std::vector<TSourceItem>& items)
 {
-    if (!IsInput(native, options.Decompile)) {
-        items.push_back(ProblemItem(given, options.Decompile ? "not a binarized config (the name must end in .bin)"
-                                                             : "not a source config (the name must end in .cpp)"));
+    // A source named by itself is read whatever its extension (description.ext, .hpp):
+    // only folders stand for their .cpp files alone.
+    if (options.Decompile && !IsInput(native, true)) {
+        items.push_back(ProblemItem(given, "not a binarized config (the name must end in .bin)"));
         return;
     }
     std::error_code ec;
     std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(ToFsPath(native), ec) : 0;
     TSourceItem item = SourceItem(given, native, ec ? 0 : size, options.Decompile);
+    if (!options.Output && !options.Decompile && SameFile(item.Source, item.Target)) {
+        items.push_back(ProblemItem(given, "its binarized config would replace the file itself (a .bin is decompiled with -d)"));
+        return;
+    }
     if (options.Output) {
         item.Target = options.Decompile && *options.Output == "-" ? "-" : NativePath(*options.Output);
         if (item.Target != "-" && SameFile(item.Source, item.Target)) {

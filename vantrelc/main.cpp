@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     run.IncludeDirs = options.IncludeDirs;
     run.Defines = options.Defines;
     if (options.PrintPreprocessed)
-        return PrintPreprocessed(options.Paths.front(), run, snippets);
+        return PrintPreprocessed(options.Paths.front(), run, snippets, !options.NoWarnings);
 
     std::vector<TSourceItem> items = CollectSources(options);
     if (options.Decompile)

@@ -67,7 +67,54 @@ TEST(Includes, SearchOrderSeparatorsAndLetterCase)
     }
     const TPreprocessedSource missing = PreprocessSource("#include \"\\nowhere.h\"", options, top);
     EXPECT_EQ(missing.Error, "Error on #include \"\\nowhere.h\": not found; looked in " + tmp.File("one") + ", " +
-                                 tmp.File("two"));
+                                 tmp.File("two") + FoldersAbove(tmp.Path / "src"));
+}
+
+// Mod makers write include paths relative to the file that started the chain, or to the
+// addon's root: beside the including file, then beside each file above it, then the -I
+// folders, then the folders above the top-level source.
+TEST(Includes, FoundThroughTheChainTheIncludeFoldersAndTheAddonRoot)
+{
+    TTempFolder tmp;
+    namespace fs = std::filesystem;
+    fs::create_directories(tmp.Path / "mods" / "hvr_t72" / "Bin" / "Config");
+    fs::create_directories(tmp.Path / "mods" / "hvr_t72" / "inc");
+    fs::create_directories(tmp.Path / "extra");
+    tmp.Write("mods/hvr_t72/Bin/Config/A.h", "#include \"Config\\B.h\"");  // means Bin/Config/B.h
+    tmp.Write("mods/hvr_t72/Bin/Config/B.h", "b = 1;");
+    tmp.Write("mods/hvr_t72/Bin/Config/Twice.h", "twice = 0;");
+    tmp.Write("mods/hvr_t72/Bin/Twice.h", "twice = 1;");
+    tmp.Write("mods/hvr_t72/Bin/Config/ViaChain.h", "#include \"Twice.h\"");  // beside itself first
+    tmp.Write("mods/hvr_t72/Bin/Top.h", "top = 1;");
+    tmp.Write("extra/Top.h", "top = 2;");
+    tmp.Write("extra/Only.h", "only = 2;");
+    tmp.Write("mods/hvr_t72/Only.h", "only = 3;");
+    tmp.Write("mods/hvr_t72/inc/ammo.hpp", "ammo = 1;");
+    const std::string top = tmp.Write("mods/hvr_t72/Bin/Config.cpp", "");
+    const TRunOptions options = Preprocessing({tmp.File("extra")});
+    const struct {
+        const char* include;
+        const char* text;
+    } cases[] = {
+        {"#include \"Config\\A.h\"", "b = 1;"},
+        {"#include \"Config\\ViaChain.h\"", "twice = 0;"},
+        {"#include \"Top.h\"", "top = 1;"},               // the source's folder before -I
+        {"#include \"Only.h\"", "only = 2;"},             // -I before the folders above
+        {"#include \"hvr_t72\\inc\\AMMO.hpp\"", "ammo = 1;"},  // from the addon's root
+        {"#include \"\\hvr_t72\\inc\\ammo.hpp\"", "ammo = 1;"},
+        {"#include \"\\Top.h\"", "top = 2;"},            // a leading \ skips the chain's folders
+    };
+    for (const auto& c : cases) {
+        const TPreprocessedSource r = PreprocessSource(c.include, options, top);
+        EXPECT_EQ(r.Error, "") << c.include;
+        EXPECT_EQ(r.Text, c.text) << c.include;
+    }
+    // every folder tried, each once, in the order of the search
+    tmp.Write("mods/hvr_t72/Bin/Config/Miss.h", "#include \"nowhere.h\"");
+    const TPreprocessedSource missing = PreprocessSource("#include \"Config/Miss.h\"", Preprocessing({tmp.File("extra"), tmp.File("extra")}), top);
+    EXPECT_EQ(missing.Error, "Error on #include \"nowhere.h\": not found; looked in " + tmp.File("mods/hvr_t72/Bin/Config") + ", " +
+                                 tmp.File("mods/hvr_t72/Bin") + ", " + tmp.File("extra") +
+                                 FoldersAbove(tmp.Path / "mods" / "hvr_t72" / "Bin"));
 }
 
 TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)

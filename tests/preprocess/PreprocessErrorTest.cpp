@@ -23,17 +23,15 @@ TEST(PreprocessErrors, SayWhatAndWhere)
         {"#define F(a, b) a b\r\nF(1)", "Error on macro F: 1 argument given, 2 expected", 2, 1},
         {"#define F(a) a\r\nx = F(1, 2);", "Error on macro F: 2 arguments given, 1 expected", 2, 5},
         {"#define F(a) a\r\nx = F(1;", "Error on macro F: no ) after its arguments", 2, 5},
-        {"#define A 1 + 1\r\n\r\n#define A 2 + 2", "Error on #define A: redefined with a different body (first at top.cpp:1)", 3, 9},
         {"#if 1 +\r\n#endif", "Error on #if: a value expected", 1, 5},
         {"#if 1 / 0\r\n#endif", "Error on #if: division by zero", 1, 5},
         {"#define F(a, a) a", "Error on #define F: bad parameter a", 1, 9},
         {"enum { a = 1 << 40 };", "Error on enum member a: 1099511627776 is beyond 32 bits", 1, 8},
         {"enum { x10 };", "Error on enum member x10: the format would read this name as a number", 1, 8},
         {"enum { a b };", "Error on enum: , or } expected", 1, 10},
-        {"#include \"missing.h\"", "Error on #include \"missing.h\": not found; looked in .", 1, 1},
-        {"#include \"\\missing.h\"",
-         "Error on #include \"\\missing.h\": not found; looked nowhere: a leading \\ means the root of each -I folder, and none was given",
-         1, 1},
+        {"#include \"missing.h\"", "Error on #include \"missing.h\": not found; looked in ." + FoldersAbove("."), 1, 1},
+        {"#include \"\\missing.h\"", "Error on #include \"\\missing.h\": not found; looked in " + FoldersAbove(".").substr(2), 1,
+         1},
     };
     for (const auto& c : cases) {
         const TModeRun r = RunSource(c.source);
@@ -76,5 +74,5 @@ TEST(PreprocessErrors, FixedLimitsEndQuickly)
 TEST(PreprocessErrors, ControlBytesOfNamesAreShownEscaped)
 {
     const TModeRun r = RunSource("#include \"a\x1b[2Jb.h\"");
-    EXPECT_EQ(r.Status, "Error on #include \"a\\x1B[2Jb.h\": not found; looked in .");
+    EXPECT_EQ(r.Status, "Error on #include \"a\\x1B[2Jb.h\": not found; looked in ." + FoldersAbove("."));
 }

@@ -6,6 +6,7 @@
 
 #include "../compiler/TestSupport.h"
 
+#include <filesystem>
 #include <string>
 
 namespace vantrel::test {
@@ -20,10 +21,23 @@ inline TRunOptions Preprocessing(std::vector<std::string> includeDirs = {}, std:
     return o;
 }
 
+// ", A, B, /": the folders above `folder` (absolute), nearest first, as a missing include's
+// error lists them after the folders of its own search.
+inline std::string FoldersAbove(const std::filesystem::path& folder)
+{
+    std::string list;
+    std::filesystem::path at = std::filesystem::absolute(folder).lexically_normal();
+    if (!at.has_filename()) at = at.parent_path();
+    for (std::filesystem::path up = at.parent_path(); up != at; at = up, up = up.parent_path())
+        list += ", " + up.string();
+    return list;
+}
+
 struct TPreprocessedSource {
     std::string Text;   // what the compiler reads
     std::string Error;  // a fault of the stage
     TSourceLocation Where;
+    std::vector<TDiagnostic> Warnings;
 };
 
 // Preprocesses file bytes as the run does, the top file named path.
@@ -36,6 +50,7 @@ inline TPreprocessedSource PreprocessSource(const std::string& fileBytes, const 
     if (read.Preprocessed) {
         r.Error = read.Preprocessed->Error;
         r.Where = read.Preprocessed->ErrorLocation;
+        r.Warnings = read.Preprocessed->Warnings;
     }
     return r;
 }

@@ -77,6 +77,15 @@ TEST(Preprocess, GivesTheTextTheCompilerReads)
         {"#pragma once\r\nx = 1;", "#pragma once\r\nx = 1;"},
         // class enum is a class, not an enum block
         {"class enum { x = 1; };", "class enum { x = 1; };"},
+        // an enum block after a banner of comments and directives
+        {Lines({"//x", "#define Z", "//y", "enum {", "\ta,", "\tb", "};"}), "//x\r\n\r\n//y\r\n#define a 0\r\n#define b 1"},
+        {Lines({"/* banner */", "#ifdef NONE", "#endif", "enum { a };"}), "#define a 0"},
+        // a member without a name is an unnamed constant, and counting goes on
+        {"enum { a, , b, = -3, };", "#define a 0\r\n#define 1\r\n#define b 2\r\n#define -3"},
+        // "= // comment" with the value on the next line: the comment goes; before a
+        // statement it is an empty value and stays
+        {Lines({"x[]= //c", "{1, 2};", "y= //d", "3;"}), "x[]= \r\n{1, 2};\r\ny= \r\n3;"},
+        {Lines({"/**/ x = //c", "y = 2;"}), "x = //c\r\ny = 2;"},
     };
     for (const auto& c : cases) {
         const TPreprocessedSource r = PreprocessSource(c.source);
@@ -104,6 +113,14 @@ TEST(Preprocess, CompilesLikeThePlainSourceItStandsFor)
          "class CfgWeapons { class M16 { speed = 900; }; class AK { speed = 850; }; };"},
         {Lines({"enum { a, b = 5, c };", "x = 1;"}), "#define a 0\r\n#define b 5\r\n#define c 6\r\nx = 1;"},
         {Lines({"class A: B // base", "{", "\tx[] = {1, // one", "\t\t2 /* two */};", "};"}), "class A: B { x[] = {1, 2}; };"},
+        {Lines({"//x", "#define Z", "//y", "enum {", "\ta,", "\tb", "};", "class A { v = b; };"}),
+         "#define a 0\r\n#define b 1\r\nclass A { v = b; };"},
+        {Lines({"enum { a, , b };", "class A { v = b; };"}), "#define a 0\r\n#define 1\r\n#define b 2\r\nclass A { v = b; };"},
+        {Lines({"class A {", "x[]= //c", "{1, 2};", "y= //d", "3;", "s = //e", "\"text\";", "};"}),
+         "class A { x[] = {1, 2}; y = 3; s = \"text\"; };"},
+        {Lines({"/**/ x = //c", "y = 2;"}), "x = //c\r\ny = 2;"},
+        // a macro whose body starts with an integer stays a macro
+        {Lines({"#define T 1, 0.05, 0.05", "class A { t[] = {T}; };"}), "class A { t[] = {1, 0.05, 0.05}; };"},
     };
     for (const auto& c : cases) {
         const TModeRun r = RunSource(c.source);
@@ -129,6 +146,8 @@ TEST(Preprocess, PlainlyCompilableSourcesGiveTheirPlainBytes)
         "x =\r\n#endif",
         "#ifdef = 1;\r\n#include = \"a\";",
         "x =\r\n// c\r\nfoo = 5;",
+        "x = // c\r\nfoo = 5;",
+        "class A { x = // c\r\n}; y = // d\r\nclass B {};",
         "x = \x01\x1f// c",
         "a[] = {enum {1}};\r\nclass A: enum {};",
         "class CfgTest: Default\r\n{\r\n\tname = \"Tank\"; // the name\r\n};\r\n// end",
@@ -140,6 +159,28 @@ TEST(Preprocess, PlainlyCompilableSourcesGiveTheirPlainBytes)
         EXPECT_TRUE(r.Ok) << s << ": " << r.Status;
         EXPECT_EQ(r.Bytes, plain.Bytes) << s;
     }
+}
+
+// Shipped mods define a macro again with another body: the new body wins, with a warning
+// at the new definition that names the first.
+TEST(Preprocess, RedefinedMacroWarnsAndTheNewBodyWins)
+{
+    const std::string twice = Lines({"#define W ((1-0.5)/2)", "#define W 0.001", "class A { w = W; };"});
+    const TPreprocessedSource r = PreprocessSource(twice);
+    EXPECT_EQ(r.Error, "");
+    ASSERT_EQ(r.Warnings.size(), 1u);
+    EXPECT_EQ(r.Warnings[0].Text, "#define W redefined with a different body, the new one is used (first defined at top.cpp:1)");
+    EXPECT_EQ(r.Warnings[0].Location.File, "top.cpp");
+    EXPECT_EQ(r.Warnings[0].Location.Line, 2);
+    EXPECT_EQ(r.Warnings[0].Location.Column, 9);
+    EXPECT_EQ(RunSource(twice).Bytes, CompileSource("class A { w = 0.001; };").Bytes);
+
+    const char* silent[] = {
+        "#define W (1 + 2)\r\n#define W  (1  +  2)\r\nx = W;",   // the same body again
+        "#define W 1 + 2\r\n#undef W\r\n#define W 3 + 4\r\nx = W;",  // a new definition after #undef
+        "#define W 5\r\n#define W 6\r\n/**/x = W;",                // constants of the format
+    };
+    for (const char* source : silent) EXPECT_TRUE(PreprocessSource(source).Warnings.empty()) << source;
 }
 
 TEST(Preprocess, ErrorsOfTheCompiledTextPointIntoTheUsersFile)

@@ -263,7 +263,7 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
 {
     Write("a.cpp", kGoodSource);
     Write("b.cpp", kGoodSource);
-    Write("notes.txt", "text");
+    Write("old.bin", "text");
     Write("tree/c.cpp", kGoodSource);
     struct Case {
         std::vector<std::string> args;
@@ -279,7 +279,7 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
         {{"a.cpp", "-o"}, "option -o needs a file name"},
         {{"-o", "x.bin", "a.cpp", "b.cpp"}, "option -o takes a single source"},
         {{"missing.cpp"}, "missing.cpp: "},
-        {{"notes.txt"}, "notes.txt: not a source config"},
+        {{"old.bin"}, "old.bin: its binarized config would replace the file itself"},
         {{"-o", "x.bin", "tree"}, "tree: is a folder"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,52 @@ TEST_F(PreprocessCliTest, PrintsThePreprocessedText)
     const TProcessResult p = Run({"-E", "plain.cpp"});
     EXPECT_EQ(p.ExitCode, 0) << p.Err;
     EXPECT_EQ(p.Out, "#else\n= 5; // five\n");
+}
+
+// A mod's folder as found: a banner written back by a decompiling tool before an enum with an
+// unnamed member, includes relative to the addon's root and to the file that started the
+// chain, a macro defined again, values on the line after "= // comment". With no flags it
+// converts to the bytes of its hand-written plain form.
+TEST_F(PreprocessCliTest, RealAddonFolderConvertsWithNoFlags)
+{
+    std::filesystem::copy(HostPath(VANTREL_CLI_FIXTURES) / "addon_root", Path(""),
+                          std::filesystem::copy_options::recursive);
+    const TProcessResult r = Run({"hvr_t72/config.cpp"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+    EXPECT_EQ(r.Out, "hvr_t72/config.cpp: Done.\n");
+    EXPECT_EQ(r.Err, "hvr_t72" + kSep + "config.cpp:16:9: warning: #define ARMOR_SCALE redefined with a different body, the new "
+                     "one is used (first defined at hvr_t72" + kSep + "config.cpp:14)\n");
+    ASSERT_EQ(Run({"--plain", "plain/config.cpp"}).ExitCode, 0);
+    EXPECT_EQ(Read("hvr_t72/config.bin"), Read("plain/config.bin"));
+    EXPECT_EQ(Run({"--warnings-as-errors", "-q", "hvr_t72/config.cpp"}).ExitCode, 1);
+}
+
+// A file named by itself is a source whatever its extension; a folder stands for its .cpp
+// files only.
+TEST_F(PreprocessCliTest, ExplicitFilesOfAnyExtensionAreSources)
+{
+    Write("mission/description.ext", "onLoadMission = \"Tank hunt\";\r\nclass Header { gameType = Coop; };\r\n");
+    Write("mission/mission.sqm", "version = 11;\r\n");
+    Write("addon/inc/macros.hpp", "x = 1;\r\n");
+    Write("addon/old.bin", "not a source");
+    const TProcessResult r = Run({"mission/description.ext", "addon/inc/macros.hpp"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "mission/description.ext: Done.\naddon/inc/macros.hpp: Done.\n");
+    EXPECT_TRUE(Exists("mission/description.bin"));
+    EXPECT_TRUE(Exists("addon/inc/macros.bin"));
+    const TProcessResult check = Run({"--check", "mission/mission.sqm"});
+    EXPECT_EQ(check.ExitCode, 0) << check.Err;
+    EXPECT_FALSE(Exists("mission/mission.bin"));
+    // a .bin would be its own target
+    const TProcessResult bin = Run({"addon/old.bin"});
+    EXPECT_EQ(bin.ExitCode, 2);
+    EXPECT_THAT(bin.Err, HasSubstr("addon/old.bin: its binarized config would replace the file itself"));
+    EXPECT_EQ(Read("addon/old.bin"), "not a source");
+    // a folder: its .cpp files only
+    const TProcessResult folder = Run({"mission"});
+    EXPECT_EQ(folder.ExitCode, 0);
+    EXPECT_EQ(folder.Out, "");
+    EXPECT_THAT(folder.Err, HasSubstr("no source configs (.cpp) below this folder"));
 }
 
 TEST_F(PreprocessCliTest, IncludeFoldersAndMacrosFromTheCommandLine)

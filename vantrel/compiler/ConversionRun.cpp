@@ -126,8 +126,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     TSourceLocation fault;
     const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out, &errorCursor, &fault,
                                             options.Lenient ? &warnings : nullptr);
-    result.Warnings = PlaceWarnings(source, warnings.Kept);
-    result.WarningCount = warnings.Count;
+    GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     if (!compiled) {
         result.ErrorCursor = errorCursor;
         result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
@@ -135,10 +134,12 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
             result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
-    if (options.WarningsAsErrors && warnings.Count > 0) {
-        host.SetStatus("Error on warnings: " + std::to_string(warnings.Count) +
-                       (warnings.Count == 1 ? " warning" : " warnings") + " taken as errors");
-        result.ErrorCursor = warnings.Kept.front().Cursor;
+    if (options.WarningsAsErrors && result.WarningCount > 0) {
+        host.SetStatus("Error on warnings: " + std::to_string(result.WarningCount) +
+                       (result.WarningCount == 1 ? " warning" : " warnings") + " taken as errors");
+        // A warning of the preprocessing stage comes first and has no place in the text.
+        const bool stageFirst = source.Preprocessed && source.Preprocessed->WarningCount > 0;
+        result.ErrorCursor = stageFirst ? 0 : warnings.Kept.front().Cursor;
         result.ErrorLocation = result.Warnings.front().Location;
         if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty())
             result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};

@@ -43,8 +43,6 @@ struct TRunResult {
     std::size_t WarningCount = 0;       // all of them; Warnings keeps the first kKeptWarnings
 };
 
-inline constexpr std::size_t kKeptWarnings = 1000;
-
 // What a lenient reading read, and how: the 1-based text position and the text.
 struct TTextWarning {
     std::int32_t Cursor;

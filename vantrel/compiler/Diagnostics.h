@@ -19,6 +19,9 @@ struct TSourceLocation {
     std::vector<std::string> Context;
 };
 
+// Warnings kept with their text and place per run; the rest are only counted.
+inline constexpr std::size_t kKeptWarnings = 1000;
+
 // An error or a warning of one run.
 struct TDiagnostic {
     TSourceLocation Location;

@@ -75,4 +75,20 @@ std::vector<TDiagnostic> PlaceWarnings(const TReadSource& source, const std::vec
     return placed;
 }
 
+void GatherWarnings(const TReadSource& source, const TTextWarnings& compiler, std::vector<TDiagnostic>& kept,
+                    std::size_t& count)
+{
+    kept.clear();
+    count = compiler.Count;
+    if (source.Preprocessed) {
+        kept = source.Preprocessed->Warnings;
+        count += source.Preprocessed->WarningCount;
+    }
+    std::vector<TDiagnostic> placed = PlaceWarnings(source, compiler.Kept);
+    for (TDiagnostic& d : placed) {
+        if (kept.size() == kKeptWarnings) break;
+        kept.push_back(std::move(d));
+    }
+}
+
 } // namespace vantrel

@@ -39,5 +39,9 @@ bool CompileReadSource(TConverter& converter, TReadSource& source, std::string_v
 TSourceLocation LocateCursor(const TReadSource& source, std::int32_t cursor);
 // The same for every warning of a run, in one pass over the file where it is read plainly.
 std::vector<TDiagnostic> PlaceWarnings(const TReadSource& source, const std::vector<TTextWarning>& warnings);
+// All warnings of a run in reading order: the preprocessing stage's (when its reading was
+// used), then the compiler's, placed; the first kKeptWarnings kept, all counted.
+void GatherWarnings(const TReadSource& source, const TTextWarnings& compiler, std::vector<TDiagnostic>& kept,
+                    std::size_t& count);
 
 } // namespace vantrel

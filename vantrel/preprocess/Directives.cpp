@@ -107,8 +107,10 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     if (static_cast<int>(s.IncludeStack.size()) > kMaxIncludeDepth)
         Fail(shown + "includes nested deeper than " + std::to_string(kMaxIncludeDepth), d.File, d.At);
     std::string searched;
-    const std::string path = ResolveInclude(name, s.Map.Files[static_cast<std::size_t>(d.File)].Path,
-                                            s.Options.IncludeDirs, searched);
+    std::vector<std::string> chain;
+    for (int f = d.File; f >= 0; f = s.Map.Files[static_cast<std::size_t>(f)].Parent)
+        chain.push_back(s.Map.Files[static_cast<std::size_t>(f)].Path);
+    const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, searched);
     if (path.empty()) Fail(shown + "not found; looked " + searched, d.File, d.At);
     const std::string key = CanonicalKey(path);
     for (const int open : s.IncludeStack) {

@@ -40,9 +40,18 @@ std::size_t ValueEnd(std::string_view t, std::size_t i)
     return i;
 }
 
+// The 1-based place of the member at `member` in the block at `at`, for the errors of an
+// unnamed one.
+std::size_t Ordinal(std::string_view t, std::size_t at, std::size_t member)
+{
+    std::size_t n = 1;
+    for (std::size_t k = at; k < member; ++k) n += t[k] == ',';
+    return n;
+}
+
 } // namespace
 
-/* enum -> ENUM { [member {, member} [,]] } [;]     member -> NAME [= expression] */
+/* enum -> ENUM { [member {, member} [,]] } [;]     member -> [NAME] [= expression] */
 std::size_t EnumBlock(TState& s, int file, std::size_t at)
 {
     const std::string_view t = s.Map.Files[static_cast<std::size_t>(file)].Text();
@@ -53,9 +62,13 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at)
     while (i < t.size() && t[i] != '}') {
         const std::size_t nameAt = i;
         while (i < t.size() && IsIdentChar(t[i])) ++i;
-        if (i == nameAt || !IsIdentStart(t[nameAt])) Fail("Error on enum: a member name expected", file, nameAt);
+        // A member without a name ("a, , b") is the unnamed constant of a binarized config.
+        const bool unnamed = i == nameAt && (t[i] == ',' || t[i] == '=');
+        if (!unnamed && (i == nameAt || !IsIdentStart(t[nameAt])))
+            Fail("Error on enum: a member name expected", file, nameAt);
         const std::string name(t.substr(nameAt, i - nameAt));
-        const std::string shown = "Error on enum member " + name + ": ";
+        const std::string shown = unnamed ? "Error on enum member " + std::to_string(Ordinal(t, at, nameAt)) + ": "
+                                          : "Error on enum member " + name + ": ";
         i = SkipFill(t, i, file);
         std::int64_t value = next;
         if (i < t.size() && t[i] == '=') {
@@ -64,14 +77,21 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at)
             i = end;
         }
         if (value < INT32_MIN || value > INT32_MAX) Fail(shown + std::to_string(value) + " is beyond 32 bits", file, nameAt);
-        if (ParseFormatInteger(name)) Fail(shown + "the format would read this name as a number", file, nameAt);
-        TMacro m;
-        m.Constant = true;
-        m.Value = value;
-        m.File = file;
-        m.Offset = nameAt;
-        DefineMacro(s, name, std::move(m));
-        EmitAt(s, file, nameAt, "#define " + name + " " + std::to_string(value) + "\r\n");
+        if (unnamed) {
+            // Written in the numeric form, which records a constant with an empty name;
+            // -200 is the one value that form reads as a name.
+            if (value == -200) Fail(shown + "an unnamed member cannot have the value -200", file, nameAt);
+            EmitAt(s, file, nameAt, "#define " + std::to_string(value) + "\r\n");
+        } else {
+            if (ParseFormatInteger(name)) Fail(shown + "the format would read this name as a number", file, nameAt);
+            TMacro m;
+            m.Constant = true;
+            m.Value = value;
+            m.File = file;
+            m.Offset = nameAt;
+            DefineMacro(s, name, std::move(m));
+            EmitAt(s, file, nameAt, "#define " + name + " " + std::to_string(value) + "\r\n");
+        }
         next = value + 1;
         i = SkipFill(t, i, file);
         if (i < t.size() && t[i] == ',') {

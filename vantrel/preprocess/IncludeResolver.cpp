@@ -1,6 +1,6 @@
-// Where #include finds its file: next to the including file, then in each -I folder in
-// order. "\" is a separator like "/", a leading one means the root of each -I folder, and
-// a name whose letter case differs from the file on disk is still found.
+// Where #include finds its file: beside the files of the include chain, in the -I folders,
+// then in the folders above the top-level source. "\" is a separator like "/", and a name
+// whose letter case differs from the file on disk is still found.
 #include "PpState.h"
 
 #include <algorithm>
@@ -47,9 +47,39 @@ fs::path Find(const fs::path& base, const std::vector<std::string>& parts)
     return fs::is_regular_file(at, ec) ? at : fs::path();
 }
 
+// Where an include is looked for, in order: the folder of the including file and of each
+// file above it in the chain (mod makers write paths relative to the file that started
+// the chain), the -I folders, then each folder above the top-level source's, nearest
+// first (paths relative to the addon's root). A leading "\" skips the chain's folders.
+// Each folder once.
+std::vector<fs::path> SearchFolders(const std::vector<std::string>& chain,
+                                    const std::vector<std::string>& includeDirs, bool rooted)
+{
+    std::vector<fs::path> bases;
+    std::vector<fs::path> keys;
+    auto add = [&](fs::path base) {
+        std::error_code ec;
+        fs::path key = fs::absolute(base.empty() ? fs::path(".") : base, ec).lexically_normal();
+        if (!key.empty() && !key.has_filename()) key = key.parent_path();
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) return;
+        keys.push_back(std::move(key));
+        bases.push_back(std::move(base));
+    };
+    if (!rooted)
+        for (const std::string& file : chain) add(fs::path(file).parent_path());
+    for (const std::string& dir : includeDirs) add(fs::path(dir));
+    if (!chain.empty()) {
+        std::error_code ec;
+        fs::path top = fs::absolute(fs::path(chain.back()), ec).lexically_normal().parent_path();
+        for (fs::path up = top.parent_path(); !ec && !up.empty() && up != top; top = up, up = up.parent_path())
+            add(up);
+    }
+    return bases;
+}
+
 } // namespace
 
-std::string ResolveInclude(std::string_view name, const std::string& includingPath,
+std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
                            const std::vector<std::string>& includeDirs, std::string& searched)
 {
     std::string path(name);
@@ -71,16 +101,14 @@ std::string ResolveInclude(std::string_view name, const std::string& includingPa
         searched = "at that absolute path";
         return found.string();
     }
-    std::vector<fs::path> bases;
-    if (!rooted) bases.push_back(fs::path(includingPath).parent_path());
-    for (const std::string& dir : includeDirs) bases.emplace_back(dir);
     searched.clear();
+    const std::vector<fs::path> bases = SearchFolders(chain, includeDirs, rooted);
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts);
         if (!found.empty()) return found.string();
         searched += (searched.empty() ? "in " : ", ") + Printable(base.empty() ? "." : base.string());
     }
-    if (bases.empty()) searched = "nowhere: a leading \\ means the root of each -I folder, and none was given";
+    if (searched.empty()) searched = "nowhere: a leading \\ skips the folders of the including files";
     return {};
 }
 

@@ -2,6 +2,8 @@
 // line of a directive.
 #include "PpState.h"
 
+#include "vantrel/compiler/AsciiCase.h"
+
 #include <cstring>
 
 namespace vantrel::preprocess::detail {
@@ -88,6 +90,21 @@ TLogicalLine ReadLogicalLine(std::string_view text, std::size_t from, int file)
     return line;
 }
 
+bool ValueOnNextLine(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i >= text.size()) return false;
+    if (text[i] == '{') return true;  // a list
+    if (IsCompilerDelimiter(text[i])) return false;
+    // A token then "=" or "[" (across line breaks, as the compiler reads them) starts the
+    // next entry, and so does the keyword class: the value before it was empty.
+    std::size_t j = i;
+    while (j < text.size() && !IsCompilerDelimiter(text[j])) ++j;
+    if (EqualsUpper(text.substr(i, j - i), "CLASS") || text[i] == '#') return false;
+    while (j < text.size() && IsBlank(text[j])) ++j;
+    return j >= text.size() || (text[j] != '=' && text[j] != '[');
+}
+
 std::string Printable(std::string_view text) { return EscapeControlBytes(text); }
 
 // ---------------------------------------------------------------- output
@@ -100,8 +117,9 @@ void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text)
                            segs.back().Macro < 0 &&
                            segs.back().Offset + (s.Out.size() - segs.back().OutBegin) == offset;
     if (!continues) segs.push_back({s.Out.size(), file, offset, true, -1});
+    // Not noted: the text loop has read every copied character and knows better what it
+    // leaves (a kept line comment is no statement's end, nor its last character).
     s.Out.append(text);
-    NoteEmitted(s, text);
 }
 
 void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro)

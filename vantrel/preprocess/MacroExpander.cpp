@@ -209,9 +209,11 @@ int MacroNameIndex(TState& s, std::string_view name)
 void DefineMacro(TState& s, const std::string& name, TMacro macro)
 {
     const auto it = s.Macros.find(name);
+    // Shipped mods define a macro again with another body; as with C compilers the new
+    // body wins.
     if (it != s.Macros.end() && !it->second.Constant && !macro.Constant && !SameDefinition(it->second, macro))
-        Fail("Error on #define " + Printable(name) + ": redefined with a different body (first at " +
-                 Where(s, it->second.File, it->second.Offset) + ")",
+        Warn(s, "#define " + Printable(name) + " redefined with a different body, the new one is used (first defined at " +
+                    Where(s, it->second.File, it->second.Offset) + ")",
              macro.File, macro.Offset);
     if (!name.empty()) {
         s.MacroFirst[static_cast<unsigned char>(name[0])] = true;

@@ -28,6 +28,13 @@ struct TFault {
     std::size_t Offset;
 };
 
+// A warning of the stage, placed once the map is complete.
+struct TStageWarning {
+    std::string Text;
+    int File;
+    std::size_t Offset;
+};
+
 struct TMacro {
     bool Constant = false;  // #define NAME INTEGER: a constant record, never expanded
     std::int64_t Value = 0; // a constant's value
@@ -76,6 +83,8 @@ struct TState {
     TLexContext Lex;
     std::size_t ExpansionSteps = 0;
     std::string TopUse;  // the macro use of the text that is being expanded, for its errors
+    std::vector<TStageWarning> Warnings;  // the first kKeptWarnings of them
+    std::size_t WarningCount = 0;
 };
 
 // ---------------------------------------------------------------- character classes
@@ -109,12 +118,18 @@ inline std::string_view Trimmed(std::string_view text)
     throw TFault{std::move(text), file, offset};
 }
 
+inline void Warn(TState& s, std::string text, int file, std::size_t offset)
+{
+    if (s.Warnings.size() < kKeptWarnings) s.Warnings.push_back({std::move(text), file, offset});
+    ++s.WarningCount;
+}
+
 // Control bytes of a name or text from the source, written so that they cannot drive a terminal.
 std::string Printable(std::string_view text);
 
 // ---------------------------------------------------------------- output
 
-// Appends text copied from file `file` at `offset`.
+// Appends text copied from file `file` at `offset`; the caller keeps the lexical context.
 void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text);
 // Appends text that stands for one place (a macro use, a removed comment, a generated line).
 void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro = -1);
@@ -130,6 +145,10 @@ std::size_t SkipQuoted(std::string_view text, std::size_t at);
 std::size_t SkipBlockComment(std::string_view text, std::size_t at);
 // The end of the line that holds `at`: the offset of its CR, or the text's size.
 std::size_t LineEnd(std::string_view text, std::size_t at);
+// After "= // comment" ending at lineEnd: true when a value follows on a later line (a list,
+// a string, a number or a word that starts no statement), so the comment hides nothing but
+// its own words. False when the value is empty: a statement, "}" or the end comes next.
+bool ValueOnNextLine(std::string_view text, std::size_t lineEnd);
 
 // A directive's logical line: continued lines joined, comments replaced by a space, and for
 // each character the file offset it came from.
@@ -169,8 +188,10 @@ std::int64_t EvaluateCondition(TState& s, std::string_view text, int file, std::
 // Enum blocks (EnumBlocks.cpp): at the word enum at a statement start; npos when no block.
 std::size_t EnumBlock(TState& s, int file, std::size_t at);
 
-// Includes (IncludeResolver.cpp): the path of the file that `#include name` means.
-std::string ResolveInclude(std::string_view name, const std::string& includingPath,
+// Includes (IncludeResolver.cpp): the path of the file that `#include name` means. chain:
+// the paths of the including file and of the files above it, the top-level source last.
+// Empty when not found; searched then says where it was looked for.
+std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
                            const std::vector<std::string>& includeDirs, std::string& searched);
 
 // The file bytes made into the text the compiler reads (FileText.cpp): lines joined with

@@ -23,8 +23,9 @@ bool AtLineStart(std::string_view t, std::size_t at)
 }
 
 // A "//" whose comment the whole reading keeps, as the compiler skips it there: at the start,
-// after a statement's end, an opening brace, a list comma or an "=". Not after "}": the ";"
-// that may follow a closing brace is looked for across blanks only.
+// after a statement's end, an opening brace, a list comma or an "=" of an empty value (not
+// one whose value stands on the next line). Not after "}": the ";" that may follow a closing
+// brace is looked for across blanks only.
 // The comment at lastQuiet (to lastQuietEnd) was quiet and holds no quotation mark: a "//"
 // right after it on a later line is as quiet as it is.
 bool QuietComment(std::string_view t, std::size_t at, std::size_t lastQuiet, std::size_t lastQuietEnd)
@@ -33,7 +34,8 @@ bool QuietComment(std::string_view t, std::size_t at, std::size_t lastQuiet, std
     while (k > 0 && detail::IsBlank(t[k - 1])) --k;
     if (k == 0) return true;
     const char c = t[k - 1];
-    if (c == ';' || c == '{' || c == ',' || c == '=') return true;
+    if (c == '=') return !detail::ValueOnNextLine(t, detail::LineEnd(t, at));
+    if (c == ';' || c == '{' || c == ',') return true;
     return lastQuiet != npos && k - 1 >= lastQuiet && k - 1 < lastQuietEnd;
 }
 
@@ -133,6 +135,13 @@ std::size_t SkipLine(TState& s, int file, std::string_view t, std::size_t i)
     return i < t.size() ? i + 2 : i;
 }
 
+void GiveWarnings(const TState& s, TPreprocessed& result)
+{
+    for (const detail::TStageWarning& w : s.Warnings)
+        result.Warnings.push_back({w.File >= 0 ? LocateInFile(s.Map, w.File, w.Offset) : TSourceLocation{}, w.Text});
+    result.WarningCount = s.WarningCount;
+}
+
 } // namespace
 
 namespace detail {
@@ -181,7 +190,11 @@ void ProcessFile(TState& s, int file)
         }
         if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
             const char last = s.Lex.LastSignificant;
-            if (last == 0 || last == ';' || last == '{' || last == ',' || last == '=') {
+            if (last == '=' && ValueOnNextLine(t, LineEnd(t, i))) {
+                // "x[]= // note" with the list on the next line: the value is that list.
+                flush(i);
+                i = run = LineEnd(t, i);
+            } else if (last == 0 || last == ';' || last == '{' || last == ',' || last == '=') {
                 // Kept: the compiler reads it as a comment there (after "=", as the end of an
                 // empty value), and removing it could change what the blanks around it join.
                 i = LineEnd(t, i);
@@ -269,7 +282,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
         result.Map.Files.push_back(std::move(topFile));
         return result;
     }
-    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}};
+    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}, {}, 0};
     s.Map.Files.push_back(std::move(topFile));
     s.Out.reserve(s.Map.Files[0].Text().size() + 64);
     try {
@@ -278,9 +291,11 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
     } catch (const detail::TFault& f) {
         result.Error = f.Text;
         if (f.File >= 0) result.ErrorLocation = LocateInFile(s.Map, f.File, f.Offset);
+        GiveWarnings(s, result);
         result.Map = std::move(s.Map);
         return result;
     }
+    GiveWarnings(s, result);
     // Only blanks go: a control byte left at the end by a removed comment is part of the
     // token before it, as the compiler reads the source plainly.
     std::size_t lead = 0;

@@ -39,6 +39,8 @@ struct TPreprocessed {
     TSourceMap Map;
     std::string Error;         // non-empty: "Error on ..." of the first fault
     TSourceLocation ErrorLocation;
+    std::vector<TDiagnostic> Warnings;  // in reading order, the first kKeptWarnings
+    std::size_t WarningCount = 0;       // all of them
 
     std::string_view Text() const { return std::string_view(Output).substr(Lead); }
 };
