@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace vantrel;
@@ -112,9 +113,15 @@ TEST(Includes, FoundThroughTheChainTheIncludeFoldersAndTheAddonRoot)
     // every folder tried, each once, in the order of the search
     tmp.Write("mods/hvr_t72/Bin/Config/Miss.h", "#include \"nowhere.h\"");
     const TPreprocessedSource missing = PreprocessSource("#include \"Config/Miss.h\"", Preprocessing({tmp.File("extra"), tmp.File("extra")}), top);
-    EXPECT_EQ(missing.Error, "Error on #include \"nowhere.h\": not found; looked in " + tmp.File("mods/hvr_t72/Bin/Config") + ", " +
-                                 tmp.File("mods/hvr_t72/Bin") + ", " + tmp.File("extra") +
-                                 FoldersAbove(tmp.Path / "mods" / "hvr_t72" / "Bin"));
+    // (Windows joins the parts with either separator)
+    const auto slashed = [](std::string s) {
+        std::replace(s.begin(), s.end(), '\\', '/');
+        return s;
+    };
+    EXPECT_EQ(slashed(missing.Error),
+              slashed("Error on #include \"nowhere.h\": not found; looked in " + tmp.File("mods/hvr_t72/Bin/Config") + ", " +
+                      tmp.File("mods/hvr_t72/Bin") + ", " + tmp.File("extra") +
+                      FoldersAbove(tmp.Path / "mods" / "hvr_t72" / "Bin")));
 }
 
 TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)
