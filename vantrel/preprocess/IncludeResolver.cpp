@@ -3,6 +3,8 @@
 // a name whose letter case differs from the file on disk is still found.
 #include "PpState.h"
 
+#include "vantrel/compiler/FsPath.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -18,22 +20,24 @@ std::string Lower(std::string s)
     return s;
 }
 
+// Names are UTF-8 (PathFromUtf8), so a folder named in any script is found on Windows too.
+
 // One step down from `dir`: the entry named `part`, or the one whose name differs only in
 // letter case (the first in sorted order), or an empty path.
 fs::path Step(const fs::path& dir, const std::string& part)
 {
     std::error_code ec;
-    fs::path exact = dir / part;
+    fs::path exact = dir / PathFromUtf8(part);
     if (part == "." || part == ".." || fs::exists(exact, ec)) return exact;
     const std::string wanted = Lower(part);
     std::vector<std::string> matches;
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = Utf8FromPath(it->path().filename());
         if (Lower(name) == wanted) matches.push_back(name);
     }
     if (matches.empty()) return {};
     std::sort(matches.begin(), matches.end());
-    return dir / matches.front();
+    return dir / PathFromUtf8(matches.front());
 }
 
 fs::path Find(const fs::path& base, const std::vector<std::string>& parts)
@@ -67,18 +71,18 @@ std::string ResolveInclude(std::string_view name, const std::string& includingPa
         return {};
     }
     if (absolute) {
-        const fs::path found = Find(fs::path(parts[0] + "/"), {parts.begin() + 1, parts.end()});
+        const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()});
         searched = "at that absolute path";
-        return found.string();
+        return Utf8FromPath(found);
     }
     std::vector<fs::path> bases;
-    if (!rooted) bases.push_back(fs::path(includingPath).parent_path());
-    for (const std::string& dir : includeDirs) bases.emplace_back(dir);
+    if (!rooted) bases.push_back(PathFromUtf8(includingPath).parent_path());
+    for (const std::string& dir : includeDirs) bases.push_back(PathFromUtf8(dir));
     searched.clear();
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts);
-        if (!found.empty()) return found.string();
-        searched += (searched.empty() ? "in " : ", ") + Printable(base.empty() ? "." : base.string());
+        if (!found.empty()) return Utf8FromPath(found);
+        searched += (searched.empty() ? "in " : ", ") + Printable(base.empty() ? "." : Utf8FromPath(base));
     }
     if (bases.empty()) searched = "nowhere: a leading \\ means the root of each -I folder, and none was given";
     return {};
