@@ -2,14 +2,12 @@
 
 #include "CliHost.h"
 #include "ErrorReport.h"
-#include "NarrowPath.h"
 
 #include "vantrel/compiler/Converter.h"
+#include "vantrel/compiler/FsPath.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <filesystem>
 #include <map>
 #include <new>
 #include <thread>
@@ -23,14 +21,7 @@ namespace {
 // worker converts in order.
 std::string TargetKey(const TSourceItem& item)
 {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::weakly_canonical(ToFsPath(item.Target), ec);
-    std::string key = ec ? item.Target : path.string();
-#ifdef _WIN32
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-#endif
-    return key;
+    return vantrel::FilePathKey(item.Target);
 }
 
 std::vector<std::vector<std::size_t>> GroupByTarget(const std::vector<TSourceItem>& items)

@@ -1,6 +1,7 @@
 #include "Console.h"
 
-#include <cstdio>
+#include "ConsoleText.h"
+
 #include <numeric>
 
 namespace vantrelc {
@@ -14,9 +15,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 void WriteLine(std::FILE* stream, const std::string& line)
 {
-    std::string text = line + '\n';
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    WriteText(stream, line + '\n');
 }
 
 } // namespace
@@ -124,8 +123,7 @@ void TConsole::DrawProgress()
     if (weights_.size() > 1)
         line += "  (" + std::to_string(doneCount_) + " of " + std::to_string(weights_.size()) +
                 " files done)";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    WriteText(stderr, line);
     drawnPercent_ = percent;
     drawnWidth_ = line.size();
     lastDraw_ = now;
@@ -137,8 +135,7 @@ void TConsole::ClearProgress()
         return;
     // Blanks rather than a terminal escape: works on every console.
     std::string blank = '\r' + std::string(drawnWidth_, ' ') + '\r';
-    std::fputs(blank.c_str(), stderr);
-    std::fflush(stderr);
+    WriteText(stderr, blank);
     drawnWidth_ = 0;
     drawnPercent_ = -1;
 }

@@ -1,8 +1,9 @@
 #include "DecompileBatch.h"
 
-#include "NarrowPath.h"
+#include "ConsoleText.h"
 
 #include "vantrel/compiler/FileIO.h"
+#include "vantrel/compiler/FsPath.h"
 #include "vantrel/compiler/Paths.h"
 #include "vantrel/decompile/Decompiler.h"
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <optional>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -31,7 +31,7 @@ struct TReport {
 bool Exists(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(path), ec));
+    return std::filesystem::exists(std::filesystem::symlink_status(vantrel::PathFromUtf8(path), ec));
 }
 
 void AddResultLines(const TSourceItem& item, const vantrel::TDecompileResult& r, bool lossy, TReport& report)
@@ -65,7 +65,7 @@ TReport DecompileOne(const TSourceItem& item, const TCliOptions& options)
         report.Err.push_back(item.Display + ": " + item.Target + " exists; not replaced (--force replaces it)");
         return report;
     }
-    std::ifstream in(ToFsPath(item.Source), std::ios::binary);
+    std::ifstream in(vantrel::PathFromUtf8(item.Source), std::ios::binary);
     if (!in) {
         report.Severity = 2;
         report.Err.push_back(item.Display + ": Cannot open file " + item.Source);
@@ -112,9 +112,8 @@ int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& 
     for (const TSourceItem& item : items) {
         const TReport report = DecompileOne(item, options);
         worst = std::max(worst, report.Severity);
-        if (!report.Out.empty() && !options.Quiet) std::printf("%s\n", report.Out.c_str());
-        for (const std::string& line : report.Err) std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stdout);
+        if (!report.Out.empty() && !options.Quiet) WriteText(stdout, report.Out + '\n');
+        for (const std::string& line : report.Err) WriteText(stderr, line + '\n');
     }
     return worst;
 }

@@ -1,5 +1,6 @@
 #include "PrintPreprocessed.h"
 
+#include "ConsoleText.h"
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/FileIO.h"
@@ -24,7 +25,7 @@ int SourceFault(const std::string& path, std::string_view status, const vantrel:
         const std::string line = ReadSourceLine(where.File.empty() ? path : where.File, where.Line, ok);
         if (ok) text += Snippet(status, line, where.Column, false);
     }
-    std::fputs(text.c_str(), stderr);
+    WriteText(stderr, text);
     return 1;
 }
 
@@ -36,7 +37,7 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
     try {
         bytes = vantrel::ReadWholeFile(path);
     } catch (const vantrel::TFileError& e) {
-        std::fprintf(stderr, "%s: %s: %s\n", Escaped(path).c_str(), e.what(), e.Reason.c_str());
+        WriteText(stderr, Escaped(path) + ": " + e.what() + ": " + e.Reason + "\n");
         return 2;
     }
     vantrel::TRunOptions options = run;

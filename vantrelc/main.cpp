@@ -1,7 +1,9 @@
 // vantrelc: converts source configs into binarized configs from the command line.
+#include "Arguments.h"
 #include "Batch.h"
 #include "DecompileBatch.h"
 #include "Console.h"
+#include "ConsoleText.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
 #include "Sources.h"
@@ -9,22 +11,13 @@
 #include <cstdio>
 #include <thread>
 
-#ifdef _WIN32
-#include <io.h>
-#define VANTRELC_ISATTY(f) _isatty(_fileno(f))
-#else
-#include <unistd.h>
-#define VANTRELC_ISATTY(f) isatty(fileno(f))
-#endif
-
 namespace {
 
 constexpr int kExitUsage = 2;
 
 int UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "vantrelc: %s\nTry 'vantrelc --help' for more information.\n",
-                 message.c_str());
+    vantrelc::WriteText(stderr, "vantrelc: " + message + "\nTry 'vantrelc --help' for more information.\n");
     return kExitUsage;
 }
 
@@ -39,20 +32,20 @@ unsigned DefaultJobs()
 int main(int argc, char** argv)
 {
     using namespace vantrelc;
-    TParseResult parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    TParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
     if (!parsed.Error.empty())
         return UsageError(parsed.Error);
     const TCliOptions& options = parsed.Options;
     if (options.Help) {
-        std::fputs(UsageText().c_str(), stdout);
+        WriteText(stdout, UsageText());
         return 0;
     }
     if (options.Version) {
-        std::printf("%s\n", kVersionText);
+        WriteText(stdout, std::string(kVersionText) + "\n");
         return 0;
     }
 
-    const bool snippets = options.Snippets || VANTRELC_ISATTY(stderr);
+    const bool snippets = options.Snippets || IsTerminal(stderr);
     vantrel::TRunOptions run;
     run.Preprocess = !options.Plain;
     run.Lenient = !options.Plain;
@@ -69,7 +62,7 @@ int main(int argc, char** argv)
     for (const TSourceItem& item : items)
         weights.push_back(item.Weight);
     // Progress only for a person watching: never into a pipe or a file.
-    bool showProgress = !options.Quiet && VANTRELC_ISATTY(stderr);
+    bool showProgress = !options.Quiet && IsTerminal(stderr);
     TConsole console(std::move(weights), options.Quiet, showProgress);
 
     TBatchOptions batch{.CheckOnly = options.CheckOnly,

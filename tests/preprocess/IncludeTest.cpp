@@ -178,3 +178,30 @@ TEST(Includes, CyclesDepthAndFilesThatAreNoText)
     EXPECT_EQ(b.Status, "Error on byte-order mark: save the file without it");
     EXPECT_EQ(b.Where.File, tmp.File("bom.h"));
 }
+
+// Folder and file names beyond ASCII (UTF-8, as everywhere inside) are searched, read and
+// told as they are, on Windows too.
+TEST(Includes, NamesInAnyScript)
+{
+    TTempFolder tmp;
+    namespace fs = std::filesystem;
+    const std::string addon = "P\xC5\x99\xC3\xAD" "davek", shared = "\xD0\x9E\xD0\xB1\xD1\x89\xD0\xB8\xD0\xB9";
+    const std::string header = "\xE9\x99\x84\xE5\x8A\xA0.hpp";
+    fs::create_directories(tmp.Path / PathFromUtf8(addon + "/sub"));
+    fs::create_directories(tmp.Path / PathFromUtf8(shared));
+    tmp.Write(addon + "/sub/" + header, "local = 1;");
+    tmp.Write(shared + "/common.h", "#include \"" + header + "\"\r\nshared = 2;");
+    tmp.Write(shared + "/" + header, "broken 3;");
+    const std::string top = tmp.Write(addon + "/config.cpp", "#include \"sub\\" + header + "\"\r\n#include \"\\common.h\"");
+    const TModeRun r = RunFile(top, Preprocessing({tmp.File(shared)}));
+    EXPECT_EQ(r.Status, "Error on property broken");
+    const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+    EXPECT_EQ(r.Where.File, tmp.File(shared) + sep + header);
+    const std::vector<std::string> context = {"included from " + tmp.File(shared) + sep + "common.h:1",
+                                              "included from " + top + ":2"};
+    EXPECT_EQ(r.Where.Context, context);
+
+    tmp.Write(shared + "/" + header, "fine = 3;");
+    EXPECT_EQ(PreprocessSource(TTempFolder::Read(top), Preprocessing({tmp.File(shared)}), top).Text,
+              "local = 1;\r\nfine = 3;\r\nshared = 2;");
+}

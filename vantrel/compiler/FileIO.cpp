@@ -1,5 +1,7 @@
 #include "FileIO.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -33,12 +35,13 @@ std::atomic<unsigned> tempCounter{0};
 
 #ifdef _WIN32
 
+// Paths are UTF-8 inside; the wide file functions take every name Windows allows.
 std::string SystemReason(DWORD code)
 {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = n ? std::string(text, n) : "error " + std::to_string(code);
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason = n ? Utf8FromWide({text, n}) : "error " + std::to_string(code);
     if (text) LocalFree(text);
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
         reason.pop_back();
@@ -131,7 +134,7 @@ TFileBytes MapWholeFile(const std::string& path) { return TFileBytes(ReadWholeFi
 
 std::string ReadWholeFile(const std::string& path)
 {
-    THandle f{CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    THandle f{CreateFileW(WidenUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) FailOpen(path, SystemReason(GetLastError()));
     LARGE_INTEGER size;
@@ -152,12 +155,12 @@ std::string ReadWholeFile(const std::string& path)
 
 TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
 {
-    const DWORD attributes = GetFileAttributesA(path_.c_str());
+    const DWORD attributes = GetFileAttributesW(WidenUtf8(path_).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         FailCreate(path_, SystemReason(ERROR_ACCESS_DENIED));
     target_ = path_;
     temp_ = TempNameFor(path_);
-    HANDLE h = CreateFileA(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(WidenUtf8(temp_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) FailCreate(path_, SystemReason(GetLastError()));
     handle_ = h;
     open_ = true;
@@ -168,7 +171,7 @@ void TReplacingFile::Discard()
     if (!open_) return;
     if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
-    DeleteFileA(temp_.c_str());
+    DeleteFileW(WidenUtf8(temp_).c_str());
     open_ = false;
 }
 
@@ -195,7 +198,7 @@ void TReplacingFile::Commit(bool replace)
     CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!error && !MoveFileExA(temp_.c_str(), target_.c_str(), flags)) error = GetLastError();
+    if (!error && !MoveFileExW(WidenUtf8(temp_).c_str(), WidenUtf8(target_).c_str(), flags)) error = GetLastError();
     if (error) {
         Discard();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) FailCreate(path_, "the file exists");

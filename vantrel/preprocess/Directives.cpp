@@ -4,8 +4,7 @@
 #include "PpState.h"
 
 #include "vantrel/compiler/AsciiCase.h"
-
-#include <filesystem>
+#include "vantrel/compiler/FsPath.h"
 
 namespace vantrel::preprocess::detail {
 
@@ -78,21 +77,6 @@ bool UndefDirective(TState& s, const TDirectiveLine& d, bool)
     return true;
 }
 
-// One spelling per file, so that a file reached by two paths is known as one.
-std::string CanonicalKey(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path key = fs::weakly_canonical(fs::path(path), ec);
-    if (ec || key.empty()) key = fs::absolute(fs::path(path), ec).lexically_normal();
-    std::string text = key.empty() ? path : key.string();
-#ifdef _WIN32
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);  // the file system ignores letter case
-#endif
-    return text;
-}
-
 /* include -> #include "NAME" | #include <NAME> */
 bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
 {
@@ -112,10 +96,10 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
         chain.push_back(s.Map.Files[static_cast<std::size_t>(f)].Path);
     const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, searched);
     if (path.empty()) Fail(shown + "not found; looked " + searched, d.File, d.At);
-    const std::string key = CanonicalKey(path);
+    const std::string key = FilePathKey(path);
     for (const int open : s.IncludeStack) {
         TMapFile& f = s.Map.Files[static_cast<std::size_t>(open)];
-        if (f.Key.empty()) f.Key = CanonicalKey(f.Path);
+        if (f.Key.empty()) f.Key = FilePathKey(f.Path);
         if (f.Key == key) Fail(shown + "include cycle: " + Printable(f.Path) + " is already being read", d.File, d.At);
     }
     TMapFile file;
