@@ -156,8 +156,8 @@ TEST(Includes, CyclesDepthAndFilesThatAreNoText)
     tmp.Write("b.h", "x = 1;\r\n#include \"A.h\"");
     const std::string cycle = tmp.Write("cycle.cpp", "#include \"a.h\"");
     const TModeRun c = RunFile(cycle, Preprocessing());
-    EXPECT_EQ(c.Status.rfind("Error on #include \"A.h\": include cycle: ", 0), 0u) << c.Status;
-    EXPECT_NE(c.Status.find("a.h is already being read"), std::string::npos) << c.Status;
+    EXPECT_EQ(c.Message().rfind("Error on #include \"A.h\": include cycle: ", 0), 0u) << c.Message();
+    EXPECT_NE(c.Message().find("a.h is already being read"), std::string::npos) << c.Status;
     EXPECT_EQ(c.Where.File, tmp.File("b.h"));
     EXPECT_EQ(c.Where.Line, 2);
 
@@ -168,7 +168,7 @@ TEST(Includes, CyclesDepthAndFilesThatAreNoText)
         tmp.Write(name, next);
     }
     const TModeRun d = RunFile(tmp.Write("deep.cpp", "#include \"d0.h\""), Preprocessing());
-    EXPECT_EQ(d.Status, "Error on #include \"d32.h\": includes nested deeper than 32");
+    EXPECT_EQ(d.Message(), "Error on #include \"d32.h\": includes nested deeper than 32");
 
     tmp.Write("utf16.h", std::string("x\0=\0", 4));
     EXPECT_EQ(RunFile(tmp.Write("z.cpp", "#include \"utf16.h\""), Preprocessing()).Status,

@@ -14,11 +14,12 @@ TEST(PreprocessErrors, SayWhatAndWhere)
         std::string error;
         int line, column;
     } cases[] = {
-        {"x = 1;\r\n  /* open", "Error on comment: /* without */", 2, 3},
-        {"#define A(x) x /* open\r\n", "Error on comment: /* without */", 1, 16},
-        {"x = 1;\r\n#else\r\ny = 2;", "Error on #else without #if", 2, 1},
-        {"#endif", "Error on #endif without #if", 1, 1},
-        {"#if 1\r\n#else\r\n#elif 1\r\n#endif", "Error on #elif after #else", 3, 1},
+        {"x = 1;\r\n  /* open", "Error on comment: /* without */: the comment opened here is not closed", 2, 3},
+        {"#define A(x) x /* open\r\n", "Error on comment: /* without */: the comment opened here is not closed", 1, 16},
+        {"x = 1;\r\n#else\r\ny = 2;", "Error on #else: #else without an #if before it in this file", 2, 1},
+        {"#endif", "Error on #endif: #endif without an #if before it in this file", 1, 1},
+        {"#if 1\r\n#else\r\n#elif 1\r\n#endif", "Error on #elif: #elif after the #else of its group", 3, 1},
+        {"#if 1\r\n#else\r\n#else\r\n#endif", "Error on #else: a second #else in one group", 3, 1},
         {"x = 1;\r\n#ifdef A\r\ny = 2;", "Error on #if: no #endif for it in this file", 2, 1},
         {"#define F(a, b) a b\r\nF(1)", "Error on macro F: 1 argument given, 2 expected", 2, 1},
         {"#define F(a) a\r\nx = F(1, 2);", "Error on macro F: 2 arguments given, 1 expected", 2, 5},
@@ -28,7 +29,9 @@ TEST(PreprocessErrors, SayWhatAndWhere)
         {"#define F(a, a) a", "Error on #define F: bad parameter a", 1, 9},
         {"enum { a = 1 << 40 };", "Error on enum member a: 1099511627776 is beyond 32 bits", 1, 8},
         {"enum { x10 };", "Error on enum member x10: the format would read this name as a number", 1, 8},
-        {"enum { a b };", "Error on enum: , or } expected", 1, 10},
+        {"enum { a b };", "Error on enum: ',' or '}' expected after the member a", 1, 10},
+        {"enum { 1 };", "Error on enum: a member name expected, found 1", 1, 8},
+        {"enum { a,", "Error on enum: the text ends before the '}' of the enum", 1, 1},
         {"#include \"missing.h\"", "Error on #include \"missing.h\": not found; looked in ." + FoldersAbove("."), 1, 1},
         {"#include \"\\missing.h\"", "Error on #include \"\\missing.h\": not found; looked in " + FoldersAbove(".").substr(2), 1,
          1},
@@ -36,7 +39,7 @@ TEST(PreprocessErrors, SayWhatAndWhere)
     for (const auto& c : cases) {
         const TModeRun r = RunSource(c.source);
         EXPECT_FALSE(r.Ok) << c.source;
-        EXPECT_EQ(r.Status, c.error) << c.source;
+        EXPECT_EQ(r.Message(), c.error) << c.source;
         EXPECT_EQ(r.Where.File, "top.cpp") << c.source;
         EXPECT_EQ(r.Where.Line, c.line) << c.source;
         EXPECT_EQ(r.Where.Column, c.column) << c.source;
@@ -46,7 +49,7 @@ TEST(PreprocessErrors, SayWhatAndWhere)
 TEST(PreprocessErrors, CommandLineDefinitionMustBeAName)
 {
     const TModeRun r = RunSource("x = 1;", Preprocessing({}, {"1X=2"}));
-    EXPECT_EQ(r.Status, "Error on -D 1X=2: the name must be a C identifier");
+    EXPECT_EQ(r.Message(), "Error on -D 1X=2: the name must be a C identifier");
 }
 
 TEST(PreprocessErrors, FixedLimitsEndQuickly)
@@ -54,7 +57,7 @@ TEST(PreprocessErrors, FixedLimitsEndQuickly)
     // #if nested 513 deep
     std::string deep;
     for (int i = 0; i < 513; ++i) deep += "#if 1\r\n";
-    EXPECT_EQ(RunSource(deep).Status, "Error on #if: nested deeper than 512");
+    EXPECT_EQ(RunSource(deep).Message(), "Error on #if: #if groups nested deeper than 512");
     std::string fine;
     for (int i = 0; i < 512; ++i) fine += "#if 1\r\n";
     for (int i = 0; i < 512; ++i) fine += "#endif\r\n";
@@ -64,15 +67,15 @@ TEST(PreprocessErrors, FixedLimitsEndQuickly)
     std::string grow = "#define M0 x\r\n";
     for (int i = 1; i <= 60; ++i) grow += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + " M" + std::to_string(i - 1) + "\r\n";
     const TModeRun g = RunSource(grow + "a = M60;");
-    EXPECT_EQ(g.Status.rfind("Error on macro M60: ", 0), 0u) << g.Status;
+    EXPECT_EQ(g.Status, "Error on macro M60");
     EXPECT_EQ(g.Where.Line, 62);
     // the same through arguments
     const TModeRun a = RunSource("#define D(x) x x\r\na = D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(D(1))))))))))))))))))))))));");
-    EXPECT_EQ(a.Status.rfind("Error on macro D: ", 0), 0u) << a.Status;
+    EXPECT_EQ(a.Status, "Error on macro D");
 }
 
 TEST(PreprocessErrors, ControlBytesOfNamesAreShownEscaped)
 {
     const TModeRun r = RunSource("#include \"a\x1b[2Jb.h\"");
-    EXPECT_EQ(r.Status, "Error on #include \"a\\x1B[2Jb.h\": not found; looked in ." + FoldersAbove("."));
+    EXPECT_EQ(r.Message(), "Error on #include \"a\\x1B[2Jb.h\": not found; looked in ." + FoldersAbove("."));
 }

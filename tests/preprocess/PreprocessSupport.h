@@ -33,9 +33,15 @@ inline std::string FoldersAbove(const std::filesystem::path& folder)
     return list;
 }
 
+// A status and its reason as vantrelc prints them.
+inline std::string Message(const std::string& status, const std::string& reason)
+{
+    return reason.empty() ? status : status + ": " + reason;
+}
+
 struct TPreprocessedSource {
     std::string Text;   // what the compiler reads
-    std::string Error;  // a fault of the stage
+    std::string Error;  // a fault of the stage, with its reason
     TSourceLocation Where;
     std::vector<TDiagnostic> Warnings;
 };
@@ -48,7 +54,7 @@ inline TPreprocessedSource PreprocessSource(const std::string& fileBytes, const 
     TPreprocessedSource r;
     r.Text = std::string(read.Text());
     if (read.Preprocessed) {
-        r.Error = read.Preprocessed->Error;
+        r.Error = Message(read.Preprocessed->Error, read.Preprocessed->ErrorReason);
         r.Where = read.Preprocessed->ErrorLocation;
         r.Warnings = read.Preprocessed->Warnings;
     }
@@ -59,7 +65,9 @@ inline TPreprocessedSource PreprocessSource(const std::string& fileBytes, const 
 struct TModeRun {
     bool Ok = false;
     std::string Status;
+    std::string Reason;
     TSourceLocation Where;
+    std::string Message() const { return test::Message(Status, Reason); }
     std::vector<std::uint8_t> Bytes;
 };
 
@@ -70,10 +78,11 @@ inline TModeRun RunSource(const std::string& fileBytes, const TRunOptions& optio
     TConverter conv;
     TSilentHost host;
     TModeRun r;
-    std::int32_t cursor = 0;
-    r.Ok = CompileReadSource(conv, read, "t.bin", host, r.Bytes, &cursor, &r.Where);
+    TCompileReport report;
+    r.Ok = CompileReadSource(conv, read, "t.bin", host, r.Bytes, {options.Lenient, options.Warnings}, report, &r.Where);
     r.Status = host.GetStatus();
-    if (!r.Ok && cursor > 0) r.Where = LocateCursor(read, cursor);
+    r.Reason = report.Fault.Reason;
+    if (!r.Ok && report.Fault.Cursor > 0) r.Where = LocateCursor(read, report.Fault.Cursor);
     return r;
 }
 

@@ -1,6 +1,7 @@
 // The array reader: name[] = { elements }, with one level of nested lists.
 #include "Lenient.h"
 #include "Numbers.h"
+#include "Reasons.h"
 #include "Scanner.h"
 
 #include <bit>
@@ -10,9 +11,23 @@ namespace vantrel::detail {
 
 namespace {
 
-bool ArrayError(TCompileState& s, std::string_view name, std::int32_t pos)
+bool ArrayError(TCompileState& s, std::string_view name, std::string reason, std::int32_t pos)
 {
-    return Fail(s, "Error on array " + std::string(name), pos);
+    return Fail(s, "Error on array " + std::string(name), std::move(reason), pos);
+}
+
+// An error where the list seems to lack its "}": with a note where the list opened.
+bool OpenListError(TCompileState& s, std::string_view name, std::string reason, std::int32_t pos)
+{
+    ArrayError(s, name, std::move(reason), pos);
+    FailNote(s, s.ListOpen, "the list of " + Shown(name) + " opened here");
+    return false;
+}
+
+// The text ended inside a list.
+bool ListEndError(TCompileState& s, std::string_view name)
+{
+    return OpenListError(s, name, "the text ends inside the list of " + Shown(name) + "; '}' expected", s.Pos);
 }
 
 bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed);
@@ -22,27 +37,34 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
    Instantiated once for plain and once for lenient reading, so that plain reading keeps
    its code as it is. */
 template <bool kLenient>
-bool ScalarElement(TCompileState& s, std::string_view name)
+bool ScalarElement(TCompileState& s, std::string_view name, bool nestedAllowed)
 {
     const std::int32_t start = s.Pos;
     const char c = s.Text[s.Pos];
     if (c == '"') {
         std::string_view value;
-        if (!ReadQuotedString(s, value)) return ArrayError(s, name, start);
+        if (!ReadQuotedString(s, value)) return ArrayError(s, name, "string opened here is not closed", start);
         SkipListBlanks(s);
         s.Out.Put(0);
         return AppendNameRef(s, value);
     }
     if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
         const TNumber number = ReadNumber(s);
-        if (!number.Ok) return kLenient ? LenientNumberElement(s, start) : ArrayError(s, name, start);
+        if (!number.Ok)
+            return kLenient ? LenientNumberElement(s, start)
+                            : ArrayError(s, name,
+                                         NumberReason(TrimControls({s.Text + start, static_cast<std::size_t>(s.Pos - start)}), true),
+                                         start);
         s.Out.PutKind32(number.IsFloat ? 1 : 2, number.Bits);
         return true;
     }
     const std::string_view word = ReadBareToken(s);
     // A position that reads nothing is only an (empty) element before a "," (leniently
     // also before a ";", which is read as ",").
-    if (word.empty() && c != ',' && !(kLenient && c == ';')) return ArrayError(s, name, start);
+    if (word.empty() && c != ',' && !(kLenient && c == ';')) {
+        if (c == '/' || (c == '{' && !nestedAllowed)) return ArrayError(s, name, ElementReason(s, name, start, nestedAllowed), start);
+        return OpenListError(s, name, ElementReason(s, name, start, nestedAllowed), start);
+    }
     SkipListBlanks(s);
     s.Out.Put(0);
     return AppendNameRef(s, word);
@@ -52,8 +74,12 @@ bool ScalarElement(TCompileState& s, std::string_view name)
 template <bool kLenient>
 bool Element(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed)
 {
-    if (!CountOne(count)) return Fail(s, "Error on array " + std::string(name) + ": more than 32767 elements", s.Pos);
+    if (!CountOne(count))
+        return Fail(s, "Error on array " + std::string(name) + ": more than 32767 elements",
+                    "a list holds at most 32767 elements; split it", s.Pos);
     if (nestedAllowed && s.Text[s.Pos] == '{') {
+        const std::int32_t outer = s.ListOpen;
+        s.ListOpen = s.Pos;
         ++s.Pos;
         SkipListBlanks(s);
         s.Out.Put(3);
@@ -61,12 +87,13 @@ bool Element(TCompileState& s, std::string_view name, std::uint32_t& count, bool
         std::uint32_t nested = 0;
         if (!(kLenient ? LenientElementLoop(s, name, nested, false) : ElementLoop(s, name, nested, false)))
             return false;
+        s.ListOpen = outer;
         ++s.Pos;
         SkipListBlanks(s);
         FillCount(s, slot, nested);
         return true;
     }
-    return ScalarElement<kLenient>(s, name);
+    return ScalarElement<kLenient>(s, name, nestedAllowed);
 }
 
 /* The element loop of lenient reading: a ";" is read as "," (rule 4), and an element that
@@ -76,7 +103,7 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
 {
     TUnquoted before;
     for (;;) {
-        if (AtEnd(s)) return ArrayError(s, name, s.Pos);
+        if (AtEnd(s)) return ListEndError(s, name);
         const char c = s.Text[s.Pos];
         if (c == '}') return true;
         TUnquoted element{s.Pos, s.Pos, TakeCheckpoint(s, count)};
@@ -188,7 +215,7 @@ bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, 
 {
     for (;;) {
         QuickElements(s, count);
-        if (AtEnd(s)) return ArrayError(s, name, s.Pos);
+        if (AtEnd(s)) return ListEndError(s, name);
         if (s.Text[s.Pos] == '}') return true;
         if (!Element<false>(s, name, count, nestedAllowed)) return false;
         SkipListBlanks(s);
@@ -208,7 +235,11 @@ bool CompileArrayEntry(TCompileState& s, std::string_view name, const TInterned&
     WriteNameRef(s, name, ref);
     s.Pos += 2;
     SkipBlanks(s);
-    if (Peek(s) != '=') return ArrayError(s, name, s.Pos);
+    if (Peek(s) != '=')
+        return ArrayError(s, name,
+                          AtEnd(s) ? "the text ends after " + Shown(name) + "[]; '=' expected"
+                                   : "'=' expected after " + Shown(name) + "[], found " + FoundAt(s, s.Pos),
+                          s.Pos);
     ++s.Pos;
     SkipBlanks(s);
     return CompileArrayList(s, name);
@@ -216,7 +247,12 @@ bool CompileArrayEntry(TCompileState& s, std::string_view name, const TInterned&
 
 bool CompileArrayList(TCompileState& s, std::string_view name)
 {
-    if (Peek(s) != '{') return ArrayError(s, name, s.Pos);
+    if (Peek(s) != '{')
+        return ArrayError(s, name,
+                          AtEnd(s) ? "the text ends after " + Shown(name) + "[] =; '{' expected"
+                                   : "'{' expected after " + Shown(name) + "[] =, found " + FoundAt(s, s.Pos),
+                          s.Pos);
+    s.ListOpen = s.Pos;
     ++s.Pos;
     SkipListBlanks(s);
     const std::size_t slot = ReserveCount(s);

@@ -4,7 +4,9 @@
 
 #include "AsciiCase.h"
 #include "Lenient.h"
+#include "Lints.h"
 #include "Numbers.h"
+#include "Reasons.h"
 #include "Scanner.h"
 
 #include <utility>
@@ -20,6 +22,8 @@ struct TBody {
     std::string_view Name;
     std::string_view Base;
     bool HasBase = false;
+    std::uint32_t Serial = 1;  // tells bodies apart for the duplicate-name lint
+    std::int32_t Start = 0;    // where its class entry starts
 };
 
 enum class TStep { Next, Error, RootEnded };
@@ -32,6 +36,17 @@ std::string TitleOf(const TBody& b)
         title += b.Base;
     }
     return title;
+}
+
+// Where a body is, as the duplicate-name lint says it.
+std::string WhereIs(const TBody& b) { return b.Serial == 1 ? "at the top level" : "in class " + Shown(TitleOf(b)); }
+
+// The duplicate-name lint on an entry name at pos of the body.
+inline void CheckEntryName(TCompileState& s, const TBody& body, std::string_view name, const TInterned& ref,
+                           std::int32_t pos)
+{
+    std::int32_t first;
+    if (RepeatsInBody(*s.Lint, ref.Ref, body.Serial, pos, first)) WarnDuplicateName(s, name, pos, first, WhereIs(body));
 }
 
 bool AtDefine(const TCompileState& s)
@@ -58,7 +73,7 @@ bool ConstantDefinition(TCompileState& s)
         SkipBlanks(s);
         const std::int32_t start = s.Pos;
         const auto value = ParseInteger(ReadBareToken(s));
-        if (!value) return Fail(s, "Error on constant definition " + std::string(name), start);
+        if (!value) return Fail(s, "Error on constant definition " + std::string(name), ConstantReason(s, name, start), start);
         AppendInt32(s.Conv.ConstTable, static_cast<std::uint32_t>(*value));
     }
     StatementEnd(s);
@@ -71,10 +86,14 @@ bool ConstantDefinition(TCompileState& s)
 template <bool kLenient>
 bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
 {
-    if (Peek(s) != '=') return Fail(s, "Error on property " + std::string(name), s.Pos);
+    if (Peek(s) != '=')
+        return Fail(s, "Error on property " + std::string(name),
+                    ValueEntryReason(s, name, static_cast<std::int32_t>(name.data() - s.Text), s.Pos), s.Pos);
     ++s.Pos;
     SkipBlanks(s);
-    if (AtEnd(s)) return Fail(s, "Error on property " + std::string(name), s.Pos);
+    if (AtEnd(s))
+        return Fail(s, "Error on property " + std::string(name),
+                    "the text ends after " + Shown(name) + " =; a value expected", s.Pos);
     const std::int32_t start = s.Pos;
     const char c = s.Text[s.Pos];
     if constexpr (kLenient)
@@ -83,7 +102,8 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
         s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
         std::string_view value;
-        if (!ReadQuotedString(s, value)) return Fail(s, "Error on property " + std::string(name), start);
+        if (!ReadQuotedString(s, value))
+            return Fail(s, "Error on property " + std::string(name), "string opened here is not closed", start);
         SkipBlanks(s);
         if (!AppendNameRef(s, value)) return false;
     } else if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
@@ -92,7 +112,10 @@ bool ValueEntry(TCompileState& s, std::string_view name, const TInterned& ref)
             if (!number.Ok) return LenientNumberValue(s, name, ref, start);
         s.Out.Put2(1, number.IsFloat ? 1 : 2);
         WriteNameRef(s, name, ref);
-        if (!number.Ok) return Fail(s, (number.IsFloat ? "Error on property  " : "Error on property ") + std::string(name), start);
+        if (!number.Ok)
+            return Fail(s, (number.IsFloat ? "Error on property  " : "Error on property ") + std::string(name),
+                        NumberReason(TrimControls({s.Text + start, static_cast<std::size_t>(s.Pos - start)}), true),
+                        start);
         s.Out.Put32(number.Bits);
     } else {
         s.Out.Put2(1, 0);
@@ -163,6 +186,7 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     }
     NextCount(body.Count);
     const TInterned ref = s.Conv.NameTable.InternName(name);
+    if (s.Lint) CheckEntryName(s, body, name, ref, s.Pos);
     if (c == '"') {
         s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
@@ -181,12 +205,20 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
 
 /* class -> CLASS name [: base] { body } [;]
    Opens the body; its entries follow as statements of the new top of the stack. */
-bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
+bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start)
 {
     TBody body;
+    body.Start = start;
+    const std::int32_t namePos = s.Pos;
     body.Name = ReadBareToken(s);
     s.Out.Put(0);
-    if (!AppendNameRef(s, body.Name)) return false;
+    TInterned ref;
+    if (!InternEntryName(s, body.Name, ref)) return false;
+    WriteNameRef(s, body.Name, ref);
+    if (s.Lint) {
+        CheckEntryName(s, bodies.back(), body.Name, ref, namePos);
+        body.Serial = ++s.Lint->Serials;
+    }
     SkipBlanks(s);
     if (Peek(s) == ':') {
         ++s.Pos;
@@ -197,7 +229,9 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies)
     }
     s.Out.Put(0);
     SkipBlanks(s);
-    if (Peek(s) != '{') return Fail(s, "Error on class " + TitleOf(body), s.Pos);
+    if (Peek(s) != '{')
+        return Fail(s, "Error on class " + TitleOf(body), ClassHeaderReason(s, body.Name, body.HasBase, body.Base, s.Pos),
+                    s.Pos);
     ++s.Pos;
     SkipBlanks(s);
     body.CountSlot = ReserveCount(s);
@@ -211,12 +245,14 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
 {
     const std::int32_t start = s.Pos;
     if (!CountOne(bodies.back().Count))
-        return Fail(s, "Error on entry count: more than 32767 entries in one body", start);
+        return Fail(s, "Error on entry count: more than 32767 entries in one body",
+                    "a class body holds at most 32767 entries; split it into classes", start);
     const std::string_view name = ReadBareToken(s);
     SkipBlanks(s);
-    if (EqualsUpper(name, "CLASS")) return ClassEntry(s, bodies);
+    if (EqualsUpper(name, "CLASS")) return ClassEntry(s, bodies, start);
     TInterned ref;
     if (!InternEntryName(s, name, ref)) return false;
+    if (s.Lint) CheckEntryName(s, bodies.back(), name, ref, start);
     SkipBlanks(s);
     if (LookAhead2(s, '[', ']')) return CompileArrayEntry(s, name, ref);
     return ValueEntry<kLenient>(s, name, ref);
@@ -307,8 +343,8 @@ TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
     return Entry<false>(s, bodies) ? TStep::Next : TStep::Error;
 }
 
-// Only blanks and comments may follow the root body's closing brace.
-bool RootTail(TCompileState& s)
+// Only blanks and comments may follow the root body's closing brace (at close).
+bool RootTail(TCompileState& s, std::int32_t close)
 {
     for (;;) {
         SkipBlanks(s);
@@ -316,7 +352,10 @@ bool RootTail(TCompileState& s)
         SkipComment(s);
     }
     if (AtEnd(s)) return true;
-    return Fail(s, "Error on text after the closing } of the top level", s.Pos);
+    Fail(s, "Error on text after the closing } of the top level",
+         "text after the '}' that ends the top level: a '}' too many?", s.Pos);
+    FailNote(s, close, "the top level ends at this '}'");
+    return false;
 }
 
 // Each enclosing class adds " - " and its title, innermost first.
@@ -344,6 +383,7 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
         s.Host.SetProgress(s.Conv.Cursor);
         s.Host.ProcessMessages();
         if (AtEnd(s)) break;
+        const std::int32_t at = s.Pos;
         TStep step = Statement(s, bodies);
         if (step == TStep::Error && s.Lenient) step = ReadUnquotedAgain(s, bodies);
         if (step == TStep::Error) {
@@ -352,12 +392,13 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
             return false;
         }
         if (step == TStep::RootEnded) {
-            if (!RootTail(s)) return false;
+            if (!RootTail(s, at)) return false;
             break;
         }
     }
     // The end of the text closes every open body.
     while (bodies.size() > 1) {
+        if (s.Enabled & BitOf(TWarningKind::UnclosedClass)) WarnUnclosedClass(s, TitleOf(bodies.back()), bodies.back().Start);
         FillCount(s, bodies.back().CountSlot, bodies.back().Count);
         bodies.pop_back();
     }

@@ -2,6 +2,7 @@
 #include "BodyCompiler.h"
 #include "Converter.h"
 #include "Lenient.h"
+#include "Lints.h"
 #include "Memory.h"
 #include "Paths.h"
 #include "Scanner.h"
@@ -56,6 +57,20 @@ struct TClosing {
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                              std::int32_t* errorCursor, TTextWarnings* warnings)
 {
+    // The warnings of lenient readings only, as before lints were read.
+    TCompileOptions options{warnings != nullptr, 0};
+    for (const TWarningInfo& info : kWarningInfo)
+        if (info.Lenient) options.Warnings |= BitOf(info.Kind);
+    TCompileReport report;
+    const bool ok = CompileText(text, rootName, host, out, options, report);
+    if (errorCursor && !ok) *errorCursor = report.Fault.Cursor;
+    if (warnings) *warnings = std::move(report.Warnings);
+    return ok;
+}
+
+bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
+                             const TCompileOptions& options, TCompileReport& report)
+{
     NameTable.Clear();
     const std::int32_t length = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max() - 1));
@@ -74,13 +89,19 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
 
     detail::TCompileState s{text.data(), length, 0, *this, host, detail::TOutput(out), {}, {}, -1, {}};
     detail::TLenientState lenient;
-    if (warnings) s.Lenient = &lenient;
+    if (options.Lenient) s.Lenient = &lenient;
     // The warnings of a failed compile are given too: they tell how far the reading went.
-    const auto giveWarnings = [&] {
-        if (warnings) *warnings = std::move(lenient.Warnings);
-    };
+    report = {};
+    s.Warnings = &report.Warnings;
+    s.Enabled = options.Warnings;
+    detail::TLintState lint;
+    if (options.Warnings & BitOf(TWarningKind::DuplicateName)) {
+        lint.Logging = options.Lenient;
+        s.Lint = &lint;
+    }
     if (text.size() > static_cast<std::size_t>(length)) {
-        detail::Fail(s, "Error on source size: the text is larger than 2 GB", length);
+        detail::Fail(s, "Error on source size: the text is larger than 2 GB",
+                     "positions in a text are 32-bit; split the file", length);
     } else {
         const std::size_t rootSlot = detail::ReserveCount(s);
         std::uint32_t rootCount = 0;
@@ -90,13 +111,12 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
             detail::AppendInt32(out, static_cast<std::uint32_t>(ConstCount));
             out.insert(out.end(), ConstTable.begin(), ConstTable.end());
             InsertWideCounts(out, s.Wide);
-            giveWarnings();
             return true;
         }
     }
-    if (errorCursor) *errorCursor = s.ErrorPos + 1;
+    report.Fault = std::move(s.Fault);
+    report.Fault.Cursor = s.ErrorPos + 1;
     out.clear();
-    giveWarnings();
     return false;
 }
 
@@ -112,6 +132,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     TReadSource source = ReadSource(sourcePath, PrepareSourceFile(MapWholeFile(sourcePath)), options);
     if (!source.Source.Error.empty()) {
         host.SetStatus(source.Source.Error);
+        result.ErrorReason = source.Source.ErrorReason;
         result.ErrorPosition = LocateFileOffset(source.Source.Bytes(), source.Source.ErrorOffset);
         result.ErrorLocation = {sourcePath, result.ErrorPosition.Line, result.ErrorPosition.Column, {}};
         return result;
@@ -121,27 +142,33 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     closing.ProgressMax = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 0x7FFFFFFE));
 
     TByty out;
-    std::int32_t errorCursor = 0;
-    TTextWarnings warnings;
     TSourceLocation fault;
-    const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out, &errorCursor, &fault,
-                                            options.Lenient ? &warnings : nullptr);
+    TCompileReport report;
+    const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out,
+                                            {options.Lenient, options.Warnings}, report, &fault);
+    const TTextWarnings& warnings = report.Warnings;
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     if (!compiled) {
+        const std::int32_t errorCursor = report.Fault.Cursor;
         result.ErrorCursor = errorCursor;
         result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
-        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty())
+        result.ErrorReason = std::move(report.Fault.Reason);
+        result.ErrorNotes = PlaceNotes(source, report.Fault.Notes);
+        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty() &&
+            result.ErrorLocation.Notes.empty())
             result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
     if (options.WarningsAsErrors && result.WarningCount > 0) {
         host.SetStatus("Error on warnings: " + std::to_string(result.WarningCount) +
                        (result.WarningCount == 1 ? " warning" : " warnings") + " taken as errors");
+        result.ErrorReason = "warnings are taken as errors, and the first is here";
         // A warning of the preprocessing stage comes first and has no place in the text.
         const bool stageFirst = source.Preprocessed && source.Preprocessed->WarningCount > 0;
         result.ErrorCursor = stageFirst ? 0 : warnings.Kept.front().Cursor;
         result.ErrorLocation = result.Warnings.front().Location;
-        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty())
+        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty() &&
+            result.ErrorLocation.Notes.empty())
             result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }

@@ -28,8 +28,11 @@ struct TRunOptions {
     // Read what the game's own reader accepts where plain reading stops, with a warning
     // each. Off: plain reading.
     bool Lenient = false;
-    // With Lenient: a source that needed a lenient reading fails (nothing is written).
+    // A source with a warning of an enabled kind fails (nothing is written).
     bool WarningsAsErrors = false;
+    // The kinds of warnings recorded (and counted by WarningsAsErrors); the others are
+    // not looked for. A lenient reading happens whether its warning is enabled or not.
+    TWarningSet Warnings = kAllWarnings;
 };
 
 struct TRunResult {
@@ -39,18 +42,49 @@ struct TRunResult {
     std::size_t SourceLength = 0;    // length of the prepared text
     std::size_t OutputSize = 0;      // bytes of the binarized config
     TSourceLocation ErrorLocation;   // the error's place in the user's own file
-    std::vector<TDiagnostic> Warnings;  // lenient readings, in reading order
+    // Why the error is one, in plain words (what was expected where); the status line
+    // keeps its own text.
+    std::string ErrorReason;
+    std::vector<TNote> ErrorNotes;      // places that belong to the error (where a list opened)
+    std::vector<TDiagnostic> Warnings;  // lenient readings and lints, in reading order
     std::size_t WarningCount = 0;       // all of them; Warnings keeps the first kKeptWarnings
 };
 
-// What a lenient reading read, and how: the 1-based text position and the text.
+// A remark at a 1-based position of the compiled text.
+struct TTextNote {
+    std::int32_t Cursor;
+    std::string Text;
+};
+
+// What a lenient reading read and how, or what a lint found: the 1-based text position,
+// the text and its kind.
 struct TTextWarning {
     std::int32_t Cursor;
     std::string Text;
+    TWarningKind Kind;
+    std::vector<TTextNote> Notes{};
 };
 struct TTextWarnings {
     std::vector<TTextWarning> Kept;  // the first kKeptWarnings, in reading order
     std::size_t Count = 0;           // all of them
+};
+
+// The first error of a compile beside its status text: where, why, and the places that
+// belong to it.
+struct TTextFault {
+    std::int32_t Cursor = 0;  // 1-based; 0 = no error
+    std::string Reason;
+    std::vector<TTextNote> Notes;
+};
+
+struct TCompileOptions {
+    bool Lenient = false;                // read what plain reading refuses, with a warning each
+    TWarningSet Warnings = kAllWarnings; // the kinds recorded; lints cost nothing when off
+};
+
+struct TCompileReport {
+    TTextFault Fault;
+    TTextWarnings Warnings;
 };
 
 class TConverter {
@@ -74,6 +108,10 @@ public:
     // given, the text is read leniently and each lenient reading is recorded there.
     bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host,
                      TByty& out, std::int32_t* errorCursor = nullptr, TTextWarnings* warnings = nullptr);
+    // The same, reading as the options say, with the reason of an error and the warnings
+    // (lints among them) in report.
+    bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
+                     const TCompileOptions& options, TCompileReport& report);
 };
 
 } // namespace vantrel

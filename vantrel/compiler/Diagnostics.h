@@ -4,28 +4,94 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vantrel {
 
+struct TNote;
+
 struct TSourceLocation {
     std::string File;                 // the file that holds the place, as it was opened
     std::int32_t Line = 0;            // 1-based; 0 = no place known
     std::int32_t Column = 0;          // 1-based byte column
     // Outermost last, one line each without a line end, for example
-    // "included from cfg/config.cpp:12" or "in the use of macro GUN at cfg/config.cpp:30:5".
+    // "included from cfg/config.cpp:12".
     std::vector<std::string> Context;
+    // What the place needs said besides: for a place in a macro's body, where the macro
+    // was used ("in the use of macro GUN").
+    std::vector<TNote> Notes{};
 };
 
 // Warnings kept with their text and place per run; the rest are only counted.
 inline constexpr std::size_t kKeptWarnings = 1000;
 
+// A remark that belongs to a message and points at a place of its own: the first of two
+// names, where a class was opened, the use of a macro.
+struct TNote {
+    TSourceLocation Location;
+    std::string Text;
+};
+
+// ---------------------------------------------------------------- warnings
+
+// The kinds of warnings: one for each rule of the lenient reading, which reads what plain
+// reading refuses, and one for each lint, which remarks on a source that compiles and
+// changes nothing of it.
+enum class TWarningKind : std::uint8_t {
+    ListWithoutBrackets,  // lenient: name = {...} read as name[] = {...}
+    LooseNumber,          // lenient: a number its conversion refuses, read as a float or a string
+    UnquotedText,         // lenient: an unquoted text of several words read as one string
+    SemicolonInList,      // lenient: ";" in a list read as ","
+    StraySemicolon,       // lenient: a ";" where a statement starts, skipped
+    UnclosedClass,        // lint: a class still open at the end of the text
+    DuplicateName,        // lint: the same name twice in one class body
+    MacroRedefined,       // preprocessing: a macro defined again with another body
+};
+
+struct TWarningInfo {
+    TWarningKind Kind;
+    const char* Name;     // as in -Wno-NAME
+    bool Lenient;         // a reading that plain reading refuses (not a lint)
+    const char* Meaning;  // one line for --help
+};
+
+inline constexpr TWarningInfo kWarningInfo[] = {
+    {TWarningKind::ListWithoutBrackets, "list-without-brackets", true, "name = {...} read as a list"},
+    {TWarningKind::LooseNumber, "loose-number", true, "a number the format refuses, read as a float or a string"},
+    {TWarningKind::UnquotedText, "unquoted-text", true, "an unquoted text of several words read as one string"},
+    {TWarningKind::SemicolonInList, "semicolon-in-list", true, "\";\" in a list read as \",\""},
+    {TWarningKind::StraySemicolon, "stray-semicolon", true, "a stray \";\" skipped"},
+    {TWarningKind::UnclosedClass, "unclosed-class", false, "a class still open at the end of the text"},
+    {TWarningKind::DuplicateName, "duplicate-name", false, "the same name twice in one class"},
+    {TWarningKind::MacroRedefined, "macro-redefined", false, "a macro defined again with another body"},
+};
+inline constexpr std::size_t kWarningKinds = sizeof kWarningInfo / sizeof kWarningInfo[0];
+
+inline const TWarningInfo& InfoOf(TWarningKind kind) { return kWarningInfo[static_cast<std::size_t>(kind)]; }
+
+inline std::optional<TWarningKind> WarningKindNamed(std::string_view name)
+{
+    for (const TWarningInfo& info : kWarningInfo)
+        if (name == info.Name) return info.Kind;
+    return std::nullopt;
+}
+
+// A set of kinds, one bit each.
+using TWarningSet = std::uint32_t;
+inline constexpr TWarningSet kAllWarnings = (TWarningSet{1} << kWarningKinds) - 1;
+constexpr TWarningSet BitOf(TWarningKind kind) { return TWarningSet{1} << static_cast<unsigned>(kind); }
+
+// ---------------------------------------------------------------- messages
+
 // An error or a warning of one run.
 struct TDiagnostic {
     TSourceLocation Location;
     std::string Text;  // "Error on ..." for errors; for warnings the text after "warning: "
+    TWarningKind Kind = TWarningKind::LooseNumber;  // for warnings
+    std::vector<TNote> Notes{};
 };
 
 // A text from a source as messages show it: control bytes and DEL as \xNN, so that a

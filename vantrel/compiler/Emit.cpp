@@ -3,17 +3,25 @@
 
 namespace vantrel::detail {
 
-bool Fail(TCompileState& s, std::string text, std::int32_t pos)
+bool Fail(TCompileState& s, std::string status, std::string reason, std::int32_t pos)
 {
     s.ErrorPos = pos;
-    s.Host.SetStatus(text);
+    s.Host.SetStatus(status);
+    s.Fault.Reason = std::move(reason);
+    s.Fault.Notes.clear();
     return false;
+}
+
+void FailNote(TCompileState& s, std::int32_t pos, std::string text)
+{
+    s.Fault.Notes.push_back({pos + 1, std::move(text)});
 }
 
 static bool CheckTableSize(TCompileState& s, const TInterned& r)
 {
     if (r.FirstUse && s.Conv.NameTable.size() > kMaxCompact)
-        return Fail(s, "Error on string table: more than 32767 different names and strings", s.Pos);
+        return Fail(s, "Error on string table: more than 32767 different names and strings",
+                    "a binarized config holds at most 32767 different names and strings; split the file", s.Pos);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "Lenient.h"
 
+#include "Lints.h"
 #include "Numbers.h"
+#include "Reasons.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,33 +11,6 @@
 namespace vantrel::detail {
 
 namespace {
-
-// ---------------------------------------------------------------- warnings
-
-// Source text as a warning shows it: control bytes escaped, so that a source cannot drive
-// the terminal, and long texts cut.
-std::string Shown(std::string_view text)
-{
-    constexpr std::size_t kMaxShown = 60;
-    const bool cut = text.size() > kMaxShown;
-    if (cut) {
-        // not inside a UTF-8 sequence
-        std::size_t n = kMaxShown;
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-        text = text.substr(0, n);
-    }
-    std::string shown = EscapeControlBytes(text);
-    if (cut) shown += "...";
-    return shown;
-}
-
-// Counts every warning, keeps the first ones; the text is made only for those.
-template <class TText>
-void Warn(TCompileState& s, std::int32_t pos, TText text)
-{
-    TTextWarnings& w = s.Lenient->Warnings;
-    if (w.Count++ < kKeptWarnings) w.Kept.push_back({pos + 1, text()});
-}
 
 // ---------------------------------------------------------------- rule 2
 
@@ -63,14 +38,14 @@ bool BadNumber(TCompileState& s, std::int32_t start, std::string_view token, std
     if (token.find('.') == std::string_view::npos) {
         if (const auto read = ParseFloatBits(token)) {
             bits = *read;
-            Warn(s, start, [&] {
+            Warn(s, TWarningKind::LooseNumber, start, [&] {
                 return IsDecimalInteger(token) ? "read " + Shown(token) + " as the float " + FloatText(bits)
                                                : "read " + Shown(token) + " as a float";
             });
             return true;
         }
     }
-    Warn(s, start, [&] { return "read " + Shown(token) + " as a string"; });
+    Warn(s, TWarningKind::LooseNumber, start, [&] { return "read " + Shown(token) + " as a string"; });
     return false;
 }
 
@@ -108,13 +83,21 @@ std::int32_t ListStretchEnd(const TCompileState& s)
     return end;
 }
 
-// The stretch from the cursor to end without its trailing blanks, with its warning.
-std::string_view Stretch(TCompileState& s, std::int32_t end)
+// The stretch from the cursor to end without its trailing blanks, with its warning. A
+// stretch that holds a "=" most likely swallowed an entry: the "}" of a list or a ";"
+// before it seems missing, and a note says so.
+std::string_view Stretch(TCompileState& s, std::int32_t end, bool inList)
 {
     std::int32_t last = end;
     while (last > s.Pos && (s.Text[last - 1] == ' ' || s.Text[last - 1] == '\t')) --last;
     const std::string_view text(s.Text + s.Pos, static_cast<std::size_t>(last - s.Pos));
-    Warn(s, s.Pos, [&] { return "read \"" + Shown(text) + "\" as one string"; });
+    std::vector<TTextNote> notes;
+    if (const std::size_t eq = text.find('='); eq != std::string_view::npos && (s.Enabled & BitOf(TWarningKind::UnquotedText)))
+        notes.push_back({s.Pos + static_cast<std::int32_t>(eq) + 1,
+                         inList ? "this reads like an entry: is the '}' of the list missing before it?"
+                                : "this reads like a second entry: is a ';' missing before it?"});
+    Warn(s, TWarningKind::UnquotedText, s.Pos, [&] { return "read \"" + Shown(text) + "\" as one string"; },
+         std::move(notes));
     return text;
 }
 
@@ -133,9 +116,10 @@ void StartLenient(TCompileState& s)
 
 TCheckpoint TakeCheckpoint(const TCompileState& s, std::uint32_t count)
 {
-    const TTextWarnings& w = s.Lenient->Warnings;
-    return {s.Out.Size(),        s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
-            w.Kept.size(),       w.Count,       s.Conv.ConstCount,       count};
+    const TTextWarnings& w = *s.Warnings;
+    return {s.Out.Size(), s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
+            w.Kept.size(), w.Count,      s.Lint ? s.Lint->Undo.size() : 0,
+            s.Conv.ConstCount, count};
 }
 
 void Restore(TCompileState& s, const TCheckpoint& at)
@@ -145,12 +129,14 @@ void Restore(TCompileState& s, const TCheckpoint& at)
     s.Conv.NameTable.TakeBack(at.Names);
     s.Conv.ConstTable.resize(at.Consts);
     s.Conv.ConstCount = at.ConstCount;
-    TTextWarnings& w = s.Lenient->Warnings;
+    TTextWarnings& w = *s.Warnings;
     w.Kept.resize(at.Warnings);
     w.Count = at.WarningCount;
+    if (s.Lint) UndoNameUses(*s.Lint, at.LintUndo);
     // The failure that led here is no longer the reading in force.
     s.Host.SetStatus(s.Lenient->Status);
     s.ErrorPos = -1;
+    s.Fault = {};
 }
 
 bool ReadsAgain(TCompileState& s, const TUnquoted& before, std::int32_t failed, bool inList)
@@ -173,7 +159,7 @@ bool LenientValue(TCompileState& s, std::string_view name, const TInterned& ref)
     if (s.Pos == s.Lenient->QuoteAt) {
         s.Lenient->QuoteAt = -1;
         const std::int32_t end = BodyStretchEnd(s);
-        const std::string_view text = Stretch(s, end);
+        const std::string_view text = Stretch(s, end, false);
         s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
         if (!AppendNameRef(s, text)) return false;
@@ -186,7 +172,7 @@ bool LenientValue(TCompileState& s, std::string_view name, const TInterned& ref)
         return true;
     }
     const std::int32_t at = static_cast<std::int32_t>(name.data() - s.Text);
-    Warn(s, at, [&] { return "read " + Shown(name) + " = {...} as an array"; });
+    Warn(s, TWarningKind::ListWithoutBrackets, at, [&] { return "read " + Shown(name) + " = {...} as an array"; });
     s.Out.Put(2);
     WriteNameRef(s, name, ref);
     return CompileArrayList(s, name);
@@ -220,7 +206,7 @@ bool EndUnquotedValue(TCompileState& s, std::int32_t start)
 
 void SkipStraySemicolon(TCompileState& s)
 {
-    Warn(s, s.Pos, [] { return std::string("skipped a stray \";\""); });
+    Warn(s, TWarningKind::StraySemicolon, s.Pos, [] { return std::string("skipped a stray \";\""); });
     ++s.Pos;
 }
 
@@ -241,7 +227,7 @@ bool LenientNumberElement(TCompileState& s, std::int32_t start)
 bool ReadElementAsString(TCompileState& s)
 {
     const std::int32_t end = ListStretchEnd(s);
-    const std::string_view text = Stretch(s, end);
+    const std::string_view text = Stretch(s, end, true);
     s.Out.Put(0);
     if (!AppendNameRef(s, text)) return false;
     s.Pos = end;
@@ -250,7 +236,7 @@ bool ReadElementAsString(TCompileState& s)
 
 void ReadSemicolonAsComma(TCompileState& s)
 {
-    Warn(s, s.Pos, [] { return std::string("read \";\" as \",\""); });
+    Warn(s, TWarningKind::SemicolonInList, s.Pos, [] { return std::string("read \";\" as \",\""); });
     ++s.Pos;
     SkipListBlanks(s);
 }

@@ -9,7 +9,7 @@
 //      read since is taken back;
 //   4. in a list, a ";" is read as ",";
 //   5. a stray ";" where a statement starts is skipped.
-// Each reading records one warning. Internal to the compiler.
+// Each reading records one warning of its kind (Diagnostics.h). Internal to the compiler.
 #pragma once
 
 #include "Scanner.h"
@@ -24,7 +24,7 @@ namespace vantrel::detail {
 // Everything a restore must put back: the sizes of what only grows, and the count of the
 // body or list being read.
 struct TCheckpoint {
-    std::size_t Out = 0, Wide = 0, Names = 0, Consts = 0, Warnings = 0, WarningCount = 0;
+    std::size_t Out = 0, Wide = 0, Names = 0, Consts = 0, Warnings = 0, WarningCount = 0, LintUndo = 0;
     std::int32_t ConstCount = 0;
     std::uint32_t Count = 0;
 };
@@ -51,7 +51,6 @@ struct TLenientState {
     // no source costs more than a few times its length.
     std::int64_t RereadBudget = 0;
     std::string Status;            // the host's status before the compile
-    TTextWarnings Warnings;
 };
 
 void StartLenient(TCompileState& s);

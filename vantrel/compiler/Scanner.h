@@ -48,6 +48,7 @@ struct TWideCount {
 };
 
 struct TLenientState;
+struct TLintState;
 
 struct TCompileState {
     const char* Text;
@@ -61,6 +62,11 @@ struct TCompileState {
     std::int32_t ErrorPos = -1; // 0-based position of the first error
     TStructuralIndex Index;     // where blanks, tokens and strings end, a window at a time
     TLenientState* Lenient = nullptr;  // set: read leniently (Lenient.h)
+    TTextFault Fault{};                // the reason of the first error, and its notes
+    TTextWarnings* Warnings = nullptr; // set: warnings are recorded there
+    TWarningSet Enabled = 0;           // the kinds recorded
+    TLintState* Lint = nullptr;        // set: names are watched for the duplicate lint (Lints.h)
+    std::int32_t ListOpen = 0;         // the "{" of the list being read, for its errors
 };
 
 // ---------------------------------------------------------------- scanner
@@ -135,8 +141,11 @@ inline bool ReadQuotedString(TCompileState& s, std::string_view& value)
 
 // ---------------------------------------------------------------- shared steps
 
-// Records the error text on the status line; always false.
-bool Fail(TCompileState& s, std::string text, std::int32_t pos);
+// The one place errors are raised: the status text goes to the status line, the reason
+// (what was expected where, in plain words) beside it. Always false.
+bool Fail(TCompileState& s, std::string status, std::string reason, std::int32_t pos);
+// A place that belongs to the error just raised (where its list or class opened).
+void FailNote(TCompileState& s, std::int32_t pos, std::string text);
 
 // Interns a string and writes its reference (and inline text on first use).
 bool AppendNameRef(TCompileState& s, std::string_view text);

@@ -64,6 +64,7 @@ static void TrimAndCheck(TSourceText& src)
     TrimBlanks(src.Bytes(), src.Begin, src.End);
     if (StartsWithByteOrderMark(src.Text())) {
         src.Error = kByteOrderMarkError;
+        src.ErrorReason = kByteOrderMarkReason;
         src.ErrorOffset = src.Begin;
     }
 }
@@ -75,6 +76,7 @@ static TSourceText Prepare(std::string bytes, const TByteSurvey& survey)
         const std::size_t at = static_cast<const char*>(z) - bytes.data();
         if (!OnlyZerosFrom(bytes, at)) {
             src.Error = kZeroByteError;
+            src.ErrorReason = kZeroByteReason;
             src.ErrorOffset = at;
             src.Storage = std::move(bytes);  // kept so that the offset can be located
             return src;

@@ -21,6 +21,7 @@ struct TSourceText {
     std::size_t Begin = 0;        // the text is Bytes()[Begin, End)
     std::size_t End = 0;
     std::string Error;            // non-empty: the bytes are no source text (status text)
+    std::string ErrorReason;      // why, in plain words
     std::size_t ErrorOffset = 0;  // offset in Bytes() of what made Error
 
     std::string_view Bytes() const { return File.Mapped() ? File.View() : std::string_view(Storage); }

@@ -12,6 +12,10 @@ namespace vantrel {
 
 inline constexpr char kZeroByteError[] = "Error on zero byte: the file is no plain text (UTF-16 or binary?)";
 inline constexpr char kByteOrderMarkError[] = "Error on byte-order mark: save the file without it";
+inline constexpr char kZeroByteReason[] =
+    "a zero byte with more text after it: save the file as plain 8-bit text (not UTF-16)";
+inline constexpr char kByteOrderMarkReason[] =
+    "the file begins with a UTF-8 byte-order mark (EF BB BF), which would become part of the first name";
 
 // Zero bytes only from `at` on: the padding some tools leave, which ends the text. Any
 // other byte after a zero byte makes the file no plain text.

@@ -27,11 +27,19 @@ struct TPlan {
     std::uint32_t RootCount = 0;
 };
 
-std::string ReaderFailure(const TBinReader& r)
+// The one place a config is refused: where and why, and both together.
+void Refuse(TDecompileResult& result, std::string where, std::string reason)
+{
+    result.Error = where.empty() ? reason : where + ": " + reason;
+    result.ErrorWhere = std::move(where);
+    result.ErrorReason = std::move(reason);
+}
+
+void RefuseRead(TDecompileResult& result, const TBinReader& r, std::string_view more = {})
 {
     const std::string where = r.Where();
-    return (where.empty() ? std::string("header") : where) + ": " + r.Error() + " (offset " +
-           std::to_string(r.ErrorOffset()) + ")";
+    Refuse(result, where.empty() ? std::string("header") : where,
+           r.Error() + " (offset " + std::to_string(r.ErrorOffset()) + ")" + std::string(more));
 }
 
 bool IsFinite(std::uint32_t bits) { return (bits & 0x7F800000u) != 0x7F800000u; }
@@ -108,7 +116,7 @@ bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
         if (it.Closes) continue;
         const std::string problem = RecordProblem(it, checks);
         if (!problem.empty()) {
-            result.Error = r.Where() + ": " + problem;
+            Refuse(result, r.Where(), problem);
             result.Inexact.clear();  // a refusal is all there is to say
             return false;
         }
@@ -124,7 +132,7 @@ bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
         }
     }
     if (r.Failed()) {
-        result.Error = ReaderFailure(r);
+        RefuseRead(result, r);
         result.Inexact.clear();
         return false;
     }
@@ -235,7 +243,7 @@ bool WriteAll(TBinReader& r, const TPlan& plan, TTextOut& out, TDecompileResult&
         }
     }
     if (r.Failed()) {
-        result.Error = ReaderFailure(r) + " (the input changed between the two readings)";
+        RefuseRead(result, r, " (the input changed between the two readings)");
         return false;
     }
     out.Flush();
@@ -254,7 +262,7 @@ TDecompileResult Decompile(TMakeReader makeReader, const TTextSink& sink, const 
         rootName = first.RootName();
     }
     if (!result.Inexact.empty() && !options.Lossy) {
-        result.Error = "cannot be written back exactly: " + result.Inexact.front();
+        Refuse(result, {}, "cannot be written back exactly: " + result.Inexact.front());
         return result;
     }
     if (!options.FileName.empty() && rootName != options.FileName)

@@ -27,6 +27,8 @@ struct TDecompileOptions {
 struct TDecompileResult {
     bool Ok = false;                  // the text was written (or, checking only, would be)
     std::string Error;                // when not Ok: "where: what is wrong"
+    std::string ErrorWhere;           // the entry's path ("CfgVehicles/Tank/speed"), "header", or empty
+    std::string ErrorReason;          // what is wrong, in plain words
     std::vector<std::string> Inexact; // entries that cannot be written back exactly (none when refused)
     std::vector<std::string> Notes;   // things worth saying that change nothing
     std::uint64_t TextBytes = 0;      // the length of the text written

@@ -21,7 +21,7 @@ struct TExpr {
 
 [[noreturn]] void ExprError(const TExpr& e, const std::string& why)
 {
-    Fail("Error on #if: " + why, e.File, e.Offset);
+    Fail("Error on #if", why, e.File, e.Offset);
 }
 
 void SkipSpace(TExpr& e)
@@ -190,11 +190,11 @@ std::string ResolveDefined(TState& s, std::string_view text, int file, std::size
         while (j < text.size() && IsBlank(text[j])) ++j;
         std::size_t k = j;
         while (k < text.size() && IsIdentChar(text[k])) ++k;
-        if (k == j) Fail("Error on #if: a name expected after defined", file, offset);
+        if (k == j) Fail("Error on #if", "a name expected after defined", file, offset);
         out += s.Macros.contains(std::string(text.substr(j, k - j))) ? " 1 " : " 0 ";
         while (k < text.size() && IsBlank(text[k])) ++k;
         if (paren) {
-            if (k >= text.size() || text[k] != ')') Fail("Error on #if: ) expected after defined(NAME", file, offset);
+            if (k >= text.size() || text[k] != ')') Fail("Error on #if", ") expected after defined(NAME", file, offset);
             ++k;
         }
         i = k;

@@ -46,14 +46,15 @@ std::string_view LoneName(const TDirectiveLine& d)
 TCondition* OpenCondition(TState& s, const TDirectiveLine& d, std::string_view directive)
 {
     if (s.Conditions.empty() || s.Conditions.back().File != d.File)
-        Fail("Error on " + std::string(directive) + " without #if", d.File, d.At);
+        Fail("Error on " + std::string(directive), std::string(directive) + " without an #if before it in this file",
+             d.File, d.At);
     return &s.Conditions.back();
 }
 
 void PushCondition(TState& s, const TDirectiveLine& d, bool parentActive, bool value)
 {
     if (s.Conditions.size() >= kMaxConditionDepth)
-        Fail("Error on #if: nested deeper than " + std::to_string(kMaxConditionDepth), d.File, d.At);
+        Fail("Error on #if", "#if groups nested deeper than " + std::to_string(kMaxConditionDepth), d.File, d.At);
     s.Conditions.push_back({parentActive, parentActive && value, parentActive && value, false, d.File, d.At});
 }
 
@@ -87,20 +88,20 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     const std::size_t end = text.find(close, i + 1);
     if (end == npos || SkipSpaces(text, end + 1) != text.size()) return false;
     const std::string name(text.substr(i + 1, end - i - 1));
-    const std::string shown = "Error on #include \"" + Printable(name) + "\": ";
+    const std::string shown = "Error on #include \"" + Printable(name) + "\"";
     if (static_cast<int>(s.IncludeStack.size()) > kMaxIncludeDepth)
-        Fail(shown + "includes nested deeper than " + std::to_string(kMaxIncludeDepth), d.File, d.At);
+        Fail(shown, "includes nested deeper than " + std::to_string(kMaxIncludeDepth), d.File, d.At);
     std::string searched;
     std::vector<std::string> chain;
     for (int f = d.File; f >= 0; f = s.Map.Files[static_cast<std::size_t>(f)].Parent)
         chain.push_back(s.Map.Files[static_cast<std::size_t>(f)].Path);
     const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, searched);
-    if (path.empty()) Fail(shown + "not found; looked " + searched, d.File, d.At);
+    if (path.empty()) Fail(shown, "not found; looked " + searched, d.File, d.At);
     const std::string key = FilePathKey(path);
     for (const int open : s.IncludeStack) {
         TMapFile& f = s.Map.Files[static_cast<std::size_t>(open)];
         if (f.Key.empty()) f.Key = FilePathKey(f.Path);
-        if (f.Key == key) Fail(shown + "include cycle: " + Printable(f.Path) + " is already being read", d.File, d.At);
+        if (f.Key == key) Fail(shown, "include cycle: " + Printable(f.Path) + " is already being read", d.File, d.At);
     }
     TMapFile file;
     file.Path = path;
@@ -110,7 +111,7 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     try {
         file.Owned = std::make_unique<std::string>(s.Options.ReadFile(path));
     } catch (const std::exception&) {
-        Fail(shown + "cannot read " + Printable(path), d.File, d.At);
+        Fail(shown, "cannot read " + Printable(path), d.File, d.At);
     }
     const int index = static_cast<int>(s.Map.Files.size());
     s.Map.Files.push_back(std::move(file));
@@ -147,7 +148,7 @@ bool IfDirective(TState& s, const TDirectiveLine& d, bool active)
 bool ElifDirective(TState& s, const TDirectiveLine& d, bool)
 {
     TCondition* c = OpenCondition(s, d, "#elif");
-    if (c->SeenElse) Fail("Error on #elif after #else", d.File, d.At);
+    if (c->SeenElse) Fail("Error on #elif", "#elif after the #else of its group", d.File, d.At);
     if (!c->ParentActive || c->Taken) {
         c->Active = false;
         return true;
@@ -161,7 +162,7 @@ bool ElifDirective(TState& s, const TDirectiveLine& d, bool)
 bool ElseDirective(TState& s, const TDirectiveLine& d, bool)
 {
     TCondition* c = OpenCondition(s, d, "#else");
-    if (c->SeenElse) Fail("Error on #else after #else", d.File, d.At);
+    if (c->SeenElse) Fail("Error on #else", "a second #else in one group", d.File, d.At);
     c->Active = c->ParentActive && !c->Taken;
     c->Taken = true;
     c->SeenElse = true;

@@ -19,7 +19,7 @@ std::size_t SkipFill(std::string_view t, std::size_t i, int file)
             i = LineEnd(t, i);
         } else if (t.substr(i, 2) == "/*") {
             const std::size_t end = SkipBlockComment(t, i);
-            if (end == npos) Fail("Error on comment: /* without */", file, i);
+            if (end == npos) Fail("Error on comment", "/* without */: the comment opened here is not closed", file, i);
             i = end;
         } else {
             return i;
@@ -65,10 +65,10 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at)
         // A member without a name ("a, , b") is the unnamed constant of a binarized config.
         const bool unnamed = i == nameAt && (t[i] == ',' || t[i] == '=');
         if (!unnamed && (i == nameAt || !IsIdentStart(t[nameAt])))
-            Fail("Error on enum: a member name expected", file, nameAt);
+            Fail("Error on enum", "a member name expected, found " + Printable(t.substr(nameAt, 1)), file, nameAt);
         const std::string name(t.substr(nameAt, i - nameAt));
-        const std::string shown = unnamed ? "Error on enum member " + std::to_string(Ordinal(t, at, nameAt)) + ": "
-                                          : "Error on enum member " + name + ": ";
+        const std::string shown = unnamed ? "Error on enum member " + std::to_string(Ordinal(t, at, nameAt))
+                                          : "Error on enum member " + name;
         i = SkipFill(t, i, file);
         std::int64_t value = next;
         if (i < t.size() && t[i] == '=') {
@@ -76,14 +76,14 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at)
             value = EvaluateCondition(s, t.substr(i + 1, end - i - 1), file, i + 1);
             i = end;
         }
-        if (value < INT32_MIN || value > INT32_MAX) Fail(shown + std::to_string(value) + " is beyond 32 bits", file, nameAt);
+        if (value < INT32_MIN || value > INT32_MAX) Fail(shown, std::to_string(value) + " is beyond 32 bits", file, nameAt);
         if (unnamed) {
             // Written in the numeric form, which records a constant with an empty name;
             // -200 is the one value that form reads as a name.
-            if (value == -200) Fail(shown + "an unnamed member cannot have the value -200", file, nameAt);
+            if (value == -200) Fail(shown, "an unnamed member cannot have the value -200", file, nameAt);
             EmitAt(s, file, nameAt, "#define " + std::to_string(value) + "\r\n");
         } else {
-            if (ParseFormatInteger(name)) Fail(shown + "the format would read this name as a number", file, nameAt);
+            if (ParseFormatInteger(name)) Fail(shown, "the format would read this name as a number", file, nameAt);
             TMacro m;
             m.Constant = true;
             m.Value = value;
@@ -97,10 +97,10 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at)
         if (i < t.size() && t[i] == ',') {
             i = SkipFill(t, i + 1, file);
         } else if (i >= t.size() || t[i] != '}') {
-            Fail("Error on enum: , or } expected", file, i);
+            Fail("Error on enum", "',' or '}' expected after the member " + name, file, i);
         }
     }
-    if (i >= t.size()) Fail("Error on enum: no } for it", file, at);
+    if (i >= t.size()) Fail("Error on enum", "the text ends before the '}' of the enum", file, at);
     ++i;
     std::size_t j = i;
     while (j < t.size() && IsBlank(t[j])) ++j;

@@ -16,14 +16,14 @@ void PrepareFile(TMapFile& file, int index)
             file.Storage = bytes;
             file.Begin = 0;
             file.End = bytes.size();
-            Fail(kZeroByteError, index, zero);
+            Fail(kZeroByteError, kZeroByteReason, index, zero);
         }
         bytes.resize(zero);
     }
     bytes = JoinWithCrLf(bytes);
     file.Storage = bytes;
     TrimBlanks(bytes, file.Begin, file.End);
-    if (StartsWithByteOrderMark(file.Text())) Fail(kByteOrderMarkError, index, 0);
+    if (StartsWithByteOrderMark(file.Text())) Fail(kByteOrderMarkError, kByteOrderMarkReason, index, 0);
 }
 
 } // namespace vantrel::preprocess::detail

@@ -56,7 +56,7 @@ TLogicalLine ReadLogicalLine(std::string_view text, std::size_t from, int file)
         }
         if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
             const std::size_t end = SkipBlockComment(text, i);
-            if (end == std::string_view::npos) Fail("Error on comment: /* without */", file, i);
+            if (end == std::string_view::npos) Fail("Error on comment", "/* without */: the comment opened here is not closed", file, i);
             put(' ', i);
             i = end;
             continue;

@@ -175,13 +175,13 @@ std::string Substituted(TState& s, const TUse& use, std::vector<std::string>& ac
 std::string Expansion(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
 {
     const TMacro& m = use.Macro;
-    const std::string shown = "Error on macro " + Printable(s.TopUse.empty() ? use.Name : s.TopUse) + ": ";
-    if (depth > kMaxExpansionDepth) Fail(shown + "macros nested deeper than " + std::to_string(kMaxExpansionDepth), use.File, use.Offset);
+    const std::string shown = "Error on macro " + Printable(s.TopUse.empty() ? use.Name : s.TopUse);
+    if (depth > kMaxExpansionDepth) Fail(shown, "macros nested deeper than " + std::to_string(kMaxExpansionDepth), use.File, use.Offset);
     if (++s.ExpansionSteps > kMaxExpansionSteps)
-        Fail(shown + "more than " + std::to_string(kMaxExpansionSteps) + " expansions for one use", use.File, use.Offset);
+        Fail(shown, "more than " + std::to_string(kMaxExpansionSteps) + " expansions for one use", use.File, use.Offset);
     const std::size_t given = (m.Params.empty() && use.Args.size() == 1 && use.Args[0].empty()) ? 0 : use.Args.size();
     if (m.Function && given != m.Params.size())
-        Fail(shown + std::to_string(given) + " argument" + (given == 1 ? "" : "s") + " given, " +
+        Fail(shown, std::to_string(given) + " argument" + (given == 1 ? "" : "s") + " given, " +
                  std::to_string(m.Params.size()) + " expected",
              use.File, use.Offset);
     const std::string replaced = Substituted(s, use, active, depth);
@@ -189,7 +189,7 @@ std::string Expansion(TState& s, const TUse& use, std::vector<std::string>& acti
     std::string out = ExpandText(s, replaced, active, use.File, use.Offset, depth + 1);
     active.pop_back();
     if (out.size() > kMaxExpansionBytes)
-        Fail(shown + "its expansion grows beyond " + std::to_string(kMaxExpansionBytes >> 20) + " MB", use.File, use.Offset);
+        Fail(shown, "its expansion grows beyond " + std::to_string(kMaxExpansionBytes >> 20) + " MB", use.File, use.Offset);
     return out;
 }
 
@@ -235,7 +235,7 @@ void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int fil
     if (i < text.size() && text[i] == '(') {
         m.Function = true;
         const std::size_t close = text.find(')', i);
-        if (close == npos) Fail("Error on #define " + Printable(name) + ": no ) after its parameters", file, m.Offset);
+        if (close == npos) Fail("Error on #define " + Printable(name), "no ) after its parameters", file, m.Offset);
         std::string_view list = Trimmed(text.substr(i + 1, close - i - 1));
         while (!list.empty()) {
             const std::size_t comma = list.find(',');
@@ -243,11 +243,11 @@ void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int fil
             bool ok = !param.empty() && IsIdentStart(param[0]);
             for (const char c : param) ok = ok && IsIdentChar(c);
             if (!ok || ParamIndex(m, param) >= 0)
-                Fail("Error on #define " + Printable(name) + ": bad parameter " + Printable(param), file, m.Offset);
+                Fail("Error on #define " + Printable(name), "bad parameter " + Printable(param), file, m.Offset);
             m.Params.emplace_back(param);
             if (comma == npos) break;
             list.remove_prefix(comma + 1);
-            if (Trimmed(list).empty()) Fail("Error on #define " + Printable(name) + ": a parameter expected after ,", file, m.Offset);
+            if (Trimmed(list).empty()) Fail("Error on #define " + Printable(name), "a parameter expected after ,", file, m.Offset);
         }
         i = close + 1;
     }
@@ -261,7 +261,7 @@ void DefineFromCommandLine(TState& s, std::string_view definition)
     const std::string name(definition.substr(0, eq));
     bool ok = !name.empty() && IsIdentStart(name[0]);
     for (const char c : name) ok = ok && IsIdentChar(c);
-    if (!ok) Fail("Error on -D " + Printable(definition) + ": the name must be a C identifier", -1, 0);
+    if (!ok) Fail("Error on -D " + Printable(definition), "the name must be a C identifier", -1, 0);
     TMacro m;
     m.Body = eq == npos ? "1" : std::string(Trimmed(definition.substr(eq + 1)));
     DefineMacro(s, name, std::move(m));
@@ -315,11 +315,11 @@ std::string ExpandText(TState& s, std::string_view text, std::vector<std::string
                 continue;
             }
             end = ReadArguments(text, k, args);
-            if (end == npos) Fail("Error on macro " + Printable(word) + ": no ) after its arguments", file, offset);
+            if (end == npos) Fail("Error on macro " + Printable(word), "no ) after its arguments", file, offset);
         }
         out += Expansion(s, {*m, word, args, file, offset}, active, depth);
         if (out.size() > kMaxExpansionBytes)
-            Fail("Error on macro " + Printable(s.TopUse.empty() ? word : std::string_view(s.TopUse)) + ": its expansion grows beyond " +
+            Fail("Error on macro " + Printable(s.TopUse.empty() ? word : std::string_view(s.TopUse)), "its expansion grows beyond " +
                      std::to_string(kMaxExpansionBytes >> 20) + " MB",
                  file, offset);
         i = end;
@@ -338,7 +338,7 @@ std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name
         while (k < t.size() && IsBlank(t[k])) ++k;
         if (k >= t.size() || t[k] != '(') return npos;
         end = ReadArguments(t, k, args);
-        if (end == npos) Fail("Error on macro " + Printable(name) + ": no ) after its arguments", file, at);
+        if (end == npos) Fail("Error on macro " + Printable(name), "no ) after its arguments", file, at);
     }
     s.ExpansionSteps = 0;
     s.TopUse = name;

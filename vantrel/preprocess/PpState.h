@@ -23,7 +23,8 @@ inline constexpr int kMaxExpansionDepth = 200;
 
 // The first fault: thrown from where it is found, caught once at the entry point.
 struct TFault {
-    std::string Text;
+    std::string Text;    // "Error on ..."
+    std::string Reason;  // why, in plain words
     int File;
     std::size_t Offset;
 };
@@ -113,9 +114,10 @@ inline std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-[[noreturn]] inline void Fail(std::string text, int file, std::size_t offset)
+// The one place faults are raised: the status text and the reason beside it.
+[[noreturn]] inline void Fail(std::string text, std::string reason, int file, std::size_t offset)
 {
-    throw TFault{std::move(text), file, offset};
+    throw TFault{std::move(text), std::move(reason), file, offset};
 }
 
 inline void Warn(TState& s, std::string text, int file, std::size_t offset)

@@ -125,7 +125,7 @@ std::size_t SkipLine(TState& s, int file, std::string_view t, std::size_t i)
             break;
         }
         const std::size_t close = detail::SkipBlockComment(t, i + open);
-        if (close == npos) detail::Fail("Error on comment: /* without */", file, i + open);
+        if (close == npos) detail::Fail("Error on comment", "/* without */: the comment opened here is not closed", file, i + open);
         for (std::size_t k = i + open; k < close; ++k) lines += t[k] == '\n';
         i = close;
     }
@@ -208,7 +208,7 @@ void ProcessFile(TState& s, int file)
         if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
             flush(i);
             const std::size_t end = SkipBlockComment(t, i);
-            if (end == npos) Fail("Error on comment: /* without */", file, i);
+            if (end == npos) Fail("Error on comment", "/* without */: the comment opened here is not closed", file, i);
             std::string blank = " ";
             for (std::size_t k = i; k < end; ++k)
                 if (t[k] == '\n') blank += "\r\n";
@@ -262,7 +262,7 @@ void ProcessFile(TState& s, int file)
     flush(t.size());
     if (s.Conditions.size() > base) {
         const TCondition& open = s.Conditions[base];
-        Fail("Error on #if: no #endif for it in this file", open.File, open.Offset);
+        Fail("Error on #if", "no #endif for it in this file", open.File, open.Offset);
     }
     s.IncludeStack.pop_back();
 }
@@ -290,6 +290,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
         detail::ProcessFile(s, 0);
     } catch (const detail::TFault& f) {
         result.Error = f.Text;
+        result.ErrorReason = f.Reason;
         if (f.File >= 0) result.ErrorLocation = LocateInFile(s.Map, f.File, f.Offset);
         GiveWarnings(s, result);
         result.Map = std::move(s.Map);

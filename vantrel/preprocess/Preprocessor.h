@@ -38,6 +38,7 @@ struct TPreprocessed {
     std::size_t Lead = 0;      // blanks at the start that the compiler never sees
     TSourceMap Map;
     std::string Error;         // non-empty: "Error on ..." of the first fault
+    std::string ErrorReason;   // why, in plain words
     TSourceLocation ErrorLocation;
     std::vector<TDiagnostic> Warnings;  // in reading order, the first kKeptWarnings
     std::size_t WarningCount = 0;       // all of them

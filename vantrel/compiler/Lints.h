@@ -1,0 +1,84 @@
+// Lints: remarks on a source that compiles, recorded as warnings. They read what the
+// compiler has at hand anyway and never change a byte of the output. Internal to the
+// compiler.
+//   unclosed-class  a class still open at the end of the text (its "}" missing);
+//   duplicate-name  the same name twice in one class body.
+#pragma once
+
+#include "Scanner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel::detail {
+
+// ---------------------------------------------------------------- warnings
+
+// Records a warning of an enabled kind: counts every one, keeps the first ones; the text
+// is made only for those.
+template <class TText>
+void Warn(TCompileState& s, TWarningKind kind, std::int32_t pos, TText text, std::vector<TTextNote> notes = {})
+{
+    if (!(s.Enabled & BitOf(kind))) return;
+    TTextWarnings& w = *s.Warnings;
+    if (w.Count++ < kKeptWarnings) w.Kept.push_back({pos + 1, text(), kind, std::move(notes)});
+}
+
+// ---------------------------------------------------------------- duplicate names
+
+// The last class body that used a name as an entry name, and where.
+struct TNameUse {
+    std::uint32_t Body = 0;  // serial of the body; 0: none
+    std::int32_t Pos = 0;
+};
+
+struct TLintUndo {
+    std::uint32_t Ref;
+    TNameUse Was;
+};
+
+struct TLintState {
+    // Indexed by the packed name reference (below 65536): O(1) per entry, no hashing.
+    std::vector<TNameUse> Uses;
+    std::uint32_t Serials = 1;  // bodies opened so far; the root body is 1
+    // Lenient reading takes text back and reads it again: each change is logged so that the
+    // take back can undo it.
+    bool Logging = false;
+    std::vector<TLintUndo> Undo;
+};
+
+// The entry name with packed reference ref, at pos, in the body with serial `body`. True,
+// with the first one's position, when this body has used the name before.
+inline bool RepeatsInBody(TLintState& l, std::uint32_t ref, std::uint32_t body, std::int32_t pos, std::int32_t& first)
+{
+    if (ref >= l.Uses.size()) l.Uses.resize(std::max<std::size_t>(ref + 1, 2 * l.Uses.size()));
+    TNameUse& use = l.Uses[ref];
+    if (use.Body == body) {
+        first = use.Pos;
+        return true;
+    }
+    if (l.Logging) l.Undo.push_back({ref, use});
+    use = {body, pos};
+    return false;
+}
+
+// Undoes the changes logged since the log had `size` entries.
+inline void UndoNameUses(TLintState& l, std::size_t size)
+{
+    while (l.Undo.size() > size) {
+        l.Uses[l.Undo.back().Ref] = l.Undo.back().Was;
+        l.Undo.pop_back();
+    }
+}
+
+// The duplicate-name warning for the name at pos, first used at first, in the body titled
+// title (empty title and root: the top level).
+void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
+                       const std::string& where);
+
+// The unclosed-class warning for a class whose entry starts at classPos.
+void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos);
+
+} // namespace vantrel::detail
