@@ -43,13 +43,15 @@ std::string LoadAverage()
 // Keeps a result alive so the optimiser cannot drop the work that made it.
 volatile std::size_t gSink = 0;
 
-double TimeCompile(std::string_view text)
+double TimeCompile(std::string_view text, bool lints = false)
 {
     TSilentHost host;
     TConverter converter;
     TByty out;
+    TCompileReport report;
     const auto start = TClock::now();
-    const bool ok = converter.CompileText(text, kRootName, host, out);
+    const bool ok = lints ? converter.CompileText(text, kRootName, host, out, {false, kAllWarnings}, report)
+                          : converter.CompileText(text, kRootName, host, out);
     const double seconds = SecondsSince(start);
     if (!ok) throw std::runtime_error("a timed compile failed: " + host.GetStatus());
     gSink = gSink + out.size();
@@ -80,6 +82,7 @@ std::vector<TCase> MakeCases(TInputs& in)
                          return s;
                      });
     AddCase(cases, "compile (CompileText)", in.Prepared.size(), [&] { return TimeCompile(in.Prepared); });
+    AddCase(cases, "compile with the lints", in.Prepared.size(), [&] { return TimeCompile(in.Prepared, true); });
     AddCase(cases, "ConvertFile, page cache", source.size(), [&] {
                          TSilentHost host;
                          TConverter converter;
