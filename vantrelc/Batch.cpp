@@ -41,61 +41,70 @@ std::vector<std::vector<std::size_t>> GroupByTarget(const std::vector<TSourceIte
     return groups;
 }
 
-TOutcome SourceErrorOutcome(const TSourceItem& item, const vantrel::TRunResult& result,
-                            const std::string& status, const TBatchOptions& options)
-{
-    const vantrel::TSourceLocation& where = result.ErrorLocation;
-    TOutcome outcome{1, ErrorLines(status, where, item.Source, item.Display), {}, {}};
-    if (options.Snippets && where.Line > 0) {
-        bool ok = false;
-        const std::string path = where.File.empty() ? item.Source : where.File;
-        const std::string line = ReadSourceLine(path, where.Line, ok);
-        if (ok) {
-            outcome.ErrLine = Snippet(status, line, where.Column, !options.Run.Preprocess);
-            if (!outcome.ErrLine.empty() && outcome.ErrLine.back() == '\n') outcome.ErrLine.pop_back();
-        }
-    }
-    return outcome;
-}
-
-// Warning lines in the error format (with the chain of includes), at most kShownWarnings of
-// them and then one line with the count of the rest.
+// Warnings shown per source; one note then gives the count of the rest.
 constexpr std::size_t kShownWarnings = 100;
 
-std::vector<std::string> WarningLines(const TSourceItem& item, const vantrel::TRunResult& result)
+std::string WarningText(TReport& report, const vantrel::TRunResult& result)
 {
-    std::vector<std::string> lines;
+    std::string text;
+    std::size_t shown = 0;
     for (const vantrel::TDiagnostic& d : result.Warnings) {
-        if (lines.size() == kShownWarnings)
+        if (shown == kShownWarnings)
             break;
-        lines.push_back(ErrorLines("warning: " + d.Text, d.Location, item.Source, item.Display));
+        text += report.Warning(d);
+        ++shown;
     }
-    if (result.WarningCount > lines.size())
-        lines.push_back(Escaped(item.Display) + ": warning: " +
-                        std::to_string(result.WarningCount - lines.size()) + " more warnings");
-    return lines;
+    if (result.WarningCount > shown)
+        text += report.About(TSeverity::Note, std::to_string(result.WarningCount - shown) + " more warnings not shown");
+    return text;
+}
+
+// "PATH: Done.", "PATH: Done, 3 warnings."
+std::string DoneLine(const TSourceItem& item, std::size_t warnings)
+{
+    if (warnings == 0)
+        return Escaped(item.Display) + ": " + vantrel::kStatusDone;
+    return Escaped(item.Display) + ": Done, " + std::to_string(warnings) + (warnings == 1 ? " warning." : " warnings.");
+}
+
+std::string FailedLine(const TSourceItem& item) { return Escaped(item.Display) + ": failed"; }
+
+TOutcome FileFault(const TSourceItem& item, TReport& report, const std::string& text)
+{
+    return {2, FailedLine(item), report.About(TSeverity::Error, text), TCounted::Failed};
 }
 
 TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
                     vantrel::TConverter& converter, TCliHost& host)
 {
-    if (!item.Problem.empty())
-        return {item.ProblemSeverity, {}, item.Display + ": " + item.Problem, {}};
+    TReport report(options.Showing, item.Source, item.Display);
+    if (!item.Problem.empty()) {
+        if (item.ProblemSeverity == 0)
+            return {0, {}, report.About(TSeverity::Note, item.Problem), TCounted::None};
+        return FileFault(item, report, item.Problem);
+    }
     try {
         vantrel::TRunOptions run = options.Run;
         run.Write = !options.CheckOnly;
-        vantrel::TRunResult result = converter.ConvertFile(item.Source, item.Target, host, run);
-        TOutcome outcome = result.Compiled ? TOutcome{0, item.Display + ": " + vantrel::kStatusDone, {}, {}}
-                                           : SourceErrorOutcome(item, result, host.GetStatus(), options);
-        if (options.ShowWarnings)
-            outcome.WarnLines = WarningLines(item, result);
+        const vantrel::TRunResult result = converter.ConvertFile(item.Source, item.Target, host, run);
+        TOutcome outcome;
+        outcome.ErrText = WarningText(report, result);
+        if (result.Compiled) {
+            outcome.OutLine = DoneLine(item, result.WarningCount);
+            outcome.Counted = result.WarningCount ? TCounted::ConvertedWithWarnings : TCounted::Converted;
+        } else {
+            outcome.Severity = 1;
+            outcome.ErrText += report.Error(host.GetStatus(), result.ErrorReason, result.ErrorLocation, result.ErrorNotes);
+            outcome.OutLine = FailedLine(item);
+            outcome.Counted = TCounted::Failed;
+        }
         return outcome;
     } catch (const vantrel::TFileError& e) {
-        return {2, {}, item.Display + ": " + e.what() + ": " + e.Reason, {}};
+        return FileFault(item, report, std::string(e.what()) + ": " + e.Reason);
     } catch (const std::bad_alloc&) {
-        return {2, {}, item.Display + ": out of memory", {}};
+        return FileFault(item, report, "out of memory");
     } catch (const std::exception& e) {
-        return {2, {}, item.Display + ": " + e.what(), {}};
+        return FileFault(item, report, e.what());
     }
 }
 
@@ -131,6 +140,7 @@ int RunBatch(const std::vector<TSourceItem>& items, const TBatchOptions& options
                 Work(static_cast<int>(slot), items, groups, next, options, console);
             });
     }
+    console.PrintSummary(options.CheckOnly ? "checked" : "converted");
     return console.WorstSeverity();
 }
 

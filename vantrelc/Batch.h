@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Console.h"
+#include "ErrorReport.h"
 #include "Sources.h"
 
 #include "vantrel/compiler/Converter.h"
@@ -13,12 +14,12 @@ namespace vantrelc {
 struct TBatchOptions {
     bool CheckOnly = false; // compile only, write nothing
     unsigned Jobs = 1;      // conversions at once, at least 1
-    vantrel::TRunOptions Run; // reading: preprocessing, include folders, macros
-    bool Snippets = false;  // the source line and hints of an error on standard error
-    bool ShowWarnings = true; // the warnings of lenient readings on standard error
+    vantrel::TRunOptions Run; // reading: preprocessing, include folders, macros, warnings
+    TShowing Showing;       // colour, source lines and carets
 };
 
-// Converts every item; gives the worst exit status of them all.
+// Converts every item, then prints the summary line; gives the worst exit status of them
+// all.
 int RunBatch(const std::vector<TSourceItem>& items, const TBatchOptions& options,
              TConsole& console);
 

@@ -63,6 +63,7 @@ void TConsole::Finish(int slot, std::size_t index, TOutcome outcome)
     ++doneCount_;
     if (outcome.Severity > worst_)
         worst_ = outcome.Severity;
+    ++counted_[static_cast<int>(outcome.Counted)];
     outcomes_[index] = std::move(outcome);
     finished_[index] = true;
     PrintReady();
@@ -87,20 +88,32 @@ void TConsole::PrintReady()
 
 void TConsole::Print(const TOutcome& outcome)
 {
-    if (!outcome.WarnLines.empty()) {
+    if (!outcome.ErrText.empty()) {
         ClearProgress();
-        for (const std::string& line : outcome.WarnLines)
-            WriteLine(stderr, line);
+        WriteText(stderr, outcome.ErrText);
     }
-    if (quiet_ && outcome.Severity == 0)
-        return;
-    if (outcome.OutLine.empty() && outcome.ErrLine.empty())
+    if (quiet_ || outcome.OutLine.empty())
         return;
     ClearProgress();
-    if (!outcome.OutLine.empty())
-        WriteLine(stdout, outcome.OutLine);
-    if (!outcome.ErrLine.empty())
-        WriteLine(stderr, outcome.ErrLine);
+    WriteLine(stdout, outcome.OutLine);
+}
+
+void TConsole::PrintSummary(const char* done)
+{
+    std::lock_guard lock(mutex_);
+    const std::size_t ok = counted_[static_cast<int>(TCounted::Converted)];
+    const std::size_t warned = counted_[static_cast<int>(TCounted::ConvertedWithWarnings)];
+    const std::size_t failed = counted_[static_cast<int>(TCounted::Failed)];
+    const std::size_t sources = ok + warned + failed;
+    if (quiet_ || sources < 2)
+        return;
+    ClearProgress();
+    std::string line = std::to_string(sources) + " sources: " + std::to_string(ok + warned) + " " + done;
+    if (warned)
+        line += " (" + std::to_string(warned) + " with warnings)";
+    if (failed)
+        line += ", " + std::to_string(failed) + " failed";
+    WriteLine(stdout, line);
 }
 
 void TConsole::DrawProgress()

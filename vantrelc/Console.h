@@ -1,5 +1,6 @@
-// The program's output: one line per source in input order, and on a terminal a progress
-// line on standard error that never cuts into them.
+// The program's output: per source in input order its diagnostics on standard error and
+// one outcome line on standard output, a summary line for a batch, and on a terminal a
+// progress line on standard error that never cuts into them.
 #pragma once
 
 #include <chrono>
@@ -11,12 +12,15 @@
 
 namespace vantrelc {
 
+// How a source counts in the summary line.
+enum class TCounted { None, Converted, ConvertedWithWarnings, Failed };
+
 // What one source came to.
 struct TOutcome {
     int Severity = 0;      // exit status it stands for: 0 converted, 1 source error, 2 file error
-    std::string OutLine;   // for standard output (without the line end)
-    std::string ErrLine;   // for standard error
-    std::vector<std::string> WarnLines; // for standard error, before the other lines; shown with -q
+    std::string OutLine;   // the outcome line for standard output (without the line end); not with -q
+    std::string ErrText;   // the diagnostics for standard error, whole lines; shown with -q
+    TCounted Counted = TCounted::None;
 };
 
 class TConsole {
@@ -35,6 +39,9 @@ public:
     void Finish(int slot, std::size_t index, TOutcome outcome);
     // The worst severity of all items finished.
     int WorstSeverity();
+    // "3 sources: 2 converted (1 with warnings), 1 failed" on standard output, when more than
+    // one source was counted (not with -q). done: the word for a source that went well.
+    void PrintSummary(const char* done);
 
 private:
     void PrintReady();
@@ -52,6 +59,7 @@ private:
     std::vector<bool> finished_;
     std::size_t nextToPrint_ = 0;
     int worst_ = 0;
+    std::size_t counted_[4] = {};  // by TCounted
     bool quiet_;
     bool showProgress_;
     std::chrono::steady_clock::time_point start_;

@@ -22,10 +22,12 @@ namespace vantrelc {
 
 namespace {
 
-struct TReport {
+// What one .bin came to.
+struct TDecompiled {
     int Severity = 0;
-    std::vector<std::string> Err;  // lines for standard error
-    std::string Out;               // the line for standard output, if any
+    std::string Err;   // diagnostics for standard error, whole lines
+    std::string Out;   // the outcome line for standard output, if any
+    bool Counted = false;  // a config, counted in the summary (as failed when Severity > 0)
 };
 
 bool Exists(const std::string& path)
@@ -34,47 +36,47 @@ bool Exists(const std::string& path)
     return std::filesystem::exists(std::filesystem::symlink_status(vantrel::PathFromUtf8(path), ec));
 }
 
-void AddResultLines(const TSourceItem& item, const vantrel::TDecompileResult& r, bool lossy, TReport& report)
+void AddResultLines(const vantrel::TDecompileResult& r, bool lossy, TReport& report, TDecompiled& d)
 {
-    for (const std::string& note : r.Notes) report.Err.push_back(item.Display + ": note: " + note);
+    for (const std::string& note : r.Notes) d.Err += report.About(TSeverity::Note, note);
     if (!r.Ok && r.Inexact.empty()) {
-        report.Severity = 1;
-        report.Err.push_back(item.Display + ": " + r.Error);
+        d.Severity = 1;
+        d.Err += report.About(TSeverity::Error, r.Error);
         return;
     }
-    for (const std::string& entry : r.Inexact)
-        report.Err.push_back(item.Display + (lossy ? ": warning: not written back exactly: " : ": not exact: ") + entry);
     if (!r.Ok) {
-        report.Severity = 1;
-        report.Err.push_back(item.Display + ": no text gives these bytes back; nothing written (--lossy writes it anyway)");
+        d.Severity = 1;
+        d.Err += report.About(TSeverity::Error, "no text gives these bytes back; nothing written (--lossy writes it anyway)");
     }
+    for (const std::string& entry : r.Inexact)
+        d.Err += lossy ? report.About(TSeverity::Warning, "not written back exactly: " + entry)
+                       : report.About(TSeverity::Note, "not exact: " + entry);
 }
 
-TReport DecompileOne(const TSourceItem& item, const TCliOptions& options)
+TDecompiled Failure(TReport& report, int severity, const std::string& text)
 {
-    TReport report;
+    return {severity, report.About(TSeverity::Error, text), {}, true};
+}
+
+TDecompiled DecompileOne(const TSourceItem& item, const TCliOptions& options, const TShowing& showing)
+{
+    TReport report(showing, item.Source, item.Display);
     if (!item.Problem.empty()) {
-        report.Severity = item.ProblemSeverity;
-        report.Err.push_back(item.Display + ": " + item.Problem);
-        return report;
+        if (item.ProblemSeverity == 0) return {0, report.About(TSeverity::Note, item.Problem), {}, false};
+        return Failure(report, item.ProblemSeverity, item.Problem);
     }
     const bool toStdout = item.Target == "-";
     const bool writes = !options.CheckOnly;
-    if (writes && !toStdout && !options.Force && Exists(item.Target)) {
-        report.Severity = 2;
-        report.Err.push_back(item.Display + ": " + item.Target + " exists; not replaced (--force replaces it)");
-        return report;
-    }
+    if (writes && !toStdout && !options.Force && Exists(item.Target))
+        return Failure(report, 2, item.Target + " exists; not replaced (--force replaces it)");
     std::ifstream in(vantrel::PathFromUtf8(item.Source), std::ios::binary);
-    if (!in) {
-        report.Severity = 2;
-        report.Err.push_back(item.Display + ": Cannot open file " + item.Source);
-        return report;
-    }
+    if (!in) return Failure(report, 2, "Cannot open file " + item.Source);
     vantrel::TDecompileOptions decompile;
     decompile.FileName = std::string(vantrel::FileNamePart(item.Source));
     decompile.Lossy = options.Lossy;
     decompile.CheckOnly = !writes;
+    TDecompiled d;
+    d.Counted = true;
     try {
         vantrel::TDecompileResult r;
         if (!writes) {
@@ -88,32 +90,44 @@ TReport DecompileOne(const TSourceItem& item, const TCliOptions& options)
             r = vantrel::DecompileBinarizedConfig(in, [&](std::string_view piece) { out.Write(piece); }, decompile);
             if (r.Ok) out.Commit(options.Force);
         }
-        AddResultLines(item, r, options.Lossy, report);
-        if (r.Ok && (!toStdout || !writes))
-            report.Out = item.Display + (writes ? ": written to " + item.Target : std::string(": valid"));
+        AddResultLines(r, options.Lossy, report, d);
+        // Standard output holds the text itself with -o -.
+        if (!toStdout || !writes)
+            d.Out = Escaped(item.Display) + (!r.Ok ? std::string(": failed")
+                                             : writes ? ": written to " + Escaped(item.Target)
+                                                      : std::string(": valid"));
     } catch (const vantrel::TFileError& e) {
-        report.Severity = 2;
-        report.Err.push_back(item.Display + ": " + e.what() + (e.Reason.empty() ? "" : ": " + e.Reason));
+        return Failure(report, 2, std::string(e.what()) + (e.Reason.empty() ? "" : ": " + e.Reason));
     } catch (const std::bad_alloc&) {
-        report.Severity = 2;
-        report.Err.push_back(item.Display + ": out of memory");
+        return Failure(report, 2, "out of memory");
     }
-    return report;
+    return d;
 }
 
 } // namespace
 
-int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& options)
+int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& options, const TShowing& showing)
 {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the text has its own CR LF line ends
 #endif
     int worst = 0;
+    std::size_t configs = 0, failed = 0;
+    const bool toStdout = options.Output && *options.Output == "-" && !options.CheckOnly;
     for (const TSourceItem& item : items) {
-        const TReport report = DecompileOne(item, options);
-        worst = std::max(worst, report.Severity);
-        if (!report.Out.empty() && !options.Quiet) WriteText(stdout, report.Out + '\n');
-        for (const std::string& line : report.Err) WriteText(stderr, line + '\n');
+        TDecompiled d = DecompileOne(item, options, showing);
+        worst = std::max(worst, d.Severity);
+        configs += d.Counted;
+        failed += d.Counted && d.Severity > 0;
+        if (d.Counted && d.Severity > 0 && d.Out.empty() && !toStdout) d.Out = Escaped(item.Display) + ": failed";
+        WriteText(stderr, d.Err);
+        if (!d.Out.empty() && !options.Quiet) WriteText(stdout, d.Out + '\n');
+    }
+    if (configs > 1 && !options.Quiet) {
+        std::string line = std::to_string(configs) + " configs: " + std::to_string(configs - failed) +
+                           (options.CheckOnly ? " valid" : " written");
+        if (failed) line += ", " + std::to_string(failed) + " failed";
+        WriteText(stdout, line + '\n');
     }
     return worst;
 }

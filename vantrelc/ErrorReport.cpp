@@ -1,138 +1,165 @@
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/FileIO.h"
-#include "vantrel/compiler/Numbers.h"
 
-#include <cctype>
-#include <cstdint>
+#include <algorithm>
+#include <utility>
 
 namespace vantrelc {
 
 namespace {
 
-bool IsDelimiter(char c) { return std::string_view(" \t\r\n=[:{,;}/").find(c) != std::string_view::npos; }
+// Select Graphic Rendition: bold and a colour, and back to normal.
+constexpr char kBoldRed[] = "\x1b[1;31m";
+constexpr char kBoldMagenta[] = "\x1b[1;35m";
+constexpr char kBoldCyan[] = "\x1b[1;36m";
+constexpr char kReset[] = "\x1b[0m";
 
-// The bare token that starts at `at` of the line.
-std::string_view TokenAt(std::string_view line, std::size_t at)
+// What the line of a fault shows plainly enough in a plain reading: what only the
+// preprocessing stage reads.
+std::vector<std::string> PlainHints(std::string_view status, std::string_view line, std::size_t at)
 {
-    std::size_t end = at;
-    while (end < line.size() && !IsDelimiter(line[end])) ++end;
-    return line.substr(at, end - at);
-}
-
-bool AllDigits(std::string_view s)
-{
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
-    if (s.empty()) return false;
-    for (const char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-// The hints for the causes that a line shows plainly enough.
-std::string Hints(std::string_view status, std::string_view line, std::size_t at, bool plain)
-{
-    std::string hints;
-    auto hint = [&](std::string_view text) { hints += "hint: " + std::string(text) + "\n"; };
-    const std::string_view token = TokenAt(line, at);
+    std::vector<std::string> hints;
     std::size_t first = 0;
     while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-    if (status.find("byte-order mark") != std::string_view::npos)
-        hint("the file begins with a UTF-8 byte-order mark (EF BB BF); save it as plain text without one");
-    if (plain && first < line.size() && line[first] == '#' && !line.substr(first).starts_with("#define") )
-        hint("#include, #ifdef and other directives are read only with preprocessing (leave out --plain)");
-    if (plain && status.starts_with("Error on class") && line.substr(at).starts_with("/"))
-        hint("in plain reading no comment may stand between a class header and its {; preprocessing "
-             "(without --plain) removes it");
-    if (plain && line.substr(at).starts_with("/*"))
-        hint("block comments /* */ are read only with preprocessing (leave out --plain)");
-    std::size_t before = at;
-    while (before > 0 && (line[before - 1] == ' ' || line[before - 1] == '\t')) --before;
-    const bool value = before > 0 && (line[before - 1] == '=' || line[before - 1] == ',' || line[before - 1] == '{');
-    const bool badNumber = value && !token.empty() && !vantrel::ParseNumberToken(token).Ok;
-    if (badNumber && AllDigits(token))
-        hint("an integer must fit in 32 bits (-2147483648 to 2147483647); write a larger value as a float "
-             "(with a .) or as a string in quotes");
-    else if (badNumber && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' || token[0] == '.'))
-        hint("a bare value that starts with a digit, - or . is read as a number; put a word such as " +
-             Escaped(token) + " in quotes");
-    // name = two words;  the second word is read as the next entry's name
-    if (status.starts_with("Error on property ") && at > 0) {
-        std::size_t k = at;
-        while (k > 0 && (line[k - 1] == ' ' || line[k - 1] == '\t')) --k;
-        std::size_t w = k;
-        while (w > 0 && !IsDelimiter(line[w - 1])) --w;
-        std::size_t e = w;
-        while (e > 0 && (line[e - 1] == ' ' || line[e - 1] == '\t')) --e;
-        std::size_t v = e;
-        while (v > 0 && !IsDelimiter(line[v - 1])) --v;
-        std::size_t q = v;
-        while (q > 0 && (line[q - 1] == ' ' || line[q - 1] == '\t')) --q;
-        if (w < k && v < e && q > 0 && line[q - 1] == '=')
-            hint("a value of several words must be written in quotes, for example \"" +
-                 Escaped(line.substr(v, k - v)) + "\"");
-    }
+    if (first < line.size() && line[first] == '#' && !line.substr(first).starts_with("#define"))
+        hints.emplace_back("#include, #ifdef and other directives are read only with preprocessing (leave out --plain)");
+    if (status.starts_with("Error on class") && at < line.size() && line[at] == '/')
+        hints.emplace_back("preprocessing (without --plain) removes a comment between a class header and its {");
+    if (line.substr(std::min(at, line.size())).starts_with("/*"))
+        hints.emplace_back("block comments /* */ are read only with preprocessing (leave out --plain)");
     return hints;
+}
+
+// The line with a caret under the column; a TAB shows as one blank so that the caret
+// stands under its character.
+std::string Snippet(std::string_view line, int column)
+{
+    const std::size_t at = column > 0 ? std::min<std::size_t>(static_cast<std::size_t>(column - 1), line.size()) : 0;
+    std::string shown, caret;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const std::string piece = line[i] == '\t' ? std::string(" ") : Escaped(line.substr(i, 1));
+        if (i < at) caret.append(piece.size(), ' ');
+        shown += piece;
+    }
+    return "  " + shown + "\n  " + caret + "^\n";
 }
 
 } // namespace
 
 std::string Escaped(std::string_view text) { return vantrel::EscapeControlBytes(text); }
 
-std::string ErrorLines(std::string_view status, const vantrel::TSourceLocation& where,
-                       const std::string& topSource, const std::string& topDisplay)
+std::string Tag(TSeverity severity, bool colour)
 {
-    const std::string path = where.File.empty() || where.File == topSource ? topDisplay : where.File;
-    std::string text = Escaped(path) + ':';
-    if (where.Line > 0) text += std::to_string(where.Line) + ':' + std::to_string(where.Column) + ':';
-    text += ' ';
-    text += Escaped(status);
-    for (const std::string& context : where.Context) {
-        std::string line = context;
-        // the top file under the name the user wrote
-        const std::string marker = " " + topSource + ":";
-        if (const std::size_t at = line.find(marker); at != std::string::npos)
-            line.replace(at + 1, topSource.size(), topDisplay);
-        text += "\n  " + Escaped(line);
+    const char* word = severity == TSeverity::Error ? "error:" : severity == TSeverity::Warning ? "warning:" : "note:";
+    if (!colour) return word;
+    const char* sgr = severity == TSeverity::Error ? kBoldRed : severity == TSeverity::Warning ? kBoldMagenta : kBoldCyan;
+    return std::string(sgr) + word + kReset;
+}
+
+std::string ErrorText(std::string_view status, std::string_view reason)
+{
+    std::string text(status);
+    if (!reason.empty()) {
+        text += ": ";
+        text += reason;
     }
     return text;
 }
 
-std::string ReadSourceLine(const std::string& path, int line, bool& ok)
+TReport::TReport(const TShowing& showing, std::string topSource, std::string topDisplay)
+    : showing_(showing), topSource_(std::move(topSource)), topDisplay_(std::move(topDisplay))
 {
-    ok = false;
-    std::string bytes;
-    try {
-        bytes = vantrel::ReadWholeFile(path);
-    } catch (const std::exception&) {
-        return {};
-    }
-    int current = 1;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= bytes.size(); ++i) {
-        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') continue;
-        if (current == line) {
-            ok = true;
-            return bytes.substr(start, i - start);
-        }
-        if (i < bytes.size() && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        ++current;
-        start = i + 1;
-    }
-    return {};
 }
 
-std::string Snippet(std::string_view status, std::string_view lineText, int column, bool plain)
+std::string TReport::PathOf(const vantrel::TSourceLocation& where) const
 {
-    const std::size_t at = column > 0 ? std::min<std::size_t>(static_cast<std::size_t>(column - 1), lineText.size()) : 0;
-    // A tab shows as one blank so that the caret stands under its column.
-    std::string shown, caret;
-    for (std::size_t i = 0; i < lineText.size(); ++i) {
-        const std::string piece = lineText[i] == '\t' ? std::string(" ") : Escaped(lineText.substr(i, 1));
-        if (i < at) caret.append(piece.size(), ' ');
-        shown += piece;
+    return Escaped(where.File.empty() || where.File == topSource_ ? topDisplay_ : where.File);
+}
+
+bool TReport::LineOf(const vantrel::TSourceLocation& where, std::string& line)
+{
+    const std::string path = where.File.empty() ? topSource_ : where.File;
+    if (path != cachedPath_) {
+        cachedPath_ = path;
+        cachedBytes_.clear();
+        lineStarts_.assign(1, 0);
+        try {
+            cachedBytes_ = vantrel::ReadWholeFile(path);
+            cachedOk_ = true;
+        } catch (const std::exception&) {
+            cachedOk_ = false;
+        }
+        // A line ends at CR, LF or CR LF, as the run reads it.
+        for (std::size_t i = 0; i < cachedBytes_.size(); ++i) {
+            const char c = cachedBytes_[i];
+            if (c != '\r' && c != '\n') continue;
+            if (c == '\r' && i + 1 < cachedBytes_.size() && cachedBytes_[i + 1] == '\n') ++i;
+            lineStarts_.push_back(i + 1);
+        }
     }
-    return "  " + shown + "\n  " + caret + "^\n" + Hints(status, lineText, at, plain);
+    if (!cachedOk_ || where.Line < 1 || static_cast<std::size_t>(where.Line) > lineStarts_.size()) return false;
+    const std::size_t start = lineStarts_[static_cast<std::size_t>(where.Line - 1)];
+    std::size_t end = start;
+    while (end < cachedBytes_.size() && cachedBytes_[end] != '\r' && cachedBytes_[end] != '\n') ++end;
+    line = cachedBytes_.substr(start, end - start);
+    return true;
+}
+
+// One diagnostic line with its chain of includes, its source line, and the notes its
+// place needs (the use of the macro whose body holds it).
+std::string TReport::Diagnostic(TSeverity severity, const vantrel::TSourceLocation& where, std::string_view text)
+{
+    std::string out = PathOf(where) + ':';
+    if (where.Line > 0) out += std::to_string(where.Line) + ':' + std::to_string(where.Column) + ':';
+    out += ' ' + Tag(severity, showing_.Colour) + ' ';
+    out += Escaped(text);
+    out += '\n';
+    for (const std::string& context : where.Context) {
+        std::string line = context;
+        // the top file under the name the user wrote
+        const std::string marker = " " + topSource_ + ":";
+        if (const std::size_t at = line.find(marker); at != std::string::npos)
+            line.replace(at + 1, topSource_.size(), topDisplay_);
+        out += "  " + Escaped(line) + '\n';
+    }
+    std::string line;
+    if (showing_.Snippets && where.Line > 0 && LineOf(where, line)) out += Snippet(line, where.Column);
+    for (const vantrel::TNote& note : where.Notes) out += Diagnostic(TSeverity::Note, note.Location, note.Text);
+    return out;
+}
+
+std::string TReport::Error(std::string_view status, std::string_view reason, const vantrel::TSourceLocation& where,
+                           const std::vector<vantrel::TNote>& notes)
+{
+    std::string out = Diagnostic(TSeverity::Error, where, ErrorText(status, reason));
+    std::string line;
+    if (showing_.Plain && where.Line > 0 && LineOf(where, line)) {
+        const std::size_t at = where.Column > 0 ? static_cast<std::size_t>(where.Column - 1) : 0;
+        for (const std::string& hint : PlainHints(status, line, at)) {
+            vantrel::TSourceLocation bare = where;
+            bare.Context.clear();
+            bare.Notes.clear();
+            const bool snippets = std::exchange(showing_.Snippets, false);
+            out += Diagnostic(TSeverity::Note, bare, hint);
+            showing_.Snippets = snippets;
+        }
+    }
+    for (const vantrel::TNote& note : notes) out += Diagnostic(TSeverity::Note, note.Location, note.Text);
+    return out;
+}
+
+std::string TReport::Warning(const vantrel::TDiagnostic& warning)
+{
+    std::string out = Diagnostic(TSeverity::Warning, warning.Location,
+                                 warning.Text + " [-W" + vantrel::InfoOf(warning.Kind).Name + "]");
+    for (const vantrel::TNote& note : warning.Notes) out += Diagnostic(TSeverity::Note, note.Location, note.Text);
+    return out;
+}
+
+std::string TReport::About(TSeverity severity, std::string_view text) const
+{
+    return Escaped(topDisplay_) + ": " + Tag(severity, showing_.Colour) + " " + Escaped(text) + "\n";
 }
 
 } // namespace vantrelc

@@ -1,29 +1,59 @@
-// How vantrelc shows a source error: the first line as the window's status with the place
-// of the fault, the chain of includes, and on request the source line with a caret and a
-// hint at the likely cause.
+// How vantrelc shows what it has to say about a source, in the form editors and people
+// expect: "PATH:LINE:COLUMN: error: ...", "... warning: ... [-WNAME]", "... note: ...", each
+// with the chain of includes, on request the source line with a caret, and the notes that
+// belong to it.
 #pragma once
 
 #include "vantrel/compiler/Diagnostics.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrelc {
 
 // Bytes below 0x20 (other than none) and DEL as \xNN, so a source cannot drive the terminal.
 std::string Escaped(std::string_view text);
 
-// "PATH:LINE:COLUMN: STATUS" and one "  included from PATH:LINE" line each (joined by
-// line ends, none at the end). topSource/topDisplay: the top file's path as the run got it
-// and as the user wrote it.
-std::string ErrorLines(std::string_view status, const vantrel::TSourceLocation& where,
-                       const std::string& topSource, const std::string& topDisplay);
+enum class TSeverity { Error, Warning, Note };
 
-// The fault's source line with a caret under its column, then any "hint:" lines; empty when
-// the line cannot be read. lineText is the raw line of the file (without its line end).
-std::string Snippet(std::string_view status, std::string_view lineText, int column, bool plain);
+// "error:", "warning:" or "note:", in bold red, magenta or cyan when colour is on.
+std::string Tag(TSeverity severity, bool colour);
 
-// The raw line `line` (1-based) of a file, or nothing when it cannot be read.
-std::string ReadSourceLine(const std::string& path, int line, bool& ok);
+// The text of an error line: the status (the window's text) and its reason.
+std::string ErrorText(std::string_view status, std::string_view reason);
+
+struct TShowing {
+    bool Colour = false;    // the tags in colour
+    bool Snippets = false;  // the source line and a caret under each place
+    bool Plain = false;     // the source was read plainly: notes on what only preprocessing reads
+};
+
+// The diagnostics of one source. Keeps the lines of the file it read last, so that many
+// warnings do not read a large file once each.
+class TReport {
+public:
+    // topSource, topDisplay: the top file's path as the run opened it and as the user wrote it.
+    TReport(const TShowing& showing, std::string topSource, std::string topDisplay);
+
+    // Each gives whole lines, every one ending in a line end.
+    std::string Error(std::string_view status, std::string_view reason, const vantrel::TSourceLocation& where,
+                      const std::vector<vantrel::TNote>& notes);
+    std::string Warning(const vantrel::TDiagnostic& warning);
+    // "PATH: SEVERITY: text" for what has no place in a file (the top file's path).
+    std::string About(TSeverity severity, std::string_view text) const;
+
+private:
+    std::string Diagnostic(TSeverity severity, const vantrel::TSourceLocation& where, std::string_view text);
+    std::string PathOf(const vantrel::TSourceLocation& where) const;
+    bool LineOf(const vantrel::TSourceLocation& where, std::string& line);
+
+    TShowing showing_;
+    std::string topSource_, topDisplay_;
+    std::string cachedPath_;
+    std::string cachedBytes_;
+    bool cachedOk_ = false;
+    std::vector<std::size_t> lineStarts_;
+};
 
 } // namespace vantrelc

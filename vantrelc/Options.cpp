@@ -36,6 +36,37 @@ std::optional<std::string> OptionValue(TArgReader& reader, std::string_view arg)
     return reader.Take();
 }
 
+// The names of the warnings, for --help and for an unknown one.
+std::string WarningNames()
+{
+    std::string names;
+    for (const vantrel::TWarningInfo& info : vantrel::kWarningInfo)
+        names += (names.empty() ? "" : ", ") + std::string(info.Name);
+    return names;
+}
+
+// -Werror, -WNAME, -Wno-NAME; false (with the error) for an unknown name.
+bool WarningSwitch(std::string_view arg, TCliOptions& options, std::string& error)
+{
+    std::string_view name = arg.substr(2);
+    if (name == "error") {
+        options.WarningsAsErrors = true;
+        return true;
+    }
+    const bool off = name.starts_with("no-");
+    if (off) name.remove_prefix(3);
+    const auto kind = vantrel::WarningKindNamed(name);
+    if (!kind) {
+        error = "unknown warning " + std::string(arg) + "; the names are: " + WarningNames();
+        return false;
+    }
+    if (off)
+        options.Warnings &= ~vantrel::BitOf(*kind);
+    else
+        options.Warnings |= vantrel::BitOf(*kind);
+    return true;
+}
+
 } // namespace
 
 TParseResult ParseArguments(const std::vector<std::string>& args)
@@ -70,7 +101,22 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--warnings-as-errors") {
             options.WarningsAsErrors = true;
         } else if (arg == "--no-warnings") {
-            options.NoWarnings = true;
+            options.Warnings = 0;
+        } else if (arg.starts_with("-W")) {
+            if (!WarningSwitch(arg, options, result.Error))
+                return result;
+        } else if (arg.starts_with("--color=")) {
+            const std::string_view when = std::string_view(arg).substr(8);
+            if (when == "auto")
+                options.Colour = TColourWhen::Auto;
+            else if (when == "always")
+                options.Colour = TColourWhen::Always;
+            else if (when == "never")
+                options.Colour = TColourWhen::Never;
+            else {
+                result.Error = "option --color takes auto, always or never";
+                return result;
+            }
         } else if (arg == "--snippets") {
             options.Snippets = true;
         } else if (arg == "-E") {
@@ -124,46 +170,63 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
 
 std::string UsageText()
 {
-    return "Usage: vantrelc [options] PATH...\n"
-           "Converts source configs into binarized configs (NAME.bin beside them).\n"
-           "A PATH that is a file is read whatever its extension (config.cpp,\n"
-           "description.ext, a header); a folder stands for every .cpp file below it.\n"
-           "\n"
-           "Options:\n"
-           "  -o FILE     write the binarized config to FILE (one source only)\n"
-           "  -d          decompile: write each .bin (or every .bin below a folder) back\n"
-           "              as source text, NAME.cpp beside it; -o FILE names the text of\n"
-           "              a single .bin, -o - writes it to standard output\n"
-           "  --force     with -d: replace existing files (never replaced without it)\n"
-           "  --lossy     with -d: write a config even where some entry cannot be\n"
-           "              written back exactly\n"
-           "  --check     compile (with -d: read and check) only; write nothing\n"
-           "  -j N        convert up to N files at once (default: one per core)\n"
-           "  -q          print errors and warnings only\n"
-           "  --plain     read exactly as the window does: no preprocessing, no lenient\n"
-           "              reading\n"
-           "  --warnings-as-errors\n"
-           "              a source that needs a lenient reading fails\n"
-           "  --no-warnings\n"
-           "              do not show the warnings of lenient readings\n"
-           "  -E          print the preprocessed text of the one source and stop\n"
-           "  -I DIR      search includes in DIR too (after the folders of the including\n"
-           "              files, before the folders above the source)\n"
-           "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
-           "  --snippets  show the source line and hints of an error on standard error\n"
-           "              (the default when standard error is a terminal)\n"
-           "  --help      show this text\n"
-           "  --version   show the version\n"
-           "  --          end of options\n"
-           "\n"
-           "By default what the game itself reads is read too where plain reading stops:\n"
-           "a float without a dot, an integer beyond 32 bits, an unquoted text of several\n"
-           "words, \";\" in lists, a stray \";\", a list without \"[]\"; each with a warning.\n"
-           "\n"
-           "Exit status: 0 all converted, 1 a source had an error,\n"
-           "2 usage error or a file could not be read or written.\n"
-           "With -d: 1 a .bin was refused or cannot be written back exactly,\n"
-           "2 also for a text that exists when --force is not given.\n";
+    std::string text =
+        "Usage: vantrelc [options] PATH...\n"
+        "Converts source configs into binarized configs (NAME.bin beside them).\n"
+        "A PATH that is a file is read whatever its extension (config.cpp,\n"
+        "description.ext, a header); a folder stands for every .cpp file below it.\n"
+        "\n"
+        "Options:\n"
+        "  -o FILE     write the binarized config to FILE (one source only); with -E\n"
+        "              the preprocessed text\n"
+        "  -d          decompile: write each .bin (or every .bin below a folder) back\n"
+        "              as source text, NAME.cpp beside it; -o FILE names the text of\n"
+        "              a single .bin, -o - writes it to standard output\n"
+        "  --force     with -d: replace existing files (never replaced without it)\n"
+        "  --lossy     with -d: write a config even where some entry cannot be\n"
+        "              written back exactly\n"
+        "  --check     compile (with -d: read and check) only; write nothing\n"
+        "  -j N        convert up to N files at once (default: one per core)\n"
+        "  -q          print errors and warnings only (no outcome lines)\n"
+        "  --plain     read exactly as the window does: no preprocessing, no lenient\n"
+        "              reading\n"
+        "  -Werror, --warnings-as-errors\n"
+        "              a source with a warning fails\n"
+        "  -Wno-NAME   do not look for the warnings NAME (below); -WNAME: do again\n"
+        "  --no-warnings\n"
+        "              no warnings at all\n"
+        "  --color=WHEN  colour the error:, warning: and note: tags: auto (on a\n"
+        "              terminal, unless NO_COLOR is set), always or never\n"
+        "  -E          print the preprocessed text of the one source and stop\n"
+        "  -I DIR      search includes in DIR too (after the folders of the including\n"
+        "              files, before the folders above the source)\n"
+        "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
+        "  --snippets  show the source line and a caret under each place (the default\n"
+        "              when standard error is a terminal)\n"
+        "  --help      show this text\n"
+        "  --version   show the version\n"
+        "  --          end of options\n"
+        "\n"
+        "Messages go to standard error as PATH:LINE:COLUMN: error: TEXT, warning: TEXT\n"
+        "[-WNAME] and note: TEXT; standard output has one line per source (PATH: Done.,\n"
+        "PATH: Done, N warnings., PATH: failed) and, for several, a summary line.\n"
+        "\n"
+        "Warnings (-Wno-NAME turns one off). What the game itself reads is read too\n"
+        "where plain reading stops, each with a warning:\n";
+    for (const vantrel::TWarningInfo& info : vantrel::kWarningInfo) {
+        if (info.Lenient) text += "  " + std::string(info.Name) + std::string(24 - std::string_view(info.Name).size(), ' ') + info.Meaning + "\n";
+    }
+    text += "and remarks on what compiles:\n";
+    for (const vantrel::TWarningInfo& info : vantrel::kWarningInfo) {
+        if (!info.Lenient) text += "  " + std::string(info.Name) + std::string(24 - std::string_view(info.Name).size(), ' ') + info.Meaning + "\n";
+    }
+    text +=
+        "\n"
+        "Exit status: 0 all converted, 1 a source had an error,\n"
+        "2 usage error or a file could not be read or written.\n"
+        "With -d: 1 a .bin was refused or cannot be written back exactly,\n"
+        "2 also for a text that exists when --force is not given.\n";
+    return text;
 }
 
 } // namespace vantrelc

@@ -1,11 +1,16 @@
 // The command line of vantrelc: what the user asked for, or why it cannot be done.
 #pragma once
 
+#include "vantrel/compiler/Diagnostics.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vantrelc {
+
+// --color=WHEN
+enum class TColourWhen { Auto, Always, Never };
 
 struct TCliOptions {
     std::vector<std::string> Paths;    // sources and folders, in the order given
@@ -13,8 +18,11 @@ struct TCliOptions {
     bool CheckOnly = false;            // --check: compile, write nothing
     bool Quiet = false;                // -q: errors (and warnings) only
     bool Plain = false;                // --plain: read exactly as the window does
-    bool WarningsAsErrors = false;     // --warnings-as-errors: a lenient reading fails
-    bool NoWarnings = false;           // --no-warnings: warnings are not shown
+    bool WarningsAsErrors = false;     // --warnings-as-errors, -Werror: a source with a warning fails
+    // The kinds of warnings looked for: -Wno-NAME takes one out, -WNAME puts it back,
+    // --no-warnings takes all out.
+    vantrel::TWarningSet Warnings = vantrel::kAllWarnings;
+    TColourWhen Colour = TColourWhen::Auto;  // --color=auto|always|never
     unsigned Jobs = 0;                 // -j N; 0 = one per core
     bool Decompile = false;            // -d: .bin files back to source text
     bool Force = false;                // --force: -d replaces existing files
@@ -22,7 +30,7 @@ struct TCliOptions {
     bool PrintPreprocessed = false;    // -E: print the preprocessed text of the one source
     std::vector<std::string> IncludeDirs;  // -I DIR, in order
     std::vector<std::string> Defines;      // -D NAME[=TEXT]
-    bool Snippets = false;             // --snippets: source line, caret and hints on stderr
+    bool Snippets = false;             // --snippets: the source line and a caret under each place
     bool Help = false;
     bool Version = false;
 };
@@ -34,7 +42,7 @@ struct TParseResult {
 
 // Reads the arguments after the program name. "--" ends the options; "-o" and "-j" take
 // their value from the next argument or from the rest of the same one ("-j4"), and so do
-// "-I" and "-D".
+// "-I" and "-D". "-W" takes its name from the same argument only.
 TParseResult ParseArguments(const std::vector<std::string>& args);
 
 // The text of --help.

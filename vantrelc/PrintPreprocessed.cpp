@@ -4,9 +4,11 @@
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/FileIO.h"
+#include "vantrel/compiler/FsPath.h"
 #include "vantrel/compiler/SourceReading.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -17,27 +19,47 @@ namespace vantrelc {
 
 namespace {
 
-int SourceFault(const std::string& path, std::string_view status, const vantrel::TSourceLocation& where, bool snippets)
+bool SameFile(const std::string& a, const std::string& b)
 {
-    std::string text = ErrorLines(status, where, path, path) + "\n";
-    if (snippets && where.Line > 0) {
-        bool ok = false;
-        const std::string line = ReadSourceLine(where.File.empty() ? path : where.File, where.Line, ok);
-        if (ok) text += Snippet(status, line, where.Column, false);
+    std::error_code ec;
+    return std::filesystem::equivalent(vantrel::PathFromUtf8(a), vantrel::PathFromUtf8(b), ec) && !ec;
+}
+
+// The text, then a line end, to standard output or into the file.
+int Write(std::string_view text, const std::optional<std::string>& output, TReport& report)
+{
+    if (output && *output != "-") {
+        try {
+            vantrel::TReplacingFile file(*output);
+            file.Write(text);
+            file.Write("\r\n");
+            file.Commit();
+        } catch (const vantrel::TFileError& e) {
+            WriteText(stderr, report.About(TSeverity::Error, std::string(e.what()) + ": " + e.Reason));
+            return 2;
+        }
+        return 0;
     }
-    WriteText(stderr, text);
-    return 1;
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // the text's own CR LF, not doubled
+#endif
+    // the text's bytes as they are, also on a console
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputs("\r\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 } // namespace
 
-int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, bool snippets, bool showWarnings)
+int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, const TShowing& showing,
+                      const std::optional<std::string>& output)
 {
+    TReport report(showing, path, path);
     std::string bytes;
     try {
         bytes = vantrel::ReadWholeFile(path);
     } catch (const vantrel::TFileError& e) {
-        WriteText(stderr, Escaped(path) + ": " + e.what() + ": " + e.Reason + "\n");
+        WriteText(stderr, report.About(TSeverity::Error, std::string(e.what()) + ": " + e.Reason));
         return 2;
     }
     vantrel::TRunOptions options = run;
@@ -45,9 +67,20 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
     vantrel::TSourceText prepared = vantrel::PrepareSourceText(std::move(bytes));
     if (!prepared.Error.empty()) {
         const vantrel::TSourcePosition p = vantrel::LocateFileOffset(prepared.Storage, prepared.ErrorOffset);
-        return SourceFault(path, prepared.Error, {path, p.Line, p.Column, {}}, snippets);
+        WriteText(stderr, report.Error(prepared.Error, prepared.ErrorReason, {path, p.Line, p.Column, {}, {}}, {}));
+        return 1;
     }
     vantrel::TReadSource source = vantrel::ReadSource(path, std::move(prepared), options);
+    // The text must not replace a file it was read from.
+    if (output && *output != "-") {
+        bool read = SameFile(*output, path);
+        if (source.Preprocessed)
+            for (const auto& file : source.Preprocessed->Map.Files) read = read || SameFile(*output, file.Path);
+        if (read) {
+            WriteText(stderr, report.About(TSeverity::Error, "-o " + *output + " is a file this run reads; nothing written"));
+            return 2;
+        }
+    }
     if (source.Preprocessed && !source.MacrosGiven) {
         // What compiles plainly is compiled plainly: that text is the one to show.
         vantrel::TConverter converter;
@@ -55,19 +88,18 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
         vantrel::TByty out;
         if (converter.CompileText(source.Source.Text(), "e.bin", quiet, out)) source.Preprocessed.reset();
     }
-    if (source.Preprocessed && showWarnings) {
-        for (const vantrel::TDiagnostic& d : source.Preprocessed->Warnings)
-            std::fputs((ErrorLines("warning: " + d.Text, d.Location, path, path) + "\n").c_str(), stderr);
+    if (source.Preprocessed) {
+        std::string warnings;
+        for (const vantrel::TDiagnostic& d : source.Preprocessed->Warnings) warnings += report.Warning(d);
+        WriteText(stderr, warnings);
     }
-    if (source.Preprocessed && !source.Preprocessed->Error.empty())
-        return SourceFault(path, source.Preprocessed->Error, source.Preprocessed->ErrorLocation, snippets);
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);  // the text's own CR LF, not doubled
-#endif
-    const std::string_view text = source.Text();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputs("\r\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    if (source.Preprocessed && !source.Preprocessed->Error.empty()) {
+        WriteText(stderr, report.Error(source.Preprocessed->Error, source.Preprocessed->ErrorReason,
+                                source.Preprocessed->ErrorLocation, {})
+                       );
+        return 1;
+    }
+    return Write(source.Text(), output, report);
 }
 
 } // namespace vantrelc

@@ -1,6 +1,7 @@
 // vantrelc: converts source configs into binarized configs from the command line.
 #include "Arguments.h"
 #include "Batch.h"
+#include "Colour.h"
 #include "DecompileBatch.h"
 #include "Console.h"
 #include "ConsoleText.h"
@@ -17,7 +18,8 @@ constexpr int kExitUsage = 2;
 
 int UsageError(const std::string& message)
 {
-    vantrelc::WriteText(stderr, "vantrelc: " + message + "\nTry 'vantrelc --help' for more information.\n");
+    vantrelc::WriteText(stderr, "vantrelc: " + vantrelc::Tag(vantrelc::TSeverity::Error, vantrelc::UseColour(vantrelc::TColourWhen::Auto)) +
+                                    " " + message + "\nTry 'vantrelc --help' for more information.\n");
     return kExitUsage;
 }
 
@@ -45,30 +47,33 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const bool snippets = options.Snippets || IsTerminal(stderr);
+    const bool terminal = IsTerminal(stderr);
+    const TShowing showing{.Colour = UseColour(options.Colour),
+                           .Snippets = options.Snippets || terminal,
+                           .Plain = options.Plain};
     vantrel::TRunOptions run;
     run.Preprocess = !options.Plain;
     run.Lenient = !options.Plain;
     run.WarningsAsErrors = options.WarningsAsErrors;
+    run.Warnings = options.Warnings;
     run.IncludeDirs = options.IncludeDirs;
     run.Defines = options.Defines;
     if (options.PrintPreprocessed)
-        return PrintPreprocessed(options.Paths.front(), run, snippets, !options.NoWarnings);
+        return PrintPreprocessed(options.Paths.front(), run, showing, options.Output);
 
     std::vector<TSourceItem> items = CollectSources(options);
     if (options.Decompile)
-        return RunDecompileBatch(items, options);
+        return RunDecompileBatch(items, options, showing);
     std::vector<std::uintmax_t> weights;
     for (const TSourceItem& item : items)
         weights.push_back(item.Weight);
     // Progress only for a person watching: never into a pipe or a file.
-    bool showProgress = !options.Quiet && IsTerminal(stderr);
+    bool showProgress = !options.Quiet && terminal;
     TConsole console(std::move(weights), options.Quiet, showProgress);
 
     TBatchOptions batch{.CheckOnly = options.CheckOnly,
                         .Jobs = options.Jobs ? options.Jobs : DefaultJobs(),
                         .Run = run,
-                        .Snippets = snippets,
-                        .ShowWarnings = !options.NoWarnings};
+                        .Showing = showing};
     return RunBatch(items, batch, console);
 }

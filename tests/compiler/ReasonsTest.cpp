@@ -47,6 +47,7 @@ TEST(Reasons, EachFaultSaysWhatWasExpectedWhere)
         {"a =", "Error on property a", "the text ends after a =; a value expected", 4},
         {"a = 1;;", "Error on property ", "a stray ';': a statement was expected here", 7},
         {"a = 1; :x = 2;", "Error on property ", "a name expected where a statement starts, found ':'", 8},
+        {"a = 1; / b = 2;", "Error on property ", "a '/' where a statement starts: a comment is written //", 8},
         {"#include \"x.h\"", "Error on property #include",
          "'=' expected after #include: a line that starts with '#' and is no #define is read as an entry", 10},
         {"a = \"x\" \"y\";", "Error on property \"y\"",

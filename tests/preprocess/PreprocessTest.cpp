@@ -169,7 +169,12 @@ TEST(Preprocess, RedefinedMacroWarnsAndTheNewBodyWins)
     const TPreprocessedSource r = PreprocessSource(twice);
     EXPECT_EQ(r.Error, "");
     ASSERT_EQ(r.Warnings.size(), 1u);
-    EXPECT_EQ(r.Warnings[0].Text, "#define W redefined with a different body, the new one is used (first defined at top.cpp:1)");
+    EXPECT_EQ(r.Warnings[0].Text, "#define W redefined with a different body; the new one is used");
+    EXPECT_EQ(r.Warnings[0].Kind, TWarningKind::MacroRedefined);
+    ASSERT_EQ(r.Warnings[0].Notes.size(), 1u);
+    EXPECT_EQ(r.Warnings[0].Notes[0].Text, "W first defined here");
+    EXPECT_EQ(r.Warnings[0].Notes[0].Location.Line, 1);
+    EXPECT_EQ(r.Warnings[0].Notes[0].Location.Column, 9);
     EXPECT_EQ(r.Warnings[0].Location.File, "top.cpp");
     EXPECT_EQ(r.Warnings[0].Location.Line, 2);
     EXPECT_EQ(r.Warnings[0].Location.Column, 9);

@@ -47,6 +47,7 @@ std::string ExampleBin(const std::string& rootName)
 // A source with one error: no "=" after the property name, at line 3 column 8.
 const std::string kBadSource = "class CfgTest\r\n{\r\n\tspeed 1;\r\n};\r\n";
 const std::string kBadStatus = "Error on property speed - CfgTest";
+const std::string kBadError = kBadStatus + ": '=' expected after speed";
 const std::string kGoodSource = "class A\r\n{\r\n\tx = 1;\r\n};\r\n";
 
 class VantrelcTest : public TCliFolder {
@@ -80,8 +81,8 @@ TEST_F(VantrelcTest, SourceErrorGivesLineColumnAndStatusAndKeepsTheOldTarget)
     Write("cfg/Test.bin", "old target");
     TProcessResult r = Run({"cfg/Test.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, "cfg/Test.cpp:3:8: " + kBadStatus + "\n");
-    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out, "cfg/Test.cpp: failed\n");
+    EXPECT_EQ(r.Err, "cfg/Test.cpp:3:8: error: " + kBadError + "\n");
     EXPECT_EQ(Read("cfg/Test.bin"), "old target");
 }
 
@@ -91,27 +92,29 @@ TEST_F(VantrelcTest, ErrorPositionCountsInTheOriginalFile)
     struct Case {
         std::string file, text, position, status;
     };
-    const std::string top = "Error on property speed";
+    const std::string top = "Error on property speed: '=' expected after speed";
     const std::vector<Case> cases = {
-        {"crlf.cpp", kBadSource, "3:8", kBadStatus},
-        {"lf.cpp", "class CfgTest\n{\n\tspeed 1;\n};\n", "3:8", kBadStatus},
-        {"cr.cpp", "class CfgTest\r{\r\tspeed 1;\r};\r", "3:8", kBadStatus},
-        {"blanklines.cpp", "\r\n\r\n  \t\r\n" + kBadSource, "6:8", kBadStatus},
-        {"blanklines-lf.cpp", "\n\n\nclass CfgTest\n{\n\tspeed 1;\n};", "6:8", kBadStatus},
+        {"crlf.cpp", kBadSource, "3:8", kBadError},
+        {"lf.cpp", "class CfgTest\n{\n\tspeed 1;\n};\n", "3:8", kBadError},
+        {"cr.cpp", "class CfgTest\r{\r\tspeed 1;\r};\r", "3:8", kBadError},
+        {"blanklines.cpp", "\r\n\r\n  \t\r\n" + kBadSource, "6:8", kBadError},
+        {"blanklines-lf.cpp", "\n\n\nclass CfgTest\n{\n\tspeed 1;\n};", "6:8", kBadError},
         {"indented.cpp", "   speed 1;", "1:10", top},
         {"indented-tab.cpp", "\t \tspeed 1;\n", "1:10", top},
         {"second-line.cpp", "  x = 1;\n  speed 1;\n", "2:9", top},
     };
     std::vector<std::string> args = {"--check"};
-    std::string expected;
+    std::string expected, failed;
     for (const Case& c : cases) {
         Write(c.file, c.text);
         args.push_back(c.file);
-        expected += c.file + ":" + c.position + ": " + c.status + "\n";
+        expected += c.file + ":" + c.position + ": error: " + c.status + "\n";
+        failed += c.file + ": failed\n";
     }
     TProcessResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, expected);
+    EXPECT_EQ(r.Err, expected);
+    EXPECT_EQ(r.Out, failed + "8 sources: 0 checked, 8 failed\n");
 }
 
 TEST_F(VantrelcTest, CheckCompilesButWritesNothing)
@@ -120,7 +123,8 @@ TEST_F(VantrelcTest, CheckCompilesButWritesNothing)
     Write("bad.cpp", kBadSource);
     TProcessResult r = Run({"--check", "test.cpp", "bad.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, "test.cpp: Done.\nbad.cpp:3:8: " + kBadStatus + "\n");
+    EXPECT_EQ(r.Out, "test.cpp: Done.\nbad.cpp: failed\n2 sources: 1 checked, 1 failed\n");
+    EXPECT_EQ(r.Err, "bad.cpp:3:8: error: " + kBadError + "\n");
     EXPECT_FALSE(Exists("test.bin"));
     EXPECT_FALSE(Exists("bad.bin"));
 }
@@ -156,7 +160,7 @@ TEST_F(VantrelcTest, FolderStandsForEverySourceBelowItInSortedOrder)
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, "tree" + kSep + "a.cpp: Done.\n" +                            //
                          "tree" + kSep + "sub" + kSep + "B.CPP: Done.\n" +         //
-                         "tree" + kSep + "sub" + kSep + "deeper" + kSep + "c.Cpp: Done.\n");
+                         "tree" + kSep + "sub" + kSep + "deeper" + kSep + "c.Cpp: Done.\n" + "3 sources: 3 converted\n");
     EXPECT_TRUE(Exists("tree/a.bin"));
     EXPECT_TRUE(Exists("tree/sub/B.bin"));
     EXPECT_THAT(Read("tree/sub/deeper/c.bin"), HasSubstr(std::string("c.bin\0\0", 7)));
@@ -193,7 +197,7 @@ TEST_F(VantrelcTest, NamesInAnyScript)
 
 TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
 {
-    std::string expected;
+    std::string expected, errors;
     for (int i = 0; i < 24; ++i) {
         std::string name = (i < 10 ? "f0" : "f") + std::to_string(i);
         bool bad = i % 5 == 3;
@@ -202,14 +206,15 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
         for (int k = 0; k < (23 - i) * 200; ++k)
             text.append("x").append(std::to_string(k)).append(" = 0;\r\n");
         Write("many/" + name + ".cpp", text);
-        expected += "many" + kSep + name + ".cpp" +
-                    (bad ? ":3:8: " + kBadStatus + "\n" : ": Done.\n");
+        expected += "many" + kSep + name + ".cpp" + (bad ? ": failed\n" : ": Done.\n");
+        if (bad) errors += "many" + kSep + name + ".cpp:3:8: error: " + kBadError + "\n";
     }
+    expected += "24 sources: 19 converted, 5 failed\n";
     for (const char* jobs : {"4", "1"}) {
         TProcessResult r = Run({"-j", jobs, "many"});
         EXPECT_EQ(r.ExitCode, 1) << "-j " << jobs;
         EXPECT_EQ(r.Out, expected) << "-j " << jobs;
-        EXPECT_EQ(r.Err, "");
+        EXPECT_EQ(r.Err, errors) << "-j " << jobs;
     }
     EXPECT_THAT(Read("many/f00.bin"), HasSubstr(std::string("f00.bin\0\0", 9)));
     EXPECT_TRUE(Exists("many/f22.bin"));
@@ -225,7 +230,7 @@ TEST_F(VantrelcTest, SourcesSharingATargetRunInTurn)
     Write("same/a.cpp", "second = 2;\r\n");
     TProcessResult r = Run({"-j", "8", "same", "same/a.CPP"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, "same/a.CPP: Done.\nsame/a.cpp: Done.\nsame/a.CPP: Done.\n");
+    EXPECT_EQ(r.Out, "same/a.CPP: Done.\nsame/a.cpp: Done.\nsame/a.CPP: Done.\n3 sources: 3 converted\n");
     EXPECT_THAT(Read("same/a.bin"), HasSubstr("first"));
 }
 #endif
@@ -236,8 +241,8 @@ TEST_F(VantrelcTest, QuietPrintsOnlyErrors)
     Write("bad.cpp", kBadSource);
     TProcessResult r = Run({"-q", "good.cpp", "bad.cpp", "missing.cpp"});
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_EQ(r.Out, "bad.cpp:3:8: " + kBadStatus + "\n");
-    EXPECT_THAT(r.Err, StartsWith("missing.cpp: "));
+    EXPECT_EQ(r.Out, "");
+    EXPECT_THAT(r.Err, StartsWith("bad.cpp:3:8: error: " + kBadError + "\nmissing.cpp: error: "));
     EXPECT_TRUE(Exists("good.bin"));
 }
 
@@ -270,19 +275,21 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        std::string out;  // a path that cannot be converted has its outcome line
     };
     const std::vector<Case> cases = {
-        {{}, "no source given"},
-        {{"--bogus", "a.cpp"}, "unknown option --bogus"},
+        {{}, "vantrelc: error: no source given"},
+        {{"--bogus", "a.cpp"}, "vantrelc: error: unknown option --bogus"},
         {{"a.cpp", "-x"}, "unknown option -x"},
         {{"a.cpp", "-j"}, "option -j needs a number"},
         {{"-j", "0", "a.cpp"}, "option -j needs a number"},
         {{"-j", "2x", "a.cpp"}, "option -j needs a number"},
         {{"a.cpp", "-o"}, "option -o needs a file name"},
         {{"-o", "x.bin", "a.cpp", "b.cpp"}, "option -o takes a single source"},
-        {{"missing.cpp"}, "missing.cpp: "},
-        {{"old.bin"}, "old.bin: its binarized config would replace the file itself"},
-        {{"-o", "x.bin", "tree"}, "tree: is a folder"},
+        {{"--color=sometimes", "a.cpp"}, "option --color takes auto, always or never"},
+        {{"missing.cpp"}, "missing.cpp: error: ", "missing.cpp: failed\n"},
+        {{"old.bin"}, "old.bin: error: its binarized config would replace the file itself", "old.bin: failed\n"},
+        {{"-o", "x.bin", "tree"}, "tree: error: is a folder", "tree: failed\n"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -291,7 +298,7 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
         TProcessResult r = Run(c.args);
         EXPECT_EQ(r.ExitCode, 2) << shown;
         EXPECT_THAT(r.Err, HasSubstr(c.message)) << shown;
-        EXPECT_EQ(r.Out, "") << shown;
+        EXPECT_EQ(r.Out, c.out) << shown;
     }
     EXPECT_FALSE(Exists("a.bin"));
     EXPECT_FALSE(Exists("b.bin"));
@@ -305,9 +312,10 @@ TEST_F(VantrelcTest, FailureDoesNotStopTheOtherSourcesAndTheWorstStatusWins)
     Write("bad.cpp", kBadSource);
     TProcessResult r = Run({"missing.cpp", "bad.cpp", "good.cpp"});
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_EQ(r.Out, "bad.cpp:3:8: " + kBadStatus + "\ngood.cpp: Done.\n");
-    EXPECT_THAT(r.Err, StartsWith("missing.cpp: "));
-    EXPECT_GT(r.Err.size(), std::string("missing.cpp: \n").size()); // the system's reason
+    EXPECT_EQ(r.Out, "missing.cpp: failed\nbad.cpp: failed\ngood.cpp: Done.\n3 sources: 1 converted, 2 failed\n");
+    EXPECT_THAT(r.Err, StartsWith("missing.cpp: error: "));
+    EXPECT_THAT(r.Err, ::testing::EndsWith("\nbad.cpp:3:8: error: " + kBadError + "\n"));
+    EXPECT_GT(r.Err.size(), std::string("missing.cpp: error: \n").size()); // the system's reason
     EXPECT_TRUE(Exists("good.bin"));
 }
 
@@ -326,8 +334,8 @@ TEST_F(VantrelcTest, UnreadableSourceIsAFileErrorWithTheReason)
     TProcessResult r = Run({"locked.cpp"}, true);
 #endif
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_EQ(r.Out, "");
-    const std::string head = "locked.cpp: Cannot open file locked.cpp: ";
+    EXPECT_EQ(r.Out, "locked.cpp: failed\n");
+    const std::string head = "locked.cpp: error: Cannot open file locked.cpp: ";
     EXPECT_THAT(r.Err, StartsWith(head));
     EXPECT_GT(r.Err.size(), head.size() + 1); // the system's reason follows
 #ifndef _WIN32
@@ -342,8 +350,8 @@ TEST_F(VantrelcTest, TargetThatIsAFolderIsAFileError)
     fs::create_directories(Path("cfg/test.bin"));
     TProcessResult r = Run({"cfg/test.cpp"});
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_EQ(r.Out, "");
-    EXPECT_THAT(r.Err, StartsWith("cfg/test.cpp: Cannot create file "));
+    EXPECT_EQ(r.Out, "cfg/test.cpp: failed\n");
+    EXPECT_THAT(r.Err, StartsWith("cfg/test.cpp: error: Cannot create file "));
     EXPECT_TRUE(fs::is_directory(Path("cfg/test.bin")));
     EXPECT_TRUE(fs::is_empty(Path("cfg/test.bin")));
 }

@@ -47,8 +47,8 @@ TEST_F(DecompileCli, ExistingTextReplacedOnlyWithForce)
     Write("a.cpp", "mine");
     TProcessResult r = Run({"-d", "a.bin"});
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_EQ(r.Out, "");
-    EXPECT_THAT(r.Err, HasSubstr("exists; not replaced (--force replaces it)"));
+    EXPECT_EQ(r.Out, "a.bin: failed\n");
+    EXPECT_EQ(r.Err, "a.bin: error: a.cpp exists; not replaced (--force replaces it)\n");
     EXPECT_EQ(Read("a.cpp"), "mine");
     r = Run({"-d", "--force", "a.bin"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
@@ -78,10 +78,13 @@ TEST_F(DecompileCli, FoldersAndCheck)
     Write("f/bad.bin", kHead + "t.bin" + std::string("\0\0\x01\x07", 4));
     TProcessResult r = Run({"-d", "--check", "f"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_THAT(r.Out, HasSubstr("one.bin: valid"));
-    EXPECT_THAT(r.Out, HasSubstr("TWO.BIN: valid"));
-    EXPECT_THAT(r.Err, HasSubstr("bad.bin: entry 1: unknown entry kind (offset 18)"));
-    EXPECT_THAT(r.Err, HasSubstr("one.bin: note: the root name is \"a.bin\""));
+    const std::string f = "f" + kSep, two = "f" + kSep + "sub" + kSep + "TWO.BIN";
+    EXPECT_EQ(r.Out, f + "bad.bin: failed\n" + f + "one.bin: valid\n" + two + ": valid\n3 configs: 2 valid, 1 failed\n");
+    EXPECT_EQ(r.Err, f + "bad.bin: error: entry 1: unknown entry kind (offset 18)\n" + f +
+                         "one.bin: note: the root name is \"a.bin\", not the file's name \"one.bin\"; compiled under that "
+                         "name, the text gives \"one.bin\"\n" +
+                         two + ": note: the root name is \"a.bin\", not the file's name \"TWO.BIN\"; compiled under that "
+                               "name, the text gives \"TWO.BIN\"\n");
     EXPECT_FALSE(Exists("f/one.cpp"));
     r = Run({"-d", "f"});
     EXPECT_EQ(r.ExitCode, 1);
@@ -98,12 +101,14 @@ TEST_F(DecompileCli, InexactWrittenOnlyWithLossy)
     Write("d.bin", kHead + "d.bin" + std::string("\0\0\x01\x01\x00\x01" "a\0\x02" "a\0\0\0\0\0", 15));
     TProcessResult r = Run({"-d", "d.bin"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_THAT(r.Err, HasSubstr("d.bin: not exact: a: a string stored a second time"));
-    EXPECT_THAT(r.Err, HasSubstr("nothing written (--lossy writes it anyway)"));
+    EXPECT_EQ(r.Err, "d.bin: error: no text gives these bytes back; nothing written (--lossy writes it anyway)\n"
+                     "d.bin: note: not exact: a: a string stored a second time; a source stores each string once\n");
+    EXPECT_EQ(r.Out, "d.bin: failed\n");
     EXPECT_FALSE(Exists("d.cpp"));
     r = Run({"-d", "--lossy", "d.bin"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_THAT(r.Err, HasSubstr("warning: not written back exactly: a: a string stored a second time"));
+    EXPECT_EQ(r.Err, "d.bin: warning: not written back exactly: a: a string stored a second time; a source stores each "
+                     "string once\n");
     EXPECT_EQ(Read("d.cpp"), "a = \"a\";\r\n");
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 // One value of several words, one integer beyond 32 bits, one stray ";".
 const std::string kLenientSource = "class A\r\n{\r\n\tname = Big Gun;\r\n\tspeed = 10000000000;\r\n};;\r\n";
-const std::string kLenientWarnings = "a.cpp:3:9: warning: read \"Big Gun\" as one string\n"
-                                     "a.cpp:4:10: warning: read 10000000000 as the float 1e+10\n"
-                                     "a.cpp:5:3: warning: skipped a stray \";\"\n";
+const std::string kLenientWarnings = "a.cpp:3:9: warning: read \"Big Gun\" as one string [-Wunquoted-text]\n"
+                                     "a.cpp:4:10: warning: read 10000000000 as the float 1e+10 [-Wloose-number]\n"
+                                     "a.cpp:5:3: warning: skipped a stray \";\" [-Wstray-semicolon]\n";
 
 class VantrelcLenientTest : public TCliFolder {};
 
@@ -24,7 +24,7 @@ TEST_F(VantrelcLenientTest, LenientByDefaultWithAWarningPerReading)
     Write("a.cpp", kLenientSource);
     const TProcessResult r = Run({"a.cpp"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, "a.cpp: Done.\n");
+    EXPECT_EQ(r.Out, "a.cpp: Done, 3 warnings.\n");
     EXPECT_EQ(r.Err, kLenientWarnings);
     EXPECT_TRUE(Exists("a.bin"));
 }
@@ -34,8 +34,9 @@ TEST_F(VantrelcLenientTest, PlainReadsAsTheWindowDoes)
     Write("a.cpp", kLenientSource);
     const TProcessResult r = Run({"--plain", "a.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, "a.cpp:3:16: Error on property Gun - A\n");
-    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out, "a.cpp: failed\n");
+    EXPECT_EQ(r.Err, "a.cpp:3:16: error: Error on property Gun - A: '=' expected after Gun: a value of several words is "
+                     "written in quotes\n");
     EXPECT_FALSE(Exists("a.bin"));
 }
 
@@ -45,8 +46,10 @@ TEST_F(VantrelcLenientTest, WarningsAsErrorsFailAndWriteNothing)
     Write("good.cpp", "x = 1;");
     const TProcessResult r = Run({"--warnings-as-errors", "a.cpp", "good.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, "a.cpp:3:9: Error on warnings: 3 warnings taken as errors\ngood.cpp: Done.\n");
-    EXPECT_EQ(r.Err, kLenientWarnings);
+    EXPECT_EQ(r.Out, "a.cpp: failed\ngood.cpp: Done.\n2 sources: 1 converted, 1 failed\n");
+    EXPECT_EQ(r.Err, kLenientWarnings +
+                         "a.cpp:3:9: error: Error on warnings: 3 warnings taken as errors: warnings are taken as errors, "
+                         "and the first is here\n");
     EXPECT_FALSE(Exists("a.bin"));
     EXPECT_TRUE(Exists("good.bin"));
 }
@@ -62,6 +65,10 @@ TEST_F(VantrelcLenientTest, NoWarningsHidesThemAndQuietShowsThem)
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, kLenientWarnings);
+    // no warnings: nothing for -Werror to count
+    r = Run({"--no-warnings", "-Werror", "a.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Err, "");
 }
 
 TEST_F(VantrelcLenientTest, AfterAHundredWarningsOneLineCountsTheRest)
@@ -73,9 +80,10 @@ TEST_F(VantrelcLenientTest, AfterAHundredWarningsOneLineCountsTheRest)
     for (std::size_t start = 0, end; (end = r.Err.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(r.Err.substr(start, end - start));
     ASSERT_EQ(lines.size(), 101u);
-    EXPECT_EQ(lines[0], "a.cpp:1:7: warning: skipped a stray \";\"");
-    EXPECT_EQ(lines[99], "a.cpp:1:106: warning: skipped a stray \";\"");
-    EXPECT_EQ(lines[100], "a.cpp: warning: 5 more warnings");
+    EXPECT_EQ(lines[0], "a.cpp:1:7: warning: skipped a stray \";\" [-Wstray-semicolon]");
+    EXPECT_EQ(lines[99], "a.cpp:1:106: warning: skipped a stray \";\" [-Wstray-semicolon]");
+    EXPECT_EQ(lines[100], "a.cpp: note: 5 more warnings not shown");
+    EXPECT_EQ(r.Out, "a.cpp: Done, 105 warnings.\n");
 }
 
 TEST_F(VantrelcLenientTest, WarningsStayWithTheirSourceInInputOrder)
@@ -85,8 +93,9 @@ TEST_F(VantrelcLenientTest, WarningsStayWithTheirSourceInInputOrder)
     Write("b.cpp", "b = 7G30;");
     const TProcessResult r = Run({"-j", "2", "a.cpp", "b.cpp"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, "a.cpp: Done.\nb.cpp: Done.\n");
-    EXPECT_EQ(r.Err, "a.cpp:1:5: warning: read 6G30 as a string\nb.cpp:1:5: warning: read 7G30 as a string\n");
+    EXPECT_EQ(r.Out, "a.cpp: Done, 1 warning.\nb.cpp: Done, 1 warning.\n2 sources: 2 converted (2 with warnings)\n");
+    EXPECT_EQ(r.Err, "a.cpp:1:5: warning: read 6G30 as a string [-Wloose-number]\n"
+                     "b.cpp:1:5: warning: read 7G30 as a string [-Wloose-number]\n");
 }
 
 TEST_F(VantrelcLenientTest, ControlBytesOfTheSourceAreEscaped)
@@ -94,5 +103,5 @@ TEST_F(VantrelcLenientTest, ControlBytesOfTheSourceAreEscaped)
     Write("a.cpp", "x = 6G\x1b[31m;");
     const TProcessResult r = Run({"a.cpp"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Err, "a.cpp:1:5: warning: read \"6G\\x1B[31m\" as one string\n");
+    EXPECT_EQ(r.Err, "a.cpp:1:5: warning: read \"6G\\x1B[31m\" as one string [-Wunquoted-text]\n");
 }

@@ -1,5 +1,5 @@
 // vantrelc with the preprocessing stage: -E, -I, -D, --plain, and error lines that point into
-// the file that holds the fault, with the way it was included, a snippet and hints.
+// the file that holds the fault, with the way it was included, a snippet and notes.
 #include "CliFolder.h"
 
 #include <gmock/gmock.h>
@@ -50,9 +50,10 @@ TEST_F(PreprocessCliTest, RealAddonFolderConvertsWithNoFlags)
     }
     const TProcessResult r = Run({"hvr_t72/config.cpp"});
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-    EXPECT_EQ(r.Out, "hvr_t72/config.cpp: Done.\n");
-    EXPECT_EQ(r.Err, "hvr_t72/config.cpp:16:9: warning: #define ARMOR_SCALE redefined with a different body, the new "
-                     "one is used (first defined at hvr_t72" + kSep + "config.cpp:14)\n");
+    EXPECT_EQ(r.Out, "hvr_t72/config.cpp: Done, 1 warning.\n");
+    EXPECT_EQ(r.Err, "hvr_t72/config.cpp:16:9: warning: #define ARMOR_SCALE redefined with a different body; the new "
+                     "one is used [-Wmacro-redefined]\n"
+                     "hvr_t72/config.cpp:14:9: note: ARMOR_SCALE first defined here\n");
     ASSERT_EQ(Run({"--plain", "plain/config.cpp"}).ExitCode, 0);
     EXPECT_EQ(Read("hvr_t72/config.bin"), Read("plain/config.bin"));
     EXPECT_EQ(Run({"--warnings-as-errors", "-q", "hvr_t72/config.cpp"}).ExitCode, 1);
@@ -68,7 +69,7 @@ TEST_F(PreprocessCliTest, ExplicitFilesOfAnyExtensionAreSources)
     Write("addon/old.bin", "not a source");
     const TProcessResult r = Run({"mission/description.ext", "addon/inc/macros.hpp"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(r.Out, "mission/description.ext: Done.\naddon/inc/macros.hpp: Done.\n");
+    EXPECT_EQ(r.Out, "mission/description.ext: Done.\naddon/inc/macros.hpp: Done.\n2 sources: 2 converted\n");
     EXPECT_TRUE(Exists("mission/description.bin"));
     EXPECT_TRUE(Exists("addon/inc/macros.bin"));
     const TProcessResult check = Run({"--check", "mission/mission.sqm"});
@@ -77,13 +78,13 @@ TEST_F(PreprocessCliTest, ExplicitFilesOfAnyExtensionAreSources)
     // a .bin would be its own target
     const TProcessResult bin = Run({"addon/old.bin"});
     EXPECT_EQ(bin.ExitCode, 2);
-    EXPECT_THAT(bin.Err, HasSubstr("addon/old.bin: its binarized config would replace the file itself"));
+    EXPECT_THAT(bin.Err, HasSubstr("addon/old.bin: error: its binarized config would replace the file itself"));
     EXPECT_EQ(Read("addon/old.bin"), "not a source");
     // a folder: its .cpp files only
     const TProcessResult folder = Run({"mission"});
     EXPECT_EQ(folder.ExitCode, 0);
     EXPECT_EQ(folder.Out, "");
-    EXPECT_THAT(folder.Err, HasSubstr("no source configs (.cpp) below this folder"));
+    EXPECT_EQ(folder.Err, "mission: note: no source configs (.cpp) below this folder\n");
 }
 
 TEST_F(PreprocessCliTest, IncludeFoldersAndMacrosFromTheCommandLine)
@@ -102,40 +103,44 @@ TEST_F(PreprocessCliTest, ErrorInAnIncludedFileNamesItAndTheWayThere)
     Write("cfg/inner.h", "class Inner {\r\n\tspeed 1;\r\n};\r\n");
     const TProcessResult r = Run({"cfg/config.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, "cfg" + kSep + "inner.h:2:8: Error on property speed - Inner - CfgVehicles\n"
-                     "  included from cfg/config.cpp:2\n");
-    EXPECT_EQ(r.Err, "");  // no snippet: standard error is no terminal
+    const std::string error = "cfg" + kSep +
+                              "inner.h:2:8: error: Error on property speed - Inner - CfgVehicles: '=' expected after speed\n"
+                              "  included from cfg/config.cpp:2\n";
+    EXPECT_EQ(r.Err, error);  // no snippet: standard error is no terminal
+    EXPECT_EQ(r.Out, "cfg/config.cpp: failed\n");
     EXPECT_FALSE(Exists("cfg/config.bin"));
 
     const TProcessResult s = Run({"--snippets", "cfg/config.cpp"});
-    EXPECT_EQ(s.Err, "   speed 1;\n         ^\n");
+    EXPECT_EQ(s.Err, error + "   speed 1;\n         ^\n");
 }
 
-TEST_F(PreprocessCliTest, PlainReadingKeepsTodaysErrorAndHintsAtTheCause)
+// Plain reading stops where preprocessing would read on: a note says so.
+TEST_F(PreprocessCliTest, PlainReadingKeepsTodaysErrorAndNotesTheCause)
 {
-    Write("a.cpp", "class A\r\n{\r\n#include \"b.h\"\r\n};\r\n");
-    const TProcessResult r = Run({"--plain", "--snippets", "a.cpp"});
-    EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_EQ(r.Out, "a.cpp:3:10: Error on property #include - A\n");
-    EXPECT_THAT(r.Err, HasSubstr("hint: #include, #ifdef and other directives are read only with preprocessing"));
-
-    Write("c.cpp", "class A // the A\r\n{\r\n};\r\n");
-    const TProcessResult c = Run({"--plain", "--snippets", "c.cpp"});
-    EXPECT_EQ(c.Out, "c.cpp:1:9: Error on class A\n");
-    EXPECT_THAT(c.Err, HasSubstr("hint: in plain reading no comment may stand between a class header and its {"));
-    EXPECT_EQ(Run({"c.cpp"}).ExitCode, 0);
-
-    Write("d.cpp", "x = 4294967296;\r\ny = 3rd;\r\nz = two words;\r\n");
-    // Lenient reading (the default) takes these; in plain reading they are errors with hints.
-    EXPECT_EQ(Run({"d.cpp"}).ExitCode, 0);
-    const TProcessResult d = Run({"--plain", "--snippets", "d.cpp"});
-    EXPECT_THAT(d.Err, HasSubstr("hint: an integer must fit in 32 bits"));
-    Write("e.cpp", "y = 3rd;\r\n");
-    EXPECT_THAT(Run({"--plain", "--snippets", "e.cpp"}).Err, HasSubstr("hint: a bare value that starts with a digit"));
-    Write("f.cpp", "z = two words;\r\n");
-    EXPECT_THAT(Run({"--plain", "--snippets", "f.cpp"}).Err, HasSubstr("hint: a value of several words must be written in quotes, for example \"two words\""));
-    Write("g.cpp", "\xEF\xBB\xBFx = 1;\r\n");
-    EXPECT_THAT(Run({"--snippets", "g.cpp"}).Err, HasSubstr("hint: the file begins with a UTF-8 byte-order mark"));
+    const struct {
+        std::string source, err;
+    } cases[] = {
+        {"class A\r\n{\r\n#include \"b.h\"\r\n};\r\n",
+         "a.cpp:3:10: error: Error on property #include - A: '=' expected after #include: a line that starts with '#' and "
+         "is no #define is read as an entry\n"
+         "a.cpp:3:10: note: #include, #ifdef and other directives are read only with preprocessing (leave out --plain)\n"},
+        {"class A // the A\r\n{\r\n};\r\n",
+         "a.cpp:1:9: error: Error on class A: '{' expected after the class header, found a comment: a comment cannot "
+         "stand between a class header and its '{'\n"
+         "a.cpp:1:9: note: preprocessing (without --plain) removes a comment between a class header and its {\n"},
+        {"x = 1;\r\n/* a block */ y = 2;\r\n",
+         "a.cpp:2:1: error: Error on property : a '/' where a statement starts: a comment is written //\n"
+         "a.cpp:2:1: note: block comments /* */ are read only with preprocessing (leave out --plain)\n"},
+    };
+    Write("b.h", "x = 1;\r\n");
+    for (const auto& c : cases) {
+        Write("a.cpp", c.source);
+        const TProcessResult r = Run({"--plain", "a.cpp"});
+        EXPECT_EQ(r.ExitCode, 1) << c.source;
+        EXPECT_EQ(r.Out, "a.cpp: failed\n") << c.source;
+        EXPECT_EQ(r.Err, c.err) << c.source;
+        EXPECT_EQ(Run({"a.cpp"}).ExitCode, 0) << c.source;  // preprocessing reads them
+    }
 }
 
 TEST_F(PreprocessCliTest, ControlBytesFromTheSourceAreEscaped)
@@ -143,6 +148,6 @@ TEST_F(PreprocessCliTest, ControlBytesFromTheSourceAreEscaped)
     Write("a.cpp", "#include \"\x1b]0;owned\x07.h\"\r\n");
     const TProcessResult r = Run({"a.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_THAT(r.Out, HasSubstr("Error on #include \"\\x1B]0;owned\\x07.h\": not found"));
-    EXPECT_EQ(r.Out.find('\x1b'), std::string::npos);
+    EXPECT_THAT(r.Err, HasSubstr("error: Error on #include \"\\x1B]0;owned\\x07.h\": not found"));
+    EXPECT_EQ(r.Err.find('\x1b'), std::string::npos);
 }

@@ -167,6 +167,7 @@ std::string ValueEntryReason(const TCompileState& s, std::string_view name, std:
     const std::string shown = Shown(name);
     if (name.empty()) {
         if (pos < s.Length && s.Text[pos] == ';') return "a stray ';': a statement was expected here";
+        if (pos < s.Length && s.Text[pos] == '/') return "a '/' where a statement starts: a comment is written //";
         return "a name expected where a statement starts, found " + FoundAt(s, pos);
     }
     if (pos >= s.Length) return "the text ends after " + shown + "; '=' expected";

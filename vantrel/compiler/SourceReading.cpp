@@ -11,7 +11,7 @@ TReadSource ReadSource(std::string path, TSourceText source, const TRunOptions& 
 {
     TReadSource read{std::move(path), std::move(source), std::nullopt, !options.Defines.empty()};
     if (!options.Preprocess || !read.Source.Error.empty()) return read;
-    preprocess::TPreprocessOptions pp{options.IncludeDirs, options.Defines, ReadWholeFile};
+    preprocess::TPreprocessOptions pp{options.IncludeDirs, options.Defines, ReadWholeFile, options.Warnings};
     const preprocess::TTopFile top{read.Path, read.Source.Bytes(), read.Source.Begin, read.Source.End};
     preprocess::TPreprocessed result = preprocess::Preprocess(top, pp);
     if (!result.Unchanged) read.Preprocessed = std::move(result);

@@ -33,13 +33,6 @@ bool SameDefinition(const TMacro& a, const TMacro& b)
     return a.Function == b.Function && a.Params == b.Params && Collapsed(a.Body) == Collapsed(b.Body);
 }
 
-std::string Where(const TState& s, int file, std::size_t offset)
-{
-    if (file < 0) return "the command line";
-    const TMapFile& f = s.Map.Files[static_cast<std::size_t>(file)];
-    return Printable(f.Path) + ":" + std::to_string(LineColumn(f, offset).first);
-}
-
 int ParamIndex(const TMacro& m, std::string_view name)
 {
     for (std::size_t i = 0; i < m.Params.size(); ++i)
@@ -212,9 +205,10 @@ void DefineMacro(TState& s, const std::string& name, TMacro macro)
     // Shipped mods define a macro again with another body; as with C compilers the new
     // body wins.
     if (it != s.Macros.end() && !it->second.Constant && !macro.Constant && !SameDefinition(it->second, macro))
-        Warn(s, "#define " + Printable(name) + " redefined with a different body, the new one is used (first defined at " +
-                    Where(s, it->second.File, it->second.Offset) + ")",
-             macro.File, macro.Offset);
+        Warn(s, {TWarningKind::MacroRedefined, "#define " + Printable(name) + " redefined with a different body; the new one is used",
+                 macro.File, macro.Offset,
+                 it->second.File >= 0 ? Printable(name) + " first defined here" : Printable(name) + " first defined on the command line",
+                 it->second.File, it->second.Offset});
     if (!name.empty()) {
         s.MacroFirst[static_cast<unsigned char>(name[0])] = true;
         s.MacroLengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);

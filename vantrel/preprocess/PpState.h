@@ -29,11 +29,16 @@ struct TFault {
     std::size_t Offset;
 };
 
-// A warning of the stage, placed once the map is complete.
+// A warning of the stage, placed once the map is complete, with a note at a place of its
+// own (NoteFile -1: none, or the command line).
 struct TStageWarning {
+    TWarningKind Kind;
     std::string Text;
     int File;
     std::size_t Offset;
+    std::string Note;
+    int NoteFile = -1;
+    std::size_t NoteOffset = 0;
 };
 
 struct TMacro {
@@ -120,9 +125,11 @@ inline std::string_view Trimmed(std::string_view text)
     throw TFault{std::move(text), std::move(reason), file, offset};
 }
 
-inline void Warn(TState& s, std::string text, int file, std::size_t offset)
+// Records a warning of an enabled kind.
+inline void Warn(TState& s, TStageWarning w)
 {
-    if (s.Warnings.size() < kKeptWarnings) s.Warnings.push_back({std::move(text), file, offset});
+    if (!(s.Options.Warnings & BitOf(w.Kind))) return;
+    if (s.Warnings.size() < kKeptWarnings) s.Warnings.push_back(std::move(w));
     ++s.WarningCount;
 }
 

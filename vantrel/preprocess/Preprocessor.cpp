@@ -137,8 +137,12 @@ std::size_t SkipLine(TState& s, int file, std::string_view t, std::size_t i)
 
 void GiveWarnings(const TState& s, TPreprocessed& result)
 {
-    for (const detail::TStageWarning& w : s.Warnings)
-        result.Warnings.push_back({w.File >= 0 ? LocateInFile(s.Map, w.File, w.Offset) : TSourceLocation{}, w.Text});
+    for (const detail::TStageWarning& w : s.Warnings) {
+        TDiagnostic d{w.File >= 0 ? LocateInFile(s.Map, w.File, w.Offset) : TSourceLocation{}, w.Text, w.Kind, {}};
+        if (!w.Note.empty())
+            d.Notes.push_back({w.NoteFile >= 0 ? LocateInFile(s.Map, w.NoteFile, w.NoteOffset) : TSourceLocation{}, w.Note});
+        result.Warnings.push_back(std::move(d));
+    }
     result.WarningCount = s.WarningCount;
 }
 

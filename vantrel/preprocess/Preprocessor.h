@@ -19,6 +19,7 @@ struct TPreprocessOptions {
     std::vector<std::string> Defines;      // NAME or NAME=TEXT: macros only, no constant record
     // Reads a whole file; throws on failure (the run gives the compiler's own reader).
     std::function<std::string(const std::string&)> ReadFile;
+    TWarningSet Warnings = kAllWarnings;  // the kinds recorded
 };
 
 // The top file as the conversion run prepared it: Storage holds the file's lines joined
