@@ -165,7 +165,7 @@ TEST(Reasons, LenientReadingGivesTheReasonOfTheReadingInForce)
 TEST(Reasons, LimitsAndTheLoadingSayWhy)
 {
     std::string many;
-    for (int i = 0; i < 32768; ++i) many += "a" + std::to_string(i) + "=1;";
+    for (int i = 0; i < 32768; ++i) many.append("a").append(std::to_string(i)).append("=1;");
     TFailed f = Fail(many);
     EXPECT_EQ(f.Status, "Error on entry count: more than 32767 entries in one body");
     EXPECT_EQ(f.Reason, "a class body holds at most 32767 entries; split it into classes");

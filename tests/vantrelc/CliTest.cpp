@@ -181,9 +181,10 @@ TEST_F(VantrelcTest, NamesInAnyScript)
     Write(czech + "/inc.cpp", "#include \"\\common.h\"\r\n");
     TProcessResult r = Run({czech + "/config.cpp", russian, chinese + kSep + chinese + ".cpp", czech + "/missing.cpp"});
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_EQ(r.Out, czech + "/config.cpp: Done.\n" + russian + kSep + greek + ".cpp:3:8: " + kBadStatus + "\n" +
-                         chinese + kSep + chinese + ".cpp: Done.\n");
-    EXPECT_THAT(r.Err, StartsWith(czech + "/missing.cpp: "));
+    EXPECT_EQ(r.Out, czech + "/config.cpp: Done.\n" + russian + kSep + greek + ".cpp: failed\n" + chinese + kSep + chinese +
+                         ".cpp: Done.\n" + czech + "/missing.cpp: failed\n4 sources: 2 converted, 2 failed\n");
+    EXPECT_THAT(r.Err, StartsWith(russian + kSep + greek + ".cpp:3:8: error: " + kBadError + "\n" + czech +
+                                  "/missing.cpp: error: "));
     EXPECT_EQ(Read(czech + "/config.bin"), Read(chinese + "/" + chinese + ".bin").replace(9, chinese.size() + 4, "config.bin"));
     EXPECT_FALSE(Exists(russian + "/" + greek + ".bin"));
 
@@ -275,7 +276,7 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
     struct Case {
         std::vector<std::string> args;
         std::string message;
-        std::string out;  // a path that cannot be converted has its outcome line
+        std::string out{};  // a path that cannot be converted has its outcome line
     };
     const std::vector<Case> cases = {
         {{}, "vantrelc: error: no source given"},
