@@ -38,15 +38,22 @@ std::string TitleOf(const TBody& b)
     return title;
 }
 
-// Where a body is, as the duplicate-name lint says it.
-std::string WhereIs(const TBody& b) { return b.Serial == 1 ? "at the top level" : "in class " + Shown(TitleOf(b)); }
+// The duplicate-name warning, out of the way of the check.
+[[gnu::cold, gnu::noinline]] void DuplicateName(TCompileState& s, const TBody& body, std::string_view name,
+                                                std::int32_t pos, std::int32_t first)
+{
+    WarnDuplicateName(s, name, pos, first, body.Serial == 1 ? "at the top level" : "in class " + Shown(TitleOf(body)));
+}
 
-// The duplicate-name lint on an entry name at pos of the body.
+// The duplicate-name lint on an entry name at pos of the body; kLenient: changes are
+// logged for a take back.
+template <bool kLenient>
 inline void CheckEntryName(TCompileState& s, const TBody& body, std::string_view name, const TInterned& ref,
                            std::int32_t pos)
 {
     std::int32_t first;
-    if (RepeatsInBody(*s.Lint, ref.Ref, body.Serial, pos, first)) WarnDuplicateName(s, name, pos, first, WhereIs(body));
+    if (RepeatsInBody<kLenient>(*s.Lint, ref.Ref, body.Serial, pos, first)) [[unlikely]]
+        DuplicateName(s, body, name, pos, first);
 }
 
 bool AtDefine(const TCompileState& s)
@@ -142,7 +149,8 @@ inline std::int32_t QuickBlanks(TCompileState& s, std::int32_t pos)
 /* The common value entry, name = short number or quoted string [;], read with the position
    in a register and without a call per token; what it writes is what ValueEntry writes.
    False, with nothing read, for anything else, near the end of the text, and where a
-   count or the string table is about to be full (the full path reports those). */
+   count or the string table is about to be full (the full path reports those). The name's
+   reference is left in s.QuickName for the duplicate-name lint. */
 bool QuickValueEntry(TCompileState& s, TBody& body)
 {
     const char* const text = s.Text;
@@ -186,7 +194,7 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     }
     NextCount(body.Count);
     const TInterned ref = s.Conv.NameTable.InternName(name);
-    if (s.Lint) CheckEntryName(s, body, name, ref, s.Pos);
+    s.QuickName = ref.Ref;
     if (c == '"') {
         s.Out.Put2(1, 0);
         WriteNameRef(s, name, ref);
@@ -216,7 +224,10 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     if (!InternEntryName(s, body.Name, ref)) return false;
     WriteNameRef(s, body.Name, ref);
     if (s.Lint) {
-        CheckEntryName(s, bodies.back(), body.Name, ref, namePos);
+        if (s.Lenient)
+            CheckEntryName<true>(s, bodies.back(), body.Name, ref, namePos);
+        else
+            CheckEntryName<false>(s, bodies.back(), body.Name, ref, namePos);
         body.Serial = ++s.Lint->Serials;
     }
     SkipBlanks(s);
@@ -252,7 +263,7 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
     if (EqualsUpper(name, "CLASS")) return ClassEntry(s, bodies, start);
     TInterned ref;
     if (!InternEntryName(s, name, ref)) return false;
-    if (s.Lint) CheckEntryName(s, bodies.back(), name, ref, start);
+    if (s.Lint) CheckEntryName<kLenient>(s, bodies.back(), name, ref, start);
     SkipBlanks(s);
     if (LookAhead2(s, '[', ']')) return CompileArrayEntry(s, name, ref);
     return ValueEntry<kLenient>(s, name, ref);
@@ -329,9 +340,24 @@ TStep ReadUnquotedAgain(TCompileState& s, std::vector<TBody>& bodies)
     return TStep::Error;
 }
 
+// The duplicate-name lint on the entry QuickValueEntry read from at; its name is read
+// again only for a warning.
+inline void CheckQuickEntry(TCompileState& s, const TBody& body, std::int32_t at)
+{
+    std::int32_t first;
+    if (RepeatsInBody<false>(*s.Lint, s.QuickName, body.Serial, at, first)) [[unlikely]] {
+        const std::int32_t pos = s.Pos;
+        s.Pos = at;
+        const std::string_view name = ReadBareToken(s);
+        s.Pos = pos;
+        DuplicateName(s, body, name, at, first);
+    }
+}
+
 /* statement -> comment | constant | end | entry */
 TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
 {
+    const std::int32_t at = s.Pos;
     if (LookAhead2(s, '/', '/')) {
         SkipComment(s);
         return TStep::Next;
@@ -339,13 +365,30 @@ TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
     if (AtDefine(s)) return ConstantDefinition(s) ? TStep::Next : TStep::Error;
     if (Peek(s) == '}') return EndOfBody(s, bodies);
     if (s.Lenient) return LenientEntry(s, bodies);
-    if (QuickValueEntry(s, bodies.back())) return TStep::Next;
+    if (QuickValueEntry(s, bodies.back())) {
+        if (s.Lint) CheckQuickEntry(s, bodies.back(), at);
+        return TStep::Next;
+    }
     return Entry<false>(s, bodies) ? TStep::Next : TStep::Error;
 }
 
-// Only blanks and comments may follow the root body's closing brace (at close).
-bool RootTail(TCompileState& s, std::int32_t close)
+// The "}" that ended the top level, found back from the cursor after it, its ";" and blanks.
+std::int32_t RootClose(const TCompileState& s)
 {
+    std::int32_t at = s.Pos;
+    const auto blanksBack = [&] {
+        while (at > 0 && (kCharClass[static_cast<unsigned char>(s.Text[at - 1])] & kBlank)) --at;
+    };
+    blanksBack();
+    if (at > 0 && s.Text[at - 1] == ';') --at;
+    blanksBack();
+    return at - 1;
+}
+
+// Only blanks and comments may follow the root body's closing brace.
+bool RootTail(TCompileState& s)
+{
+    const std::int32_t close = RootClose(s);
     for (;;) {
         SkipBlanks(s);
         if (!LookAhead2(s, '/', '/')) break;
@@ -383,7 +426,6 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
         s.Host.SetProgress(s.Conv.Cursor);
         s.Host.ProcessMessages();
         if (AtEnd(s)) break;
-        const std::int32_t at = s.Pos;
         TStep step = Statement(s, bodies);
         if (step == TStep::Error && s.Lenient) step = ReadUnquotedAgain(s, bodies);
         if (step == TStep::Error) {
@@ -392,7 +434,7 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
             return false;
         }
         if (step == TStep::RootEnded) {
-            if (!RootTail(s, at)) return false;
+            if (!RootTail(s)) return false;
             break;
         }
     }

@@ -95,10 +95,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     s.Warnings = &report.Warnings;
     s.Enabled = options.Warnings;
     detail::TLintState lint;
-    if (options.Warnings & BitOf(TWarningKind::DuplicateName)) {
-        lint.Logging = options.Lenient;
-        s.Lint = &lint;
-    }
+    if (options.Warnings & BitOf(TWarningKind::DuplicateName)) s.Lint = &lint;
     if (text.size() > static_cast<std::size_t>(length)) {
         detail::Fail(s, "Error on source size: the text is larger than 2 GB",
                      "positions in a text are 32-bit; split the file", length);

@@ -2,7 +2,20 @@
 
 #include "Reasons.h"
 
+#include <cstring>
+
 namespace vantrel::detail {
+
+void GrowNameUses(TLintState& l, std::uint32_t ref)
+{
+    // the references are packed positions, below 65536: a few steps at most
+    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(65536, std::max<std::size_t>({ref + 1, 2u * l.UsesSize, 4096})));
+    auto grown = std::make_unique_for_overwrite<TNameUse[]>(size);
+    if (l.UsesSize) std::memcpy(grown.get(), l.Uses.get(), l.UsesSize * sizeof(TNameUse));
+    std::memset(grown.get() + l.UsesSize, 0, (size - l.UsesSize) * sizeof(TNameUse));
+    l.Uses = std::move(grown);
+    l.UsesSize = size;
+}
 
 void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
                        const std::string& where)

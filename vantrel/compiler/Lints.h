@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ void Warn(TCompileState& s, TWarningKind kind, std::int32_t pos, TText text, std
 
 // The last class body that used a name as an entry name, and where.
 struct TNameUse {
-    std::uint32_t Body = 0;  // serial of the body; 0: none
-    std::int32_t Pos = 0;
+    std::uint32_t Body;  // serial of the body; 0: none
+    std::int32_t Pos;
 };
 
 struct TLintUndo {
@@ -41,25 +42,31 @@ struct TLintUndo {
 
 struct TLintState {
     // Indexed by the packed name reference (below 65536): O(1) per entry, no hashing.
-    std::vector<TNameUse> Uses;
+    std::unique_ptr<TNameUse[]> Uses;
+    std::uint32_t UsesSize = 0;
     std::uint32_t Serials = 1;  // bodies opened so far; the root body is 1
     // Lenient reading takes text back and reads it again: each change is logged so that the
     // take back can undo it.
-    bool Logging = false;
     std::vector<TLintUndo> Undo;
 };
 
+// Room for the reference ref (kept out of line: the check itself is a few instructions).
+[[gnu::cold, gnu::noinline]] void GrowNameUses(TLintState& l, std::uint32_t ref);
+
 // The entry name with packed reference ref, at pos, in the body with serial `body`. True,
-// with the first one's position, when this body has used the name before.
+// with the first one's position, when this body has used the name before. kLog: lenient
+// reading, which logs the change.
+template <bool kLog>
 inline bool RepeatsInBody(TLintState& l, std::uint32_t ref, std::uint32_t body, std::int32_t pos, std::int32_t& first)
 {
-    if (ref >= l.Uses.size()) l.Uses.resize(std::max<std::size_t>(ref + 1, 2 * l.Uses.size()));
+    if (ref >= l.UsesSize) [[unlikely]]
+        GrowNameUses(l, ref);
     TNameUse& use = l.Uses[ref];
-    if (use.Body == body) {
+    if (use.Body == body) [[unlikely]] {
         first = use.Pos;
         return true;
     }
-    if (l.Logging) l.Undo.push_back({ref, use});
+    if constexpr (kLog) l.Undo.push_back({ref, use});
     use = {body, pos};
     return false;
 }
@@ -75,8 +82,8 @@ inline void UndoNameUses(TLintState& l, std::size_t size)
 
 // The duplicate-name warning for the name at pos, first used at first, in the body titled
 // title (empty title and root: the top level).
-void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
-                       const std::string& where);
+[[gnu::cold]] void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
+                                     const std::string& where);
 
 // The unclosed-class warning for a class whose entry starts at classPos.
 void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos);

@@ -67,6 +67,7 @@ struct TCompileState {
     TWarningSet Enabled = 0;           // the kinds recorded
     TLintState* Lint = nullptr;        // set: names are watched for the duplicate lint (Lints.h)
     std::int32_t ListOpen = 0;         // the "{" of the list being read, for its errors
+    std::uint32_t QuickName = 0;       // the name reference of the last quick value entry
 };
 
 // ---------------------------------------------------------------- scanner
