@@ -67,8 +67,13 @@ TEST(Includes, SearchOrderSeparatorsAndLetterCase)
         EXPECT_EQ(r.Text, c.text) << c.include;
     }
     const TPreprocessedSource missing = PreprocessSource("#include \"\\nowhere.h\"", options, top);
-    EXPECT_EQ(missing.Error, "Error on #include \"\\nowhere.h\": not found; looked in " + tmp.File("one") + ", " +
-                                 tmp.File("two") + FoldersAbove(tmp.Path / "src"));
+    // (Windows joins the parts with either separator)
+    const auto slashed = [](std::string s) {
+        std::replace(s.begin(), s.end(), '\\', '/');
+        return s;
+    };
+    EXPECT_EQ(slashed(missing.Error), slashed("Error on #include \"/nowhere.h\": not found; tried " + tmp.File("one/nowhere.h") +
+                                              ", " + tmp.File("two/nowhere.h") + TriedAbove(tmp.Path / "src", "nowhere.h")));
 }
 
 // Mod makers write include paths relative to the file that started the chain, or to the
@@ -119,9 +124,9 @@ TEST(Includes, FoundThroughTheChainTheIncludeFoldersAndTheAddonRoot)
         return s;
     };
     EXPECT_EQ(slashed(missing.Error),
-              slashed("Error on #include \"nowhere.h\": not found; looked in " + tmp.File("mods/hvr_t72/Bin/Config") + ", " +
-                      tmp.File("mods/hvr_t72/Bin") + ", " + tmp.File("extra") +
-                      FoldersAbove(tmp.Path / "mods" / "hvr_t72" / "Bin")));
+              slashed("Error on #include \"nowhere.h\": not found; tried " + tmp.File("mods/hvr_t72/Bin/Config/nowhere.h") +
+                      ", " + tmp.File("mods/hvr_t72/Bin/nowhere.h") + ", " + tmp.File("extra/nowhere.h") +
+                      TriedAbove(tmp.Path / "mods" / "hvr_t72" / "Bin", "nowhere.h")));
 }
 
 TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)
@@ -147,6 +152,39 @@ TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)
     EXPECT_EQ(after.Where.Line, 3);
     EXPECT_EQ(after.Where.Column, 3);
     EXPECT_TRUE(after.Where.Context.empty());
+}
+
+// A missing include offers the file it most likely meant: one beside it that differs by a
+// letter or two, or the same name in another folder of the search.
+TEST(Includes, MissingIncludeOffersTheNearName)
+{
+    TTempFolder tmp;
+    std::filesystem::create_directories(tmp.Path / "addon" / "inc");
+    tmp.Write("addon/inc/CfgAmmo.hpp", "x = 1;");
+    tmp.Write("addon/inc/Weapons.hpp", "y = 1;");
+    const std::string top = tmp.Write("addon/config.cpp", "");
+    const struct {
+        std::string include, meant;
+    } cases[] = {
+        {"inc\\CfgAmo.hpp", "inc\\CfgAmmo.hpp"},   // a letter missing
+        {"inc/cfgamoo.hpp", "inc/CfgAmmo.hpp"},     // two letters (and the letter case), written with "/"
+        {"inc\\Wepaons.hpp", "inc\\Weapons.hpp"},   // two letters swapped
+        {"CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},        // in a folder below the search's
+        {"cfg\\CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},   // in another folder
+        {"inc\\Vehicles.hpp", ""},                  // nothing near
+    };
+    for (const auto& c : cases) {
+        tmp.Write("addon/config.cpp", "#include \"" + c.include + "\"\r\n");
+        const TModeRun r = RunFile(top, Preprocessing());
+        EXPECT_FALSE(r.Ok) << c.include;
+        EXPECT_EQ(r.Where.Column, 10) << c.include;
+        const std::string offer = "; did you mean \"" + c.meant + "\"?";
+        if (c.meant.empty())
+            EXPECT_EQ(r.Reason.find("did you mean"), std::string::npos) << r.Reason;
+        else
+            EXPECT_TRUE(r.Reason.ends_with(offer)) << c.include << ": " << r.Reason;
+        EXPECT_TRUE(r.Reason.starts_with("not found; tried ")) << r.Reason;
+    }
 }
 
 TEST(Includes, CyclesDepthAndFilesThatAreNoText)

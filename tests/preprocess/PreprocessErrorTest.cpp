@@ -32,9 +32,10 @@ TEST(PreprocessErrors, SayWhatAndWhere)
         {"enum { a b };", "Error on enum: ',' or '}' expected after the member a", 1, 10},
         {"enum { 1 };", "Error on enum: a member name expected, found 1", 1, 8},
         {"enum { a,", "Error on enum: the text ends before the '}' of the enum", 1, 1},
-        {"#include \"missing.h\"", "Error on #include \"missing.h\": not found; looked in ." + FoldersAbove("."), 1, 1},
-        {"#include \"\\missing.h\"", "Error on #include \"\\missing.h\": not found; looked in " + FoldersAbove(".").substr(2), 1,
-         1},
+        // at the quoted name, with every path tried
+        {"#include \"missing.h\"", "Error on #include \"missing.h\": not found; tried missing.h" + TriedAbove(".", "missing.h"), 1, 10},
+        {"#include \"\\missing.h\"", "Error on #include \"\\missing.h\": not found; tried " + TriedAbove(".", "missing.h").substr(2), 1,
+         10},
     };
     for (const auto& c : cases) {
         const TModeRun r = RunSource(c.source);
@@ -77,5 +78,6 @@ TEST(PreprocessErrors, FixedLimitsEndQuickly)
 TEST(PreprocessErrors, ControlBytesOfNamesAreShownEscaped)
 {
     const TModeRun r = RunSource("#include \"a\x1b[2Jb.h\"");
-    EXPECT_EQ(r.Message(), "Error on #include \"a\\x1B[2Jb.h\": not found; looked in ." + FoldersAbove("."));
+    EXPECT_EQ(r.Message(), "Error on #include \"a\\x1B[2Jb.h\": not found; tried a\\x1B[2Jb.h" +
+                               TriedAbove(".", "a\\x1B[2Jb.h"));
 }

@@ -21,15 +21,15 @@ inline TRunOptions Preprocessing(std::vector<std::string> includeDirs = {}, std:
     return o;
 }
 
-// ", A, B, /": the folders above `folder` (absolute), nearest first, as a missing include's
-// error lists them after the folders of its own search.
-inline std::string FoldersAbove(const std::filesystem::path& folder)
+// ", A/name, B/name, /name": name in each folder above `folder` (absolute), nearest first,
+// as a missing include's error lists the paths tried after those of its own search.
+inline std::string TriedAbove(const std::filesystem::path& folder, const std::string& name)
 {
     std::string list;
     std::filesystem::path at = std::filesystem::absolute(folder).lexically_normal();
     if (!at.has_filename()) at = at.parent_path();
     for (std::filesystem::path up = at.parent_path(); up != at; at = up, up = up.parent_path())
-        list += ", " + up.string();
+        list += ", " + (up / name).lexically_normal().string();
     return list;
 }
 

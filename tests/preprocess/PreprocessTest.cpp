@@ -196,10 +196,33 @@ TEST(Preprocess, ErrorsOfTheCompiledTextPointIntoTheUsersFile)
     EXPECT_EQ(r.Where.File, "top.cpp");
     EXPECT_EQ(r.Where.Line, 4);
     EXPECT_EQ(r.Where.Column, 13);
-    // inside a macro's expansion: the place of its use, and the macro named
+    // inside a macro's body: the place in the body, and a note at its use
     const TModeRun m = RunSource(Lines({"#define BAD x 1", "", "  BAD"}));
-    EXPECT_EQ(m.Where.Line, 3);
-    EXPECT_EQ(m.Where.Column, 3);
-    ASSERT_FALSE(m.Where.Context.empty());
-    EXPECT_EQ(m.Where.Context[0], "in the use of macro BAD at top.cpp:3:3");
+    EXPECT_EQ(m.Status, "Error on property x");
+    EXPECT_EQ(m.Where.Line, 1);
+    EXPECT_EQ(m.Where.Column, 15);
+    ASSERT_EQ(m.Where.Notes.size(), 1u);
+    EXPECT_EQ(m.Where.Notes[0].Text, "in the use of macro BAD");
+    EXPECT_EQ(m.Where.Notes[0].Location.Line, 3);
+    EXPECT_EQ(m.Where.Notes[0].Location.Column, 3);
+    // through a second macro, across a continued line: still the body that holds the place
+    const TModeRun n = RunSource(Lines({"#define INNER(v) v \\", "   oops", "#define OUTER INNER(1)", "class A { OUTER };"}));
+    EXPECT_EQ(n.Status, "Error on property 1 - A");
+    EXPECT_EQ(n.Where.Line, 2);
+    EXPECT_EQ(n.Where.Column, 4);
+    ASSERT_EQ(n.Where.Notes.size(), 1u);
+    EXPECT_EQ(n.Where.Notes[0].Location.Line, 4);
+    // the ";" after an argument's words is the body's
+    const TModeRun p = RunSource(Lines({"#define P(v) speed = v;", "class A { P(1 2) };"}));
+    EXPECT_EQ(p.Status, "Error on property 2 - A");
+    EXPECT_EQ(p.Where.Line, 1);
+    EXPECT_EQ(p.Where.Column, 23);
+    // from an argument: the place of the use itself, and the macro named
+    const TModeRun a = RunSource(Lines({"#define Q(v) v = 1;", "class A { Q(a b) };"}));
+    EXPECT_EQ(a.Status, "Error on property a - A");
+    EXPECT_EQ(a.Where.Line, 2);
+    EXPECT_EQ(a.Where.Column, 11);
+    ASSERT_EQ(a.Where.Context.size(), 1u);
+    EXPECT_EQ(a.Where.Context[0], "in the use of macro Q");
+    EXPECT_TRUE(a.Where.Notes.empty());
 }

@@ -96,7 +96,8 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     for (int f = d.File; f >= 0; f = s.Map.Files[static_cast<std::size_t>(f)].Parent)
         chain.push_back(s.Map.Files[static_cast<std::size_t>(f)].Path);
     const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, searched);
-    if (path.empty()) Fail(shown, "not found; looked " + searched, d.File, d.At);
+    // at the quoted name
+    if (path.empty()) Fail(shown, "not found; " + searched, d.File, OriginOf(d, i));
     const std::string key = FilePathKey(path);
     for (const int open : s.IncludeStack) {
         TMapFile& f = s.Map.Files[static_cast<std::size_t>(open)];

@@ -81,6 +81,97 @@ std::vector<fs::path> SearchFolders(const std::vector<std::string>& chain,
     return bases;
 }
 
+// ---------------------------------------------------------------- near names
+
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    // Levenshtein with a swap of two neighbours as one edit, on three rows.
+    std::vector<std::size_t> before(b.size() + 1), row(b.size() + 1), next(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        next[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            next[j] = std::min({row[j] + 1, next[j - 1] + 1, row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) next[j] = std::min(next[j], before[j - 2] + 1);
+        }
+        std::swap(before, row);
+        std::swap(row, next);
+    }
+    return row[b.size()];
+}
+
+// The files (or folders) in dir, sorted; each entry looked at spends one of budget, so that
+// a missing include next to a huge folder costs no more than a moment.
+std::vector<std::string> Names(const fs::path& dir, bool folders, std::size_t& budget)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end && budget > 0;
+         it.increment(ec), --budget) {
+        std::error_code kind;
+        if (folders ? it->is_directory(kind) : it->is_regular_file(kind)) names.push_back(Utf8FromPath(it->path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file name in dir that differs from `name` by a letter or two (not in letter case alone,
+// which the search itself takes), or empty.
+std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& budget)
+{
+    const std::string wanted = Lower(name);
+    const std::size_t most = wanted.size() <= 4 ? 1 : 2;
+    std::string best;
+    std::size_t bestDistance = most + 1;
+    for (const std::string& candidate : Names(dir, false, budget)) {
+        const std::size_t d = EditDistance(Lower(candidate), wanted);
+        if (d > 0 && d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// What a name that was not found most likely meant, in the searched folders' order: a file
+// beside the one looked for whose name differs by a letter or two, else the same file name
+// in another folder (a search folder itself or one folder below it). Written as the name
+// was, with its separator; empty when there is none.
+std::string NearName(const std::vector<fs::path>& bases, const std::vector<std::string>& parts, char separator)
+{
+    const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
+    std::size_t budget = 4096;
+    const auto written = [&](const std::vector<std::string>& path) {
+        std::string text;
+        for (const std::string& part : path) text += (text.empty() ? "" : std::string(1, separator)) + part;
+        return text;
+    };
+    for (const fs::path& base : bases) {
+        fs::path dir = base;
+        bool there = true;
+        for (const std::string& folder : folders) {
+            std::error_code ec;
+            dir = Step(dir, folder);
+            there = !dir.empty() && fs::is_directory(dir, ec);
+            if (!there) break;
+        }
+        if (!there) continue;
+        const std::string near = NearFile(dir, parts.back(), budget);
+        if (!near.empty()) {
+            std::vector<std::string> path = folders;
+            path.push_back(near);
+            return written(path);
+        }
+    }
+    for (const fs::path& base : bases) {
+        if (!folders.empty() && !Find(base, {parts.back()}).empty()) return parts.back();
+        for (const std::string& sub : Names(base, true, budget))
+            if (!Find(base / PathFromUtf8(sub), {parts.back()}).empty() && std::vector<std::string>{sub} != folders)
+                return written({sub, parts.back()});
+    }
+    return {};
+}
+
 } // namespace
 
 std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
@@ -97,22 +188,27 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
         i = slash + 1;
     }
     if (parts.empty()) {
-        searched = "nowhere (the name is empty)";
+        searched = "the name is empty";
         return {};
     }
     if (absolute) {
         const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()});
-        searched = "at that absolute path";
+        searched = "tried the absolute path " + Printable(path);
         return Utf8FromPath(found);
     }
     searched.clear();
     const std::vector<fs::path> bases = SearchFolders(chain, includeDirs, rooted);
+    fs::path relative;
+    for (const std::string& part : parts) relative /= PathFromUtf8(part);
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts);
         if (!found.empty()) return Utf8FromPath(found);
-        searched += (searched.empty() ? "in " : ", ") + Printable(base.empty() ? "." : Utf8FromPath(base));
+        searched += (searched.empty() ? "tried " : ", ") + Printable(Utf8FromPath((base / relative).lexically_normal()));
     }
-    if (searched.empty()) searched = "nowhere: a leading \\ skips the folders of the including files";
+    if (searched.empty()) searched = "looked nowhere: a leading \\ skips the folders of the including files";
+    // Mod makers write "\\"; a name written with "/" gets its near name so too.
+    const std::string near = NearName(bases, parts, name.find('/') != std::string_view::npos ? '/' : '\\');
+    if (!near.empty()) searched += "; did you mean \"" + Printable(near) + "\"?";
     return {};
 }
 

@@ -122,6 +122,15 @@ void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text)
     s.Out.append(text);
 }
 
+void EmitMapped(TState& s, const TMapped& text, int use)
+{
+    if (text.Text.empty()) return;
+    const std::size_t base = s.Out.size();
+    for (const TRun& r : text.Runs) s.Map.Segments.push_back({base + r.At, r.File, r.Offset, r.Advances, use});
+    s.Out.append(text.Text);
+    NoteEmitted(s, text.Text);
+}
+
 void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro)
 {
     if (text.empty()) return;

@@ -112,13 +112,74 @@ struct TUse {
     std::size_t Offset;
 };
 
+// ---------------------------------------------------------------- mapped text
+
+// Runs kept for one text; beyond them the rest maps to the use. A macro use costs the map
+// a bounded number of entries, however long its expansion.
+constexpr std::size_t kMaxRuns = 256;
+
+// A run from the end of out: nothing new when it goes on where the last one ends.
+void AddRun(TMapped& out, std::size_t at, int file, std::size_t offset, bool advances)
+{
+    if (!out.Runs.empty()) {
+        TRun& last = out.Runs.back();
+        if (last.At == at) {
+            last = {at, file, offset, advances};
+            return;
+        }
+        if (last.File == file && last.Advances == advances &&
+            (advances ? last.Offset + (at - last.At) == offset : last.Offset == offset))
+            return;
+        if (out.Runs.size() >= kMaxRuns) return;  // the rest goes with the last run
+    }
+    out.Runs.push_back({at, file, offset, advances});
+}
+
+// Text that stands for the use (an argument, a macro of the command line).
+void AppendAtUse(TMapped& out, std::string_view text, int file, std::size_t offset)
+{
+    if (text.empty()) return;
+    AddRun(out, out.Text.size(), file, offset, false);
+    out.Text.append(text);
+}
+
+// Body bytes [from, to) of the macro: each maps to where it stands in its #define.
+void AppendBody(TMapped& out, const TUse& use, std::size_t from, std::size_t to)
+{
+    const TMacro& m = use.Macro;
+    if (m.File < 0 || m.BodyOrigin.size() != m.Body.size()) {
+        AppendAtUse(out, std::string_view(m.Body).substr(from, to - from), use.File, use.Offset);
+        return;
+    }
+    for (std::size_t k = from; k < to; ++k)
+        if (k == from || m.BodyOrigin[k] != m.BodyOrigin[k - 1] + 1)
+            AddRun(out, out.Text.size() + (k - from), m.File, m.BodyOrigin[k], true);
+    out.Text.append(m.Body, from, to - from);
+}
+
+// Bytes [from, to) of a mapped text, with their places.
+void AppendFrom(TMapped& out, const TMapped& in, std::size_t from, std::size_t to)
+{
+    if (from >= to) return;
+    auto it = std::upper_bound(in.Runs.begin(), in.Runs.end(), from, [](std::size_t at, const TRun& r) { return at < r.At; });
+    if (it != in.Runs.begin()) --it;
+    for (; it != in.Runs.end() && it->At < to; ++it) {
+        const std::size_t start = std::max(it->At, from);
+        AddRun(out, out.Text.size() + (start - from), it->File, it->Advances ? it->Offset + (start - it->At) : it->Offset,
+               it->Advances);
+    }
+    out.Text.append(in.Text, from, to - from);
+}
+
+void AppendMapped(TMapped& out, const TMapped& in) { AppendFrom(out, in, 0, in.Text.size()); }
+
 /* replacement -> the body with parameters, #parameter and ## put to work */
-std::string Substituted(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
+TMapped Substituted(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
 {
     const TMacro& m = use.Macro;
     const std::string_view body = m.Body;
-    std::vector<std::optional<std::string>> expanded(m.Params.size());
-    std::string out;
+    std::vector<std::optional<TMapped>> expanded(m.Params.size());
+    TMapped out;
     for (std::size_t i = 0; i < body.size();) {
         const char c = body[i];
         if (c == '#' && i + 1 < body.size() && body[i + 1] == '#') {
@@ -132,14 +193,14 @@ std::string Substituted(TState& s, const TUse& use, std::vector<std::string>& ac
             while (k < body.size() && IsIdentChar(body[k])) ++k;
             const int p = ParamIndex(m, body.substr(j, k - j));
             if (p >= 0 && j < body.size() && IsIdentStart(body[j])) {
-                out += Stringified(use.Args[static_cast<std::size_t>(p)]);
+                AppendAtUse(out, Stringified(use.Args[static_cast<std::size_t>(p)]), use.File, use.Offset);
                 i = k;
                 continue;
             }
         }
         if (c == '"') {
             const std::size_t end = SkipQuoted(body, i);
-            out.append(body.substr(i, end - i));
+            AppendBody(out, use, i, end);
             i = end;
             continue;
         }
@@ -148,24 +209,28 @@ std::string Substituted(TState& s, const TUse& use, std::vector<std::string>& ac
             while (j < body.size() && IsIdentChar(body[j])) ++j;
             const int p = IsIdentStart(c) ? ParamIndex(m, body.substr(i, j - i)) : -1;
             if (p < 0) {
-                out.append(body.substr(i, j - i));
+                AppendBody(out, use, i, j);
             } else if (PasteBefore(body, i) || PasteAfter(body, j)) {
-                out += use.Args[static_cast<std::size_t>(p)];
+                AppendAtUse(out, use.Args[static_cast<std::size_t>(p)], use.File, use.Offset);
             } else {
                 auto& e = expanded[static_cast<std::size_t>(p)];
-                if (!e) e = ExpandText(s, use.Args[static_cast<std::size_t>(p)], active, use.File, use.Offset, depth + 1);
-                out += *e;
+                if (!e) {
+                    TMapped arg;
+                    AppendAtUse(arg, use.Args[static_cast<std::size_t>(p)], use.File, use.Offset);
+                    e = ExpandText(s, arg, active, use.File, use.Offset, depth + 1);
+                }
+                AppendMapped(out, *e);
             }
             i = j;
             continue;
         }
-        out += c;
+        AppendBody(out, use, i, i + 1);
         ++i;
     }
     return out;
 }
 
-std::string Expansion(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
+TMapped Expansion(TState& s, const TUse& use, std::vector<std::string>& active, int depth)
 {
     const TMacro& m = use.Macro;
     const std::string shown = "Error on macro " + Printable(s.TopUse.empty() ? use.Name : s.TopUse);
@@ -177,22 +242,23 @@ std::string Expansion(TState& s, const TUse& use, std::vector<std::string>& acti
         Fail(shown, std::to_string(given) + " argument" + (given == 1 ? "" : "s") + " given, " +
                  std::to_string(m.Params.size()) + " expected",
              use.File, use.Offset);
-    const std::string replaced = Substituted(s, use, active, depth);
+    const TMapped replaced = Substituted(s, use, active, depth);
     active.emplace_back(use.Name);
-    std::string out = ExpandText(s, replaced, active, use.File, use.Offset, depth + 1);
+    TMapped out = ExpandText(s, replaced, active, use.File, use.Offset, depth + 1);
     active.pop_back();
-    if (out.size() > kMaxExpansionBytes)
+    if (out.Text.size() > kMaxExpansionBytes)
         Fail(shown, "its expansion grows beyond " + std::to_string(kMaxExpansionBytes >> 20) + " MB", use.File, use.Offset);
     return out;
 }
 
-int MacroNameIndex(TState& s, std::string_view name)
+// The use of the macro `name` in file at offset, for the map: its index in MacroUses.
+int MacroUseIndex(TState& s, std::string_view name, int file, std::size_t offset)
 {
     auto& names = s.Map.MacroNames;
-    const auto it = std::find(names.begin(), names.end(), name);
-    if (it != names.end()) return static_cast<int>(it - names.begin());
-    names.emplace_back(name);
-    return static_cast<int>(names.size() - 1);
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) it = names.emplace(names.end(), name);
+    s.Map.MacroUses.push_back({static_cast<int>(it - names.begin()), file, offset});
+    return static_cast<int>(s.Map.MacroUses.size() - 1);
 }
 
 } // namespace
@@ -245,7 +311,12 @@ void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int fil
         }
         i = close + 1;
     }
-    m.Body = std::string(Trimmed(text.substr(i)));
+    const std::string_view body = Trimmed(text.substr(i));
+    m.Body = std::string(body);
+    const std::size_t from = static_cast<std::size_t>(body.data() - text.data());
+    if (from + body.size() <= line.Origin.size())
+        m.BodyOrigin.assign(line.Origin.begin() + static_cast<std::ptrdiff_t>(from),
+                            line.Origin.begin() + static_cast<std::ptrdiff_t>(from + body.size()));
     DefineMacro(s, name, std::move(m));
 }
 
@@ -272,20 +343,23 @@ const TMacro* FindExpandable(const TState& s, std::string_view name)
 
 // ---------------------------------------------------------------- expansion
 
-std::string ExpandText(TState& s, std::string_view text, std::vector<std::string>& active, int file,
-                       std::size_t offset, int depth)
+TMapped ExpandText(TState& s, const TMapped& in, std::vector<std::string>& active, int file, std::size_t offset,
+                   int depth)
 {
-    std::string out;
+    const std::string_view text = in.Text;
+    TMapped out;
+    std::size_t copied = 0;  // text before it is copied as it is, with its places
+    const auto copyTo = [&](std::size_t to) {
+        AppendFrom(out, in, copied, to);
+        copied = to;
+    };
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '"') {
-            const std::size_t end = SkipQuoted(text, i);
-            out.append(text.substr(i, end - i));
-            i = end;
+            i = SkipQuoted(text, i);
             continue;
         }
         if (!IsIdentStart(c) && !IsDigit(c)) {
-            out += c;
             ++i;
             continue;
         }
@@ -294,7 +368,6 @@ std::string ExpandText(TState& s, std::string_view text, std::vector<std::string
         const std::string_view word = text.substr(i, j - i);
         const TMacro* m = IsIdentStart(c) ? FindExpandable(s, word) : nullptr;
         if (!m || std::find(active.begin(), active.end(), word) != active.end()) {
-            out.append(word);
             i = j;
             continue;
         }
@@ -304,21 +377,29 @@ std::string ExpandText(TState& s, std::string_view text, std::vector<std::string
             std::size_t k = j;
             while (k < text.size() && IsBlank(text[k])) ++k;
             if (k >= text.size() || text[k] != '(') {
-                out.append(word);
                 i = j;
                 continue;
             }
             end = ReadArguments(text, k, args);
             if (end == npos) Fail("Error on macro " + Printable(word), "no ) after its arguments", file, offset);
         }
-        out += Expansion(s, {*m, word, args, file, offset}, active, depth);
-        if (out.size() > kMaxExpansionBytes)
-            Fail("Error on macro " + Printable(s.TopUse.empty() ? word : std::string_view(s.TopUse)), "its expansion grows beyond " +
-                     std::to_string(kMaxExpansionBytes >> 20) + " MB",
-                 file, offset);
-        i = end;
+        copyTo(i);
+        AppendMapped(out, Expansion(s, {*m, word, args, file, offset}, active, depth));
+        if (out.Text.size() > kMaxExpansionBytes)
+            Fail("Error on macro " + Printable(s.TopUse.empty() ? word : std::string_view(s.TopUse)),
+                 "its expansion grows beyond " + std::to_string(kMaxExpansionBytes >> 20) + " MB", file, offset);
+        i = copied = end;
     }
+    copyTo(text.size());
     return out;
+}
+
+std::string ExpandText(TState& s, std::string_view text, std::vector<std::string>& active, int file,
+                       std::size_t offset, int depth)
+{
+    TMapped in;
+    AppendAtUse(in, text, file, offset);
+    return ExpandText(s, in, active, file, offset, depth).Text;
 }
 
 std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name)
@@ -337,9 +418,9 @@ std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name
     s.ExpansionSteps = 0;
     s.TopUse = name;
     std::vector<std::string> active;
-    const std::string text = Expansion(s, {*m, name, args, file, at}, active, 0);
+    const TMapped text = Expansion(s, {*m, name, args, file, at}, active, 0);
     s.TopUse.clear();
-    EmitAt(s, file, at, text, MacroNameIndex(s, name));
+    EmitMapped(s, text, MacroUseIndex(s, name, file, at));
     return end;
 }
 

@@ -41,12 +41,27 @@ struct TStageWarning {
     std::size_t NoteOffset = 0;
 };
 
+// A text made by macro expansion, with the places it came from: each run, from At to the
+// next run, maps to a file offset that advances with the text (a macro's body) or stays
+// (the use of a macro).
+struct TRun {
+    std::size_t At;
+    int File;
+    std::size_t Offset;
+    bool Advances;
+};
+struct TMapped {
+    std::string Text;
+    std::vector<TRun> Runs;
+};
+
 struct TMacro {
     bool Constant = false;  // #define NAME INTEGER: a constant record, never expanded
     std::int64_t Value = 0; // a constant's value
     bool Function = false;
     std::vector<std::string> Params;
     std::string Body;       // blanks at both ends removed, comments replaced by a space
+    std::vector<std::size_t> BodyOrigin;  // for each byte of Body, its offset in File
     int File = -1;          // where it was defined (-1: the command line)
     std::size_t Offset = 0;
 };
@@ -142,6 +157,8 @@ std::string Printable(std::string_view text);
 void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text);
 // Appends text that stands for one place (a macro use, a removed comment, a generated line).
 void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro = -1);
+// Appends a macro use's expansion with its runs; use: index into the map's MacroUses.
+void EmitMapped(TState& s, const TMapped& text, int use);
 // Notes what the compiler will make of emitted text (strings, lists, statement starts).
 void NoteEmitted(TState& s, std::string_view text);
 
@@ -185,6 +202,9 @@ void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int fil
 // The expandable macro named `name`, or null.
 const TMacro* FindExpandable(const TState& s, std::string_view name);
 // Expands every macro use in text; active names are not expanded again.
+TMapped ExpandText(TState& s, const TMapped& text, std::vector<std::string>& active, int file, std::size_t offset,
+                   int depth);
+// The same for a text of one place (an #if expression at file, offset), without the map.
 std::string ExpandText(TState& s, std::string_view text, std::vector<std::string>& active, int file,
                        std::size_t offset, int depth);
 // A macro use in a file at `at` (the name's offset): emits the expansion and gives the

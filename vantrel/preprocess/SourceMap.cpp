@@ -46,9 +46,14 @@ TSourceLocation LocateOffset(const TSourceMap& map, std::size_t outOffset)
     const std::size_t offset = seg.Advances ? seg.Offset + (outOffset - seg.OutBegin) : seg.Offset;
     TSourceLocation loc = LocateInFile(map, seg.File, offset);
     if (seg.Macro >= 0) {
-        loc.Context.insert(loc.Context.begin(), "in the use of macro " + map.MacroNames[static_cast<std::size_t>(seg.Macro)] +
-                                                     " at " + loc.File + ":" + std::to_string(loc.Line) + ":" +
-                                                     std::to_string(loc.Column));
+        const TMacroUse& use = map.MacroUses[static_cast<std::size_t>(seg.Macro)];
+        const std::string text = "in the use of macro " + map.MacroNames[static_cast<std::size_t>(use.Name)];
+        // A run that stands for the use itself (an argument, a macro of the command line)
+        // points there; one from the macro's body points into it, with the use in a note.
+        if (!seg.Advances && seg.File == use.File && seg.Offset == use.Offset)
+            loc.Context.insert(loc.Context.begin(), text);
+        else
+            loc.Notes.push_back({LocateInFile(map, use.File, use.Offset), text});
     }
     return loc;
 }

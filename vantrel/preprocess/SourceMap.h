@@ -35,13 +35,22 @@ struct TSegment {
     int File;                // where it came from
     std::size_t Offset;      // offset in that file's text of the run's first character
     bool Advances;           // true: a copy, later characters follow in the file too
-    int Macro = -1;          // index into MacroNames when the run is a macro's expansion
+    int Macro = -1;          // index into MacroUses when the run is a macro's expansion
+};
+
+// A use of a macro in a file: a run of its expansion maps to the place in the macro's body
+// it came from, and the use is said in a note.
+struct TMacroUse {
+    int Name;                // index into MacroNames
+    int File;
+    std::size_t Offset;      // the macro's name at the use
 };
 
 struct TSourceMap {
     std::vector<TMapFile> Files;
     std::vector<TSegment> Segments;  // sorted by OutBegin
     std::vector<std::string> MacroNames;
+    std::vector<TMacroUse> MacroUses;
 };
 
 // Line and column (1-based) of an offset of a file's text.
