@@ -73,6 +73,7 @@ void CheckStage(const TSourceText& source, const TByty* plain)
     preprocess::TPreprocessed pre = preprocess::Preprocess(top, options);
     if (!pre.Error.empty()) {
         Expect(StartsWith(pre.Error, "Error on "), "a fault of the stage is an Error on text", Shown(pre.Error));
+        Expect(!pre.ErrorReason.empty(), "a fault of the stage has a reason", Shown(pre.Error));
         Expect(pre.ErrorLocation.Line >= 1, "a fault has a place", Shown(pre.Error));
         return;
     }
@@ -123,17 +124,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TReadSource read = ReadSource(kSourcePath, PrepareSourceText(bytes), mode.Options);
         TSilentHost modeHost;
         TByty out;
-        std::int32_t cursor = 0;
         TSourceLocation fault;
-        TTextWarnings warnings;
-        const bool ok = CompileReadSource(converter, read, kRootName, modeHost, out, &cursor, &fault,
-                                          mode.Options.Lenient ? &warnings : nullptr);
+        TCompileReport report;
+        const bool ok = CompileReadSource(converter, read, kRootName, modeHost, out,
+                                          {mode.Options.Lenient, kAllWarnings}, report, &fault);
+        const std::int32_t cursor = report.Fault.Cursor;
         if (plainOk) {
             Expect(ok, "a source that compiles plainly compiles in every mode", mode.Name);
             Expect(out == plain, "every mode gives the plain bytes", mode.Name);
-            Expect(warnings.Count == 0, "a source that compiles plainly gives no warning", mode.Name);
-        } else if (!ok && cursor > 0) {
-            Expect(LocateCursor(read, cursor).Line >= 1, "an error maps back into the input", mode.Name);
+            for (const TTextWarning& w : report.Warnings.Kept)
+                Expect(!InfoOf(w.Kind).Lenient, "a source that compiles plainly gives no lenient warning (lints may)",
+                       std::string(mode.Name) + ": " + w.Text);
+        } else if (!ok) {
+            Expect(!report.Fault.Reason.empty(), "every failure has a reason", std::string(mode.Name) + ": " + modeHost.GetStatus());
+            if (cursor > 0) Expect(LocateCursor(read, cursor).Line >= 1, "an error maps back into the input", mode.Name);
         }
     }
     CheckStage(source, plainOk ? &plain : nullptr);

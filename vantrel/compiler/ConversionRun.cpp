@@ -131,7 +131,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
         host.SetStatus(source.Source.Error);
         result.ErrorReason = source.Source.ErrorReason;
         result.ErrorPosition = LocateFileOffset(source.Source.Bytes(), source.Source.ErrorOffset);
-        result.ErrorLocation = {sourcePath, result.ErrorPosition.Line, result.ErrorPosition.Column, {}};
+        result.ErrorLocation = {sourcePath, result.ErrorPosition.Line, result.ErrorPosition.Column, {}, {}};
         return result;
     }
     const std::string_view text = source.Text();

@@ -22,7 +22,7 @@ struct TSourceLocation {
     std::vector<std::string> Context;
     // What the place needs said besides: for a place in a macro's body, where the macro
     // was used ("in the use of macro GUN").
-    std::vector<TNote> Notes{};
+    std::vector<TNote> Notes;
 };
 
 // Warnings kept with their text and place per run; the rest are only counted.
