@@ -1,5 +1,6 @@
 #include "DecompileBatch.h"
 
+#include "ErrorReport.h"
 #include "NarrowPath.h"
 
 #include "vantrel/compiler/FileIO.h"
@@ -112,8 +113,9 @@ int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& 
     for (const TSourceItem& item : items) {
         const TReport report = DecompileOne(item, options);
         worst = std::max(worst, report.Severity);
-        if (!report.Out.empty() && !options.Quiet) std::printf("%s\n", report.Out.c_str());
-        for (const std::string& line : report.Err) std::fprintf(stderr, "%s\n", line.c_str());
+        // Each line is one line: control bytes of a name are shown, never sent to the terminal.
+        if (!report.Out.empty() && !options.Quiet) std::printf("%s\n", Escaped(report.Out).c_str());
+        for (const std::string& line : report.Err) std::fprintf(stderr, "%s\n", Escaped(line).c_str());
         std::fflush(stdout);
     }
     return worst;

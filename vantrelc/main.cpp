@@ -2,14 +2,23 @@
 #include "Batch.h"
 #include "DecompileBatch.h"
 #include "Console.h"
+#include "ErrorReport.h"
+#include "NarrowPath.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
 #include "Sources.h"
 
+#include "vantrel/compiler/TempFiles.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #define VANTRELC_ISATTY(f) _isatty(_fileno(f))
 #else
@@ -24,8 +33,31 @@ constexpr int kExitUsage = 2;
 int UsageError(const std::string& message)
 {
     std::fprintf(stderr, "vantrelc: %s\nTry 'vantrelc --help' for more information.\n",
-                 message.c_str());
+                 vantrelc::Escaped(message).c_str());
     return kExitUsage;
+}
+
+// An -I folder that is not there finds nothing: most likely a typing error.
+void WarnAboutIncludeDirs(const std::vector<std::string>& dirs)
+{
+    for (const std::string& dir : dirs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(vantrelc::ToFsPath(vantrelc::NativePath(dir)), ec))
+            std::fprintf(stderr, "vantrelc: warning: -I %s: no such folder\n", vantrelc::Escaped(dir).c_str());
+    }
+}
+
+// What was printed must have arrived: a full disk or a closed pipe behind standard output
+// is an error of the run.
+int FinishOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = errno;
+    std::fprintf(stderr, "vantrelc: cannot write to standard output: %s\n",
+                 error ? std::strerror(error) : "write error");
+    return std::max(status, kExitUsage);
 }
 
 unsigned DefaultJobs()
@@ -45,12 +77,18 @@ int main(int argc, char** argv)
     const TCliOptions& options = parsed.Options;
     if (options.Help) {
         std::fputs(UsageText().c_str(), stdout);
-        return 0;
+        return FinishOutput(0);
     }
     if (options.Version) {
         std::printf("%s\n", kVersionText);
-        return 0;
+        return FinishOutput(0);
     }
+    const bool binaryToStdout = options.Output && *options.Output == "-" && !options.Decompile;
+    if (binaryToStdout && VANTRELC_ISATTY(stdout))
+        return UsageError("-o - writes the binarized config to standard output, which is a terminal here; "
+                          "redirect it to a file or a pipe");
+    vantrel::InstallTempFileCleanup();
+    WarnAboutIncludeDirs(options.IncludeDirs);
 
     const bool snippets = options.Snippets || VANTRELC_ISATTY(stderr);
     vantrel::TRunOptions run;
@@ -60,11 +98,15 @@ int main(int argc, char** argv)
     run.IncludeDirs = options.IncludeDirs;
     run.Defines = options.Defines;
     if (options.PrintPreprocessed)
-        return PrintPreprocessed(options.Paths.front(), run, snippets, !options.NoWarnings);
+        return FinishOutput(PrintPreprocessed(options.Paths.front(), run, snippets, !options.NoWarnings));
 
     std::vector<TSourceItem> items = CollectSources(options);
     if (options.Decompile)
-        return RunDecompileBatch(items, options);
+        return FinishOutput(RunDecompileBatch(items, options));
+#ifdef _WIN32
+    if (binaryToStdout)
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::vector<std::uintmax_t> weights;
     for (const TSourceItem& item : items)
         weights.push_back(item.Weight);
@@ -76,6 +118,8 @@ int main(int argc, char** argv)
                         .Jobs = options.Jobs ? options.Jobs : DefaultJobs(),
                         .Run = run,
                         .Snippets = snippets,
-                        .ShowWarnings = !options.NoWarnings};
-    return RunBatch(items, batch, console);
+                        .ShowWarnings = !options.NoWarnings,
+                        .ToStdout = binaryToStdout,
+                        .StartWorker = {}};
+    return FinishOutput(RunBatch(items, batch, console));
 }

@@ -215,16 +215,20 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
 }
 
 #ifndef _WIN32
-// a.CPP and a.cpp both write a.bin: never at the same time, and the later one in sorted
-// order wins, however many workers run.
-TEST_F(VantrelcTest, SourcesSharingATargetRunInTurn)
+// a.CPP and a.cpp both write a.bin: whichever ran last would win without a word. Neither is
+// converted, each names the other; one source given twice is no collision.
+TEST_F(VantrelcTest, SourcesSharingATargetAreRefused)
 {
     Write("same/a.CPP", "first = 1;\r\n");
     Write("same/a.cpp", "second = 2;\r\n");
-    TProcessResult r = Run({"-j", "8", "same", "same/a.CPP"});
-    EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, "same/a.CPP: Done.\nsame/a.cpp: Done.\nsame/a.CPP: Done.\n");
-    EXPECT_THAT(Read("same/a.bin"), HasSubstr("first"));
+    Write("same/b.cpp", "third = 3;\r\n");
+    TProcessResult r = Run({"-j", "8", "same", "same/b.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "same/b.cpp: Done.\nsame/b.cpp: Done.\n");
+    EXPECT_EQ(r.Err, "same/a.CPP: writes same/a.bin, as same/a.cpp does; neither is converted\n"
+                     "same/a.cpp: writes same/a.bin, as same/a.CPP does; neither is converted\n");
+    EXPECT_FALSE(Exists("same/a.bin"));
+    EXPECT_THAT(Read("same/b.bin"), HasSubstr("third"));
 }
 #endif
 

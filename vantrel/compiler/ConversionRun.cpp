@@ -51,6 +51,17 @@ struct TClosing {
     }
 };
 
+// Writing a file the run has read would destroy what the output was made from.
+void RefuseReadTarget(const std::string& targetPath, const std::vector<std::string>& filesRead)
+{
+    for (std::size_t i = 0; i < filesRead.size(); ++i) {
+        if (!IsSameFile(filesRead[i], targetPath)) continue;
+        throw TFileError("Cannot create file " + targetPath, targetPath,
+                         i == 0 ? "it is the source itself"
+                                : "it is " + filesRead[i] + ", which this source includes");
+    }
+}
+
 } // namespace
 
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
@@ -146,8 +157,14 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
         return result;
     }
     NameTable.Clear();  // it points into the text, which is no longer needed
+    const std::vector<std::string> filesRead = std::move(source.FilesRead);
     source = {};
-    if (options.Write) SaveReplacing(targetPath, out);
+    if (options.WriteOutput) {
+        options.WriteOutput(out);
+    } else if (options.Write) {
+        RefuseReadTarget(targetPath, filesRead);
+        SaveReplacing(targetPath, out);
+    }
     host.SetStatus(kStatusDone);
     result.Compiled = true;
     result.OutputSize = out.size();

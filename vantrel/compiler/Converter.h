@@ -9,6 +9,8 @@
 #include "SourceText.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,9 @@ struct TRunOptions {
     bool Lenient = false;
     // With Lenient: a source that needed a lenient reading fails (nothing is written).
     bool WarningsAsErrors = false;
+    // Set: the binarized config goes here instead of into the target file, whose name still
+    // gives the root name (standard output). May throw TFileError.
+    std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
 };
 
 struct TRunResult {
@@ -64,7 +69,8 @@ public:
 
     // One whole run: read, compile, save. Source errors end on the status line; failures
     // of file access or memory are thrown (TFileError, std::bad_alloc) after the closing
-    // steps have run.
+    // steps have run. A target that is the source or a file the run has read (an include)
+    // is refused (TFileError) and nothing is written.
     TRunResult ConvertFile(const std::string& sourcePath, const std::string& targetPath,
                            TConversionHost& host, const TRunOptions& options = {});
 
