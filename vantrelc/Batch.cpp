@@ -46,7 +46,7 @@ TOutcome SourceErrorOutcome(const TSourceItem& item, const vantrel::TRunResult& 
                             const std::string& status, const TBatchOptions& options)
 {
     const vantrel::TSourceLocation& where = result.ErrorLocation;
-    TOutcome outcome{1, ErrorLines(status, where, item.Source, item.Display), {}, {}};
+    TOutcome outcome{result.FileFault ? 2 : 1, ErrorLines(status, where, item.Source, item.Display), {}, {}};
     if (options.Snippets && where.Line > 0) {
         bool ok = false;
         const std::string path = where.File.empty() ? item.Source : where.File;

@@ -58,8 +58,10 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
         for (const vantrel::TDiagnostic& d : source.Preprocessed->Warnings)
             std::fputs((ErrorLines("warning: " + d.Text, d.Location, path, path) + "\n").c_str(), stderr);
     }
-    if (source.Preprocessed && !source.Preprocessed->Error.empty())
-        return SourceFault(path, source.Preprocessed->Error, source.Preprocessed->ErrorLocation, snippets);
+    if (source.Preprocessed && !source.Preprocessed->Error.empty()) {
+        const int status = SourceFault(path, source.Preprocessed->Error, source.Preprocessed->ErrorLocation, snippets);
+        return source.Preprocessed->FileFault ? 2 : status;
+    }
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the text's own CR LF, not doubled
 #endif

@@ -139,6 +139,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
                                             options.Lenient ? &warnings : nullptr);
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     if (!compiled) {
+        result.FileFault = source.Preprocessed && source.Preprocessed->FileFault;
         result.ErrorCursor = errorCursor;
         result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
         if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty())

@@ -44,6 +44,7 @@ struct TRunResult {
     std::size_t SourceLength = 0;    // length of the prepared text
     std::size_t OutputSize = 0;      // bytes of the binarized config
     TSourceLocation ErrorLocation;   // the error's place in the user's own file
+    bool FileFault = false;          // the error is an include that could not be read
     std::vector<TDiagnostic> Warnings;  // lenient readings, in reading order
     std::size_t WarningCount = 0;       // all of them; Warnings keeps the first kKeptWarnings
 };

@@ -36,6 +36,7 @@ fs::path Step(const fs::path& dir, const std::string& part)
     return dir / matches.front();
 }
 
+// The entry the parts lead to from base, whatever kind it is, or an empty path.
 fs::path Find(const fs::path& base, const std::vector<std::string>& parts)
 {
     fs::path at = base;
@@ -43,8 +44,21 @@ fs::path Find(const fs::path& base, const std::vector<std::string>& parts)
         at = Step(at, part);
         if (at.empty()) return {};
     }
+    return at;
+}
+
+// True for a regular file; for a folder, a pipe or a device found under the name, says so
+// in notAFile (the first one only) and gives false.
+bool IsFileToInclude(const fs::path& found, std::string& notAFile)
+{
+    if (found.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(at, ec) ? at : fs::path();
+    const fs::file_status status = fs::status(found, ec);
+    if (fs::is_regular_file(status)) return true;
+    if (notAFile.empty() && !ec && fs::exists(status))
+        notAFile = Printable(found.string()) +
+                   (fs::is_directory(status) ? " is a folder" : " is not a regular file (a pipe or a device)");
+    return false;
 }
 
 // Where an include is looked for, in order: the folder of the including file and of each
@@ -80,8 +94,10 @@ std::vector<fs::path> SearchFolders(const std::vector<std::string>& chain,
 } // namespace
 
 std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
-                           const std::vector<std::string>& includeDirs, std::string& searched)
+                           const std::vector<std::string>& includeDirs, std::string& searched,
+                           std::string& notAFile)
 {
+    notAFile.clear();
     std::string path(name);
     std::replace(path.begin(), path.end(), '\\', '/');
     const bool rooted = path.starts_with('/');
@@ -99,13 +115,13 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
     if (absolute) {
         const fs::path found = Find(fs::path(parts[0] + "/"), {parts.begin() + 1, parts.end()});
         searched = "at that absolute path";
-        return found.string();
+        return IsFileToInclude(found, notAFile) ? found.string() : std::string();
     }
     searched.clear();
     const std::vector<fs::path> bases = SearchFolders(chain, includeDirs, rooted);
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts);
-        if (!found.empty()) return found.string();
+        if (IsFileToInclude(found, notAFile)) return found.string();
         searched += (searched.empty() ? "in " : ", ") + Printable(base.empty() ? "." : base.string());
     }
     if (searched.empty()) searched = "nowhere: a leading \\ skips the folders of the including files";
