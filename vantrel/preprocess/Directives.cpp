@@ -135,7 +135,7 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     std::vector<std::string> chain;
     for (int f = d.File; f >= 0; f = s.Map.Files[static_cast<std::size_t>(f)].Parent)
         chain.push_back(s.Map.Files[static_cast<std::size_t>(f)].Path);
-    const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, searched, notAFile);
+    const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, s.SearchFolders, searched, notAFile);
     if (path.empty() && !notAFile.empty()) Fail(shown + notAFile + ", not a file; looked " + searched, d.File, d.At);
     if (path.empty()) Fail(shown + "not found; looked " + searched, d.File, d.At);
     const std::string key = CanonicalKey(path);

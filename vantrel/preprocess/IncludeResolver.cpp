@@ -94,8 +94,8 @@ std::vector<fs::path> SearchFolders(const std::vector<std::string>& chain,
 } // namespace
 
 std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
-                           const std::vector<std::string>& includeDirs, std::string& searched,
-                           std::string& notAFile)
+                           const std::vector<std::string>& includeDirs, TFolderCache& folders,
+                           std::string& searched, std::string& notAFile)
 {
     notAFile.clear();
     std::string path(name);
@@ -118,7 +118,11 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
         return IsFileToInclude(found, notAFile) ? found.string() : std::string();
     }
     searched.clear();
-    const std::vector<fs::path> bases = SearchFolders(chain, includeDirs, rooted);
+    std::string chainKey(rooted ? "\\" : "");
+    for (const std::string& file : chain) chainKey.append(file).push_back('\0');
+    auto cached = folders.find(chainKey);
+    if (cached == folders.end()) cached = folders.emplace(chainKey, SearchFolders(chain, includeDirs, rooted)).first;
+    const std::vector<fs::path>& bases = cached->second;
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts);
         if (IsFileToInclude(found, notAFile)) return found.string();

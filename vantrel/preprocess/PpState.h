@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,6 +77,10 @@ struct TLexContext {
     int ListDepth = 0;         // inside name[] = { ... }
 };
 
+// The folders an include of a chain is looked for in, worked out once per chain and kept:
+// a tree of includes has many includes and few chains.
+using TFolderCache = std::unordered_map<std::string, std::vector<std::filesystem::path>>;
+
 // Macros are looked up by string_view, without making a string of each word.
 struct TNameHash {
     using is_transparent = void;
@@ -103,6 +108,7 @@ struct TState {
     std::size_t TextRead = 0;           // of every file, each time it is read: the map's budget
     bool LastSegmentBlank = false;      // the map's last entry stands for blanks alone
     std::unordered_map<std::string, int> FileOfKey;  // an included file read once, by its key
+    TFolderCache SearchFolders;
 };
 
 inline bool MapHasRoom(const TState& s)
@@ -224,8 +230,8 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at);
 // Empty when not found; searched then says where it was looked for, and notAFile names a
 // folder, pipe or device found under the name, if any.
 std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
-                           const std::vector<std::string>& includeDirs, std::string& searched,
-                           std::string& notAFile);
+                           const std::vector<std::string>& includeDirs, TFolderCache& folders,
+                           std::string& searched, std::string& notAFile);
 
 // The file bytes made into the text the compiler reads (FileText.cpp): lines joined with
 // CR LF, blanks trimmed. Zero bytes and byte-order marks are faults.

@@ -286,7 +286,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
         result.Map.Files.push_back(std::move(topFile));
         return result;
     }
-    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}, {}, 0, 0, 0, topFile.Text().size(), false, {}};
+    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}, {}, 0, 0, 0, topFile.Text().size(), false, {}, {}};
     s.Map.Files.push_back(std::move(topFile));
     s.Out.reserve(s.Map.Files[0].Text().size() + 64);
     try {
