@@ -2,17 +2,13 @@
 
 #include "CliHost.h"
 #include "ErrorReport.h"
-#include "NarrowPath.h"
 
 #include "vantrel/compiler/Converter.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <new>
 #include <system_error>
@@ -80,8 +76,8 @@ std::vector<std::string> WarningLines(const TSourceItem& item, const vantrel::TR
 // -o -: the bytes of the one source's binarized config to standard output.
 void WriteToStdout(std::span<const std::uint8_t> bytes)
 {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-        const int error = errno;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || !FlushStdout()) {
+        const int error = StdoutError();
         throw vantrel::TFileError("Cannot write to standard output", "-", error ? std::strerror(error) : "write error");
     }
 }

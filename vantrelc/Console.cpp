@@ -1,11 +1,15 @@
 #include "Console.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <numeric>
 
 namespace vantrelc {
 
 namespace {
+
+std::atomic<int> firstStdoutError{0};
 
 using Clock = std::chrono::steady_clock;
 // Quick runs show no progress at all; after that the line is redrawn at most this often.
@@ -16,10 +20,28 @@ void WriteLine(std::FILE* stream, const std::string& line)
 {
     std::string text = line + '\n';
     std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    if (stream == stdout)
+        FlushStdout();
+    else
+        std::fflush(stream);
 }
 
 } // namespace
+
+bool FlushStdout()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    int none = 0;
+    firstStdoutError.compare_exchange_strong(none, errno);
+    return false;
+}
+
+int StdoutError()
+{
+    return firstStdoutError.load();
+}
 
 TConsole::TConsole(std::vector<std::uintmax_t> weights, bool quiet, bool showProgress)
     : weights_(std::move(weights)),

@@ -11,6 +11,12 @@
 
 namespace vantrelc {
 
+// Flushes standard output; false when it or an earlier write to it failed. The reason of the
+// first failure is kept for the end of the run (a full disk, a closed pipe).
+bool FlushStdout();
+// That reason (errno), or 0 when none is known.
+int StdoutError();
+
 // What one source came to.
 struct TOutcome {
     int Severity = 0;      // exit status it stands for: 0 converted, 1 source error, 2 file error

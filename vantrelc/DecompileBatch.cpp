@@ -1,5 +1,6 @@
 #include "DecompileBatch.h"
 
+#include "Console.h"
 #include "ErrorReport.h"
 #include "NarrowPath.h"
 
@@ -83,7 +84,7 @@ TReport DecompileOne(const TSourceItem& item, const TCliOptions& options)
         } else if (toStdout) {
             r = vantrel::DecompileBinarizedConfig(
                 in, [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }, decompile);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw vantrel::TFileError("Cannot write to standard output", "-", "");
+            if (!FlushStdout()) throw vantrel::TFileError("Cannot write to standard output", "-", "");
         } else {
             vantrel::TReplacingFile out(item.Target);
             r = vantrel::DecompileBinarizedConfig(in, [&](std::string_view piece) { out.Write(piece); }, decompile);
@@ -116,7 +117,7 @@ int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& 
         // Each line is one line: control bytes of a name are shown, never sent to the terminal.
         if (!report.Out.empty() && !options.Quiet) std::printf("%s\n", Escaped(report.Out).c_str());
         for (const std::string& line : report.Err) std::fprintf(stderr, "%s\n", Escaped(line).c_str());
-        std::fflush(stdout);
+        FlushStdout();
     }
     return worst;
 }

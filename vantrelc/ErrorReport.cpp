@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 namespace vantrelc {
 
@@ -79,6 +80,19 @@ std::string Hints(std::string_view status, std::string_view line, std::size_t at
 
 std::string Escaped(std::string_view text) { return vantrel::EscapeControlBytes(text); }
 
+std::string ShortenedClassPath(std::string_view status)
+{
+    // Each enclosing class adds " - " and its title; names hold no blanks, so the separators
+    // are known.
+    constexpr std::size_t kShownAtEachEnd = 5;
+    std::vector<std::size_t> separators;
+    for (std::size_t at = status.find(" - "); at != std::string_view::npos; at = status.find(" - ", at + 3))
+        separators.push_back(at);
+    if (separators.size() <= 2 * kShownAtEachEnd + 1) return std::string(status);
+    return std::string(status.substr(0, separators[kShownAtEachEnd])) + " - ..." +
+           std::string(status.substr(separators[separators.size() - kShownAtEachEnd]));
+}
+
 std::string ErrorLines(std::string_view status, const vantrel::TSourceLocation& where,
                        const std::string& topSource, const std::string& topDisplay)
 {
@@ -86,7 +100,7 @@ std::string ErrorLines(std::string_view status, const vantrel::TSourceLocation& 
     std::string text = Escaped(path) + ':';
     if (where.Line > 0) text += std::to_string(where.Line) + ':' + std::to_string(where.Column) + ':';
     text += ' ';
-    text += Escaped(status);
+    text += Escaped(ShortenedClassPath(status));
     for (const std::string& context : where.Context) {
         std::string line = context;
         // the top file under the name the user wrote

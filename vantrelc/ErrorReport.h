@@ -13,6 +13,10 @@ namespace vantrelc {
 // Bytes below 0x20 (other than none) and DEL as \xNN, so a source cannot drive the terminal.
 std::string Escaped(std::string_view text);
 
+// A status whose class path is long (an error deep inside nested classes): its first and
+// last few classes with "..." between, so that the line stays a line.
+std::string ShortenedClassPath(std::string_view status);
+
 // "PATH:LINE:COLUMN: STATUS" and one "  included from PATH:LINE" line each (joined by
 // line ends, none at the end). topSource/topDisplay: the top file's path as the run got it
 // and as the user wrote it.

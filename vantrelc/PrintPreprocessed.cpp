@@ -1,5 +1,6 @@
 #include "PrintPreprocessed.h"
 
+#include "Console.h"
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/FileIO.h"
@@ -68,7 +69,7 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
     const std::string_view text = source.Text();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputs("\r\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return FlushStdout() ? 0 : 2;
 }
 
 } // namespace vantrelc

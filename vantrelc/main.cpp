@@ -11,7 +11,6 @@
 #include "vantrel/compiler/TempFiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -51,10 +50,9 @@ void WarnAboutIncludeDirs(const std::vector<std::string>& dirs)
 // is an error of the run.
 int FinishOutput(int status)
 {
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    if (vantrelc::FlushStdout())
         return status;
-    const int error = errno;
+    const int error = vantrelc::StdoutError();
     std::fprintf(stderr, "vantrelc: cannot write to standard output: %s\n",
                  error ? std::strerror(error) : "write error");
     return std::max(status, kExitUsage);
