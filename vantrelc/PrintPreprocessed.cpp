@@ -37,7 +37,7 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
     try {
         bytes = vantrel::ReadWholeFile(path);
     } catch (const vantrel::TFileError& e) {
-        std::fprintf(stderr, "%s: %s: %s\n", Escaped(path).c_str(), e.what(), e.Reason.c_str());
+        std::fprintf(stderr, "%s\n", Escaped(path + ": " + e.what() + ": " + e.Reason).c_str());
         return 2;
     }
     vantrel::TRunOptions options = run;

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", kVersionText);
         return FinishOutput(0);
     }
-    const bool binaryToStdout = options.Output && *options.Output == "-" && !options.Decompile;
+    const bool binaryToStdout = options.Output && *options.Output == "-" && !options.Decompile && !options.CheckOnly;
     if (binaryToStdout && VANTRELC_ISATTY(stdout))
         return UsageError("-o - writes the binarized config to standard output, which is a terminal here; "
                           "redirect it to a file or a pipe");

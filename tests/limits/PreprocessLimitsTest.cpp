@@ -61,9 +61,10 @@ void ExpectPeakBelow(const TChecked& run, std::size_t bytes, const char* what)
 TEST(PreprocessLimits, AnIncludeTreeEndsAtTheLimit)
 {
     TTempDir dir;
+    const auto header = [](int i) { return std::string("h").append(std::to_string(i)).append(".h"); };
     for (int i = 0; i < 30; ++i) {
-        const std::string next = "#include \"h" + std::to_string(i + 1) + ".h\"\r\n";
-        WriteFile(dir / ("h" + std::to_string(i) + ".h"), next + next);
+        const std::string next = std::string("#include \"").append(header(i + 1)).append("\"\r\n");
+        WriteFile(dir / header(i), next + next);
     }
     WriteFile(dir / "h30.h", "x = 1;\r\n");
     WriteFile(dir / "tree.cpp", "#include \"h0.h\"\r\n");
@@ -102,7 +103,9 @@ TEST(PreprocessLimits, TextDenseWithBlockCommentsStaysNearItsSize)
         }
         const TChecked r = Check(dir / c.Name);
         EXPECT_EQ(r.Compiled, c.Compiles) << r.Status;
-        if (!c.Compiles) EXPECT_EQ(r.Status, "Error on comment: /* without */");
+        if (!c.Compiles) {
+            EXPECT_EQ(r.Status, "Error on comment: /* without */");
+        }
         // the source (mapped), the text the compiler reads, and a little more
         ExpectPeakBelow(r, k100MB * 9 / 4, c.Name);
         std::filesystem::remove(dir / c.Name);
