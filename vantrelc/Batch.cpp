@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/Converter.h"
+#include "vantrel/compiler/FsPath.h"
 
 #include <algorithm>
 #include <atomic>

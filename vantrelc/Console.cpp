@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "ConsoleText.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -18,24 +20,28 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 void WriteLine(std::FILE* stream, const std::string& line)
 {
-    std::string text = line + '\n';
-    std::fwrite(text.data(), 1, text.size(), stream);
+    errno = 0;
+    WriteText(stream, line + '\n');
     if (stream == stdout)
-        FlushStdout();
-    else
-        std::fflush(stream);
+        NoteStdoutFailure();
 }
 
 } // namespace
 
+bool NoteStdoutFailure()
+{
+    if (!std::ferror(stdout))
+        return false;
+    int none = 0;
+    firstStdoutError.compare_exchange_strong(none, errno);
+    return true;
+}
+
 bool FlushStdout()
 {
     errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return true;
-    int none = 0;
-    firstStdoutError.compare_exchange_strong(none, errno);
-    return false;
+    std::fflush(stdout);
+    return !NoteStdoutFailure();
 }
 
 int StdoutError()
@@ -146,8 +152,7 @@ void TConsole::DrawProgress()
     if (weights_.size() > 1)
         line += "  (" + std::to_string(doneCount_) + " of " + std::to_string(weights_.size()) +
                 " files done)";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    WriteText(stderr, line);
     drawnPercent_ = percent;
     drawnWidth_ = line.size();
     lastDraw_ = now;
@@ -159,8 +164,7 @@ void TConsole::ClearProgress()
         return;
     // Blanks rather than a terminal escape: works on every console.
     std::string blank = '\r' + std::string(drawnWidth_, ' ') + '\r';
-    std::fputs(blank.c_str(), stderr);
-    std::fflush(stderr);
+    WriteText(stderr, blank);
     drawnWidth_ = 0;
     drawnPercent_ = -1;
 }

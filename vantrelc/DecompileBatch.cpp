@@ -1,19 +1,20 @@
 #include "DecompileBatch.h"
 
 #include "Console.h"
+#include "ConsoleText.h"
 #include "ErrorReport.h"
-#include "NarrowPath.h"
 
 #include "vantrel/compiler/FileIO.h"
+#include "vantrel/compiler/FsPath.h"
 #include "vantrel/compiler/Paths.h"
 #include "vantrel/decompile/Decompiler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <optional>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -33,7 +34,7 @@ struct TReport {
 bool Exists(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(path), ec));
+    return std::filesystem::exists(std::filesystem::symlink_status(vantrel::PathFromUtf8(path), ec));
 }
 
 void AddResultLines(const TSourceItem& item, const vantrel::TDecompileResult& r, bool lossy, TReport& report)
@@ -67,7 +68,7 @@ TReport DecompileOne(const TSourceItem& item, const TCliOptions& options)
         report.Err.push_back(item.Display + ": " + item.Target + " exists; not replaced (--force replaces it)");
         return report;
     }
-    std::ifstream in(ToFsPath(item.Source), std::ios::binary);
+    std::ifstream in(vantrel::PathFromUtf8(item.Source), std::ios::binary);
     if (!in) {
         report.Severity = 2;
         report.Err.push_back(item.Display + ": Cannot open file " + item.Source);
@@ -115,9 +116,12 @@ int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& 
         const TReport report = DecompileOne(item, options);
         worst = std::max(worst, report.Severity);
         // Each line is one line: control bytes of a name are shown, never sent to the terminal.
-        if (!report.Out.empty() && !options.Quiet) std::printf("%s\n", Escaped(report.Out).c_str());
-        for (const std::string& line : report.Err) std::fprintf(stderr, "%s\n", Escaped(line).c_str());
-        FlushStdout();
+        if (!report.Out.empty() && !options.Quiet) {
+            errno = 0;
+            WriteText(stdout, Escaped(report.Out) + '\n');
+            NoteStdoutFailure();
+        }
+        for (const std::string& line : report.Err) WriteText(stderr, Escaped(line) + '\n');
     }
     return worst;
 }

@@ -1,6 +1,7 @@
 #include "PrintPreprocessed.h"
 
 #include "Console.h"
+#include "ConsoleText.h"
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/FileIO.h"
@@ -25,7 +26,7 @@ int SourceFault(const std::string& path, std::string_view status, const vantrel:
         const std::string line = ReadSourceLine(where.File.empty() ? path : where.File, where.Line, ok);
         if (ok) text += Snippet(status, line, where.Column, false);
     }
-    std::fputs(text.c_str(), stderr);
+    WriteText(stderr, text);
     return 1;
 }
 
@@ -37,7 +38,7 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
     try {
         bytes = vantrel::ReadWholeFile(path);
     } catch (const vantrel::TFileError& e) {
-        std::fprintf(stderr, "%s\n", Escaped(path + ": " + e.what() + ": " + e.Reason).c_str());
+        WriteText(stderr, Escaped(path + ": " + e.what() + ": " + e.Reason) + "\n");
         return 2;
     }
     vantrel::TRunOptions options = run;

@@ -1,14 +1,12 @@
 #include "Sources.h"
 
-#include "NarrowPath.h"
-
+#include "vantrel/compiler/FsPath.h"
 #include "vantrel/compiler/Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -96,7 +94,7 @@ std::string BelowFolder(const std::string& given, const std::string& relative)
     return display;
 }
 
-// The path of an entry named name inside folder, both narrow.
+// The path of an entry named name inside folder, both UTF-8.
 std::string JoinNarrow(const std::string& folder, const std::string& name)
 {
     return EndsInSeparator(folder) ? folder + name : folder + kNativeSeparator + name;
@@ -109,27 +107,17 @@ void WalkFolder(const std::string& folder, const std::string& relative, const st
                 bool decompile, std::vector<TFound>& found)
 {
     std::error_code ec;
-    fs::directory_iterator it(ToFsPath(folder), ec), end;
+    fs::directory_iterator it(vantrel::PathFromUtf8(folder), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const fs::directory_entry& entry = *it;
-        std::optional<std::string> name = ToNarrow(entry.path().filename());
+        const std::string name = vantrel::Utf8FromPath(entry.path().filename());
         std::error_code statEc;
         bool isFolder = !entry.is_symlink(statEc) && entry.is_directory(statEc);
-        bool isSource = !isFolder && entry.is_regular_file(statEc) &&
-                        IsInput(entry.path().filename().string(), decompile);
+        bool isSource = !isFolder && entry.is_regular_file(statEc) && IsInput(name, decompile);
         if (!isFolder && !isSource)
             continue;
-        if (!name) {
-            std::string shown = entry.path().filename().string();
-            std::string childRelative = relative.empty() ? shown : relative + '/' + shown;
-            found.push_back({childRelative,
-                             ProblemItem(BelowFolder(given, childRelative),
-                                         "the name has characters this system's code page "
-                                         "lacks; it cannot be opened")});
-            continue;
-        }
-        std::string childRelative = relative.empty() ? *name : relative + '/' + *name;
-        std::string child = JoinNarrow(folder, *name);
+        std::string childRelative = relative.empty() ? name : relative + '/' + name;
+        std::string child = JoinNarrow(folder, name);
         if (isFolder) {
             WalkFolder(child, childRelative, given, decompile, found);
         } else {
@@ -167,7 +155,7 @@ void AddFolder(const std::string& given, const std::string& native, bool hasOutp
 bool SameFile(const std::string& source, const std::string& target)
 {
     std::error_code ec;
-    return fs::equivalent(ToFsPath(source), ToFsPath(target), ec) && !ec;
+    return fs::equivalent(vantrel::PathFromUtf8(source), vantrel::PathFromUtf8(target), ec) && !ec;
 }
 
 void AddFile(const std::string& given, const std::string& native, const fs::file_status& status,
@@ -185,7 +173,7 @@ void AddFile(const std::string& given, const std::string& native, const fs::file
         return;
     }
     std::error_code ec;
-    std::uintmax_t size = fs::file_size(ToFsPath(native), ec);
+    std::uintmax_t size = fs::file_size(vantrel::PathFromUtf8(native), ec);
     TSourceItem item = SourceItem(given, native, ec ? 0 : size, options.Decompile);
     if (!options.Output && !options.Decompile && SameFile(item.Source, item.Target)) {
         items.push_back(ProblemItem(given, "its binarized config would replace the file itself (a .bin is decompiled with -d)"));
@@ -227,14 +215,7 @@ void RefuseSharedTargets(std::vector<TSourceItem>& items)
 
 std::string TargetKey(const std::string& target)
 {
-    std::error_code ec;
-    fs::path path = fs::weakly_canonical(ToFsPath(target), ec);
-    std::string key = ec ? target : path.string();
-#ifdef _WIN32
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-#endif
-    return key;
+    return vantrel::FilePathKey(target);
 }
 
 std::string NativePath(std::string path)
@@ -251,7 +232,7 @@ std::vector<TSourceItem> CollectSources(const TCliOptions& options)
     for (const std::string& given : options.Paths) {
         std::string native = NativePath(given);
         std::error_code ec;
-        fs::file_status status = fs::status(ToFsPath(native), ec);
+        fs::file_status status = fs::status(vantrel::PathFromUtf8(native), ec);
         if (ec || !fs::exists(status)) {
             std::string reason = ec ? ec.message()
                                     : std::make_error_code(std::errc::no_such_file_or_directory)

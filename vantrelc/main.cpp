@@ -1,13 +1,15 @@
 // vantrelc: converts source configs into binarized configs from the command line.
+#include "Arguments.h"
 #include "Batch.h"
 #include "DecompileBatch.h"
 #include "Console.h"
+#include "ConsoleText.h"
 #include "ErrorReport.h"
-#include "NarrowPath.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
 #include "Sources.h"
 
+#include "vantrel/compiler/FsPath.h"
 #include "vantrel/compiler/TempFiles.h"
 
 #include <algorithm>
@@ -19,10 +21,6 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#define VANTRELC_ISATTY(f) _isatty(_fileno(f))
-#else
-#include <unistd.h>
-#define VANTRELC_ISATTY(f) isatty(fileno(f))
 #endif
 
 namespace {
@@ -31,8 +29,8 @@ constexpr int kExitUsage = 2;
 
 int UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "vantrelc: %s\nTry 'vantrelc --help' for more information.\n",
-                 vantrelc::Escaped(message).c_str());
+    vantrelc::WriteText(stderr, "vantrelc: " + vantrelc::Escaped(message) +
+                                    "\nTry 'vantrelc --help' for more information.\n");
     return kExitUsage;
 }
 
@@ -41,8 +39,8 @@ void WarnAboutIncludeDirs(const std::vector<std::string>& dirs)
 {
     for (const std::string& dir : dirs) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(vantrelc::ToFsPath(vantrelc::NativePath(dir)), ec))
-            std::fprintf(stderr, "vantrelc: warning: -I %s: no such folder\n", vantrelc::Escaped(dir).c_str());
+        if (!std::filesystem::is_directory(vantrel::PathFromUtf8(vantrelc::NativePath(dir)), ec))
+            vantrelc::WriteText(stderr, "vantrelc: warning: -I " + vantrelc::Escaped(dir) + ": no such folder\n");
     }
 }
 
@@ -53,8 +51,8 @@ int FinishOutput(int status)
     if (vantrelc::FlushStdout())
         return status;
     const int error = vantrelc::StdoutError();
-    std::fprintf(stderr, "vantrelc: cannot write to standard output: %s\n",
-                 error ? std::strerror(error) : "write error");
+    vantrelc::WriteText(stderr, std::string("vantrelc: cannot write to standard output: ") +
+                                    (error ? std::strerror(error) : "write error") + "\n");
     return std::max(status, kExitUsage);
 }
 
@@ -69,26 +67,26 @@ unsigned DefaultJobs()
 int main(int argc, char** argv)
 {
     using namespace vantrelc;
-    TParseResult parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    TParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
     if (!parsed.Error.empty())
         return UsageError(parsed.Error);
     const TCliOptions& options = parsed.Options;
     if (options.Help) {
-        std::fputs(UsageText().c_str(), stdout);
+        WriteText(stdout, UsageText());
         return FinishOutput(0);
     }
     if (options.Version) {
-        std::printf("%s\n", kVersionText);
+        WriteText(stdout, std::string(kVersionText) + "\n");
         return FinishOutput(0);
     }
     const bool binaryToStdout = options.Output && *options.Output == "-" && !options.Decompile && !options.CheckOnly;
-    if (binaryToStdout && VANTRELC_ISATTY(stdout))
+    if (binaryToStdout && IsTerminal(stdout))
         return UsageError("-o - writes the binarized config to standard output, which is a terminal here; "
                           "redirect it to a file or a pipe");
     vantrel::InstallTempFileCleanup();
     WarnAboutIncludeDirs(options.IncludeDirs);
 
-    const bool snippets = options.Snippets || VANTRELC_ISATTY(stderr);
+    const bool snippets = options.Snippets || IsTerminal(stderr);
     vantrel::TRunOptions run;
     run.Preprocess = !options.Plain;
     run.Lenient = !options.Plain;
@@ -109,7 +107,7 @@ int main(int argc, char** argv)
     for (const TSourceItem& item : items)
         weights.push_back(item.Weight);
     // Progress only for a person watching: never into a pipe or a file.
-    bool showProgress = !options.Quiet && VANTRELC_ISATTY(stderr);
+    bool showProgress = !options.Quiet && IsTerminal(stderr);
     TConsole console(std::move(weights), options.Quiet, showProgress);
 
     TBatchOptions batch{.CheckOnly = options.CheckOnly,

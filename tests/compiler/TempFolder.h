@@ -1,5 +1,7 @@
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards. Names and paths are UTF-8, as in the programs.
 #pragma once
+
+#include "vantrel/compiler/FsPath.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,15 +24,15 @@ public:
         std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(Path, ec);
     }
-    std::string File(const std::string& name) const { return (Path / name).string(); }
+    std::string File(const std::string& name) const { return Utf8FromPath(Path / PathFromUtf8(name)); }
     std::string Write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(Path / name, std::ios::binary) << bytes;
+        std::ofstream(Path / PathFromUtf8(name), std::ios::binary) << bytes;
         return File(name);
     }
     static std::string Read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(PathFromUtf8(path), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     std::size_t Count() const

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -120,9 +121,15 @@ TEST(Includes, FoundThroughTheChainTheIncludeFoldersAndTheAddonRoot)
     // every folder tried, each once, in the order of the search
     tmp.Write("mods/hvr_t72/Bin/Config/Miss.h", "#include \"nowhere.h\"");
     const TPreprocessedSource missing = PreprocessSource("#include \"Config/Miss.h\"", Preprocessing({tmp.File("extra"), tmp.File("extra")}), top);
-    EXPECT_EQ(missing.Error, "Error on #include \"nowhere.h\": not found; looked in " + tmp.File("mods/hvr_t72/Bin/Config") + ", " +
-                                 tmp.File("mods/hvr_t72/Bin") + ", " + tmp.File("extra") +
-                                 FoldersAbove(tmp.Path / "mods" / "hvr_t72" / "Bin"));
+    // (Windows joins the parts with either separator)
+    const auto slashed = [](std::string s) {
+        std::replace(s.begin(), s.end(), '\\', '/');
+        return s;
+    };
+    EXPECT_EQ(slashed(missing.Error),
+              slashed("Error on #include \"nowhere.h\": not found; looked in " + tmp.File("mods/hvr_t72/Bin/Config") + ", " +
+                      tmp.File("mods/hvr_t72/Bin") + ", " + tmp.File("extra") +
+                      FoldersAbove(tmp.Path / "mods" / "hvr_t72" / "Bin")));
 }
 
 TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)
@@ -243,4 +250,31 @@ TEST(Includes, TotalsOfOneSourceAreBounded)
     EXPECT_EQ(again.Error, "");
     EXPECT_EQ(again.Text(), "x = 1;\r\nx = 1;\r\nx = 1;");
     EXPECT_EQ(reads, 1);
+}
+
+// Folder and file names beyond ASCII (UTF-8, as everywhere inside) are searched, read and
+// told as they are, on Windows too.
+TEST(Includes, NamesInAnyScript)
+{
+    TTempFolder tmp;
+    namespace fs = std::filesystem;
+    const std::string addon = "P\xC5\x99\xC3\xAD" "davek", shared = "\xD0\x9E\xD0\xB1\xD1\x89\xD0\xB8\xD0\xB9";
+    const std::string header = "\xE9\x99\x84\xE5\x8A\xA0.hpp";
+    fs::create_directories(tmp.Path / PathFromUtf8(addon + "/sub"));
+    fs::create_directories(tmp.Path / PathFromUtf8(shared));
+    tmp.Write(addon + "/sub/" + header, "local = 1;");
+    tmp.Write(shared + "/common.h", "#include \"" + header + "\"\r\nshared = 2;");
+    tmp.Write(shared + "/" + header, "broken 3;");
+    const std::string top = tmp.Write(addon + "/config.cpp", "#include \"sub\\" + header + "\"\r\n#include \"\\common.h\"");
+    const TModeRun r = RunFile(top, Preprocessing({tmp.File(shared)}));
+    EXPECT_EQ(r.Status, "Error on property broken");
+    const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+    EXPECT_EQ(r.Where.File, tmp.File(shared) + sep + header);
+    const std::vector<std::string> context = {"included from " + tmp.File(shared) + sep + "common.h:1",
+                                              "included from " + top + ":2"};
+    EXPECT_EQ(r.Where.Context, context);
+
+    tmp.Write(shared + "/" + header, "fine = 3;");
+    EXPECT_EQ(PreprocessSource(TTempFolder::Read(top), Preprocessing({tmp.File(shared)}), top).Text,
+              "local = 1;\r\nfine = 3;\r\nshared = 2;");
 }

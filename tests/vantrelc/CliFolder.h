@@ -4,6 +4,8 @@
 
 #include "RunProcess.h"
 
+#include "vantrel/compiler/FsPath.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,7 +40,8 @@ protected:
         std::filesystem::remove_all(root_, ec);
     }
 
-    std::filesystem::path Path(const std::string& relative) const { return root_ / "work" / relative; }
+    // relative: UTF-8, as the program takes its arguments
+    std::filesystem::path Path(const std::string& relative) const { return root_ / "work" / vantrel::PathFromUtf8(relative); }
     void Write(const std::string& relative, const std::string& bytes) const
     {
         std::filesystem::create_directories(Path(relative).parent_path());

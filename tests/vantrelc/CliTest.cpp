@@ -164,29 +164,31 @@ TEST_F(VantrelcTest, FolderStandsForEverySourceBelowItInSortedOrder)
     EXPECT_FALSE(Exists("tree/sub/d.cpp.bin"));
 }
 
-// A name beyond ASCII found below a folder must reach the converter in the form it opens
-// (on Windows: the ANSI code page, not the UTF-8 of std::filesystem).
-TEST_F(VantrelcTest, FolderWalkKeepsNamesBeyondAscii)
+// Names in any script, on the command line and below a folder, reach the converter whole and
+// are printed as they are (UTF-8); on Windows through the wide command line and file functions.
+TEST_F(VantrelcTest, NamesInAnyScript)
 {
-#ifdef _WIN32
-    const fs::path source = Path("d") / L"\u00e9t\u00e9.cpp";
-    const fs::path target = Path("d") / L"\u00e9t\u00e9.bin";
-    BOOL lossy = FALSE;
-    char narrow[8];
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u00e9", 1, narrow, sizeof narrow,
-                        nullptr, &lossy);
-    if (lossy)
-        GTEST_SKIP() << "the ANSI code page has no e acute";
-#else
-    const fs::path source = Path("d") / "\xc3\xa9t\xc3\xa9.cpp";
-    const fs::path target = Path("d") / "\xc3\xa9t\xc3\xa9.bin";
-#endif
-    fs::create_directories(source.parent_path());
-    std::ofstream(source, std::ios::binary) << kGoodSource;
-    TProcessResult r = Run({"d"});
+    const std::string czech = "P\xC5\x99\xC3\xAD" "davek", russian = "\xD0\x94\xD0\xBE\xD0\xBF",
+                      chinese = "\xE9\x99\x84\xE5\x8A\xA0", greek = "\xCE\xB4\xCE\xBF\xCE\xBA";
+    Write(czech + "/config.cpp", kGoodSource);
+    Write(russian + "/" + greek + ".cpp", kBadSource);
+    Write(chinese + "/" + chinese + ".cpp", kGoodSource);
+    Write(greek + "/common.h", "x = 1;");
+    Write(czech + "/inc.cpp", "#include \"\\common.h\"\r\n");
+    TProcessResult r = Run({czech + "/config.cpp", russian, chinese + kSep + chinese + ".cpp", czech + "/missing.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, czech + "/config.cpp: Done.\n" + russian + kSep + greek + ".cpp:3:8: " + kBadStatus + "\n" +
+                         chinese + kSep + chinese + ".cpp: Done.\n");
+    EXPECT_THAT(r.Err, StartsWith(czech + "/missing.cpp: "));
+    EXPECT_EQ(Read(czech + "/config.bin"), Read(chinese + "/" + chinese + ".bin").replace(9, chinese.size() + 4, "config.bin"));
+    EXPECT_FALSE(Exists(russian + "/" + greek + ".bin"));
+
+    r = Run({"-I", greek, "-o", greek + "/" + chinese + ".bin", czech + "/inc.cpp"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_THAT(r.Out, ::testing::EndsWith(".cpp: Done.\n"));
-    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(r.Out, czech + "/inc.cpp: Done.\n");
+    r = Run({"-d", greek + "/" + chinese + ".bin"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_THAT(Read(greek + "/" + chinese + ".cpp"), HasSubstr("x = 1;"));
 }
 
 TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)

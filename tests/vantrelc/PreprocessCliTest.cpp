@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,17 @@ TEST_F(PreprocessCliTest, PrintsThePreprocessedText)
 // converts to the bytes of its hand-written plain form.
 TEST_F(PreprocessCliTest, RealAddonFolderConvertsWithNoFlags)
 {
-    std::filesystem::copy(HostPath(VANTREL_CLI_FIXTURES) / "addon_root", Path(""),
-                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path fixture = HostPath(VANTREL_CLI_FIXTURES) / "addon_root";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fixture)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        Write(std::filesystem::relative(entry.path(), fixture).generic_string(),
+              {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    }
     const TProcessResult r = Run({"hvr_t72/config.cpp"});
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_EQ(r.Out, "hvr_t72/config.cpp: Done.\n");
-    EXPECT_EQ(r.Err, "hvr_t72" + kSep + "config.cpp:16:9: warning: #define ARMOR_SCALE redefined with a different body, the new "
+    EXPECT_EQ(r.Err, "hvr_t72/config.cpp:16:9: warning: #define ARMOR_SCALE redefined with a different body, the new "
                      "one is used (first defined at hvr_t72" + kSep + "config.cpp:14)\n");
     ASSERT_EQ(Run({"--plain", "plain/config.cpp"}).ExitCode, 0);
     EXPECT_EQ(Read("hvr_t72/config.bin"), Read("plain/config.bin"));

@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include "vantrel/compiler/FsPath.h"
+#include "vantrel/compiler/Utf8.h"
+
 #include <windows.h>
 #else
 #include <cstdlib>
@@ -65,7 +68,7 @@ struct THandle {
 void OpenCapture(THandle& handle, const std::filesystem::path& path)
 {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    handle.h = CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
+    handle.h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle.h == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot create " + path.string());
@@ -81,16 +84,17 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
     THandle out, err;
     OpenCapture(out, options.StdoutPath.empty() ? outPath : options.StdoutPath);
     OpenCapture(err, errPath);
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     si.hStdOutput = out.h;
     si.hStdError = err.h;
     PROCESS_INFORMATION pi{};
-    std::string workDir = options.WorkDir.string();
-    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        workDir.c_str(), &si, &pi))
+    // the wide call: arguments and folders in any script reach the program whole
+    std::wstring wideLine = vantrel::WidenUtf8(commandLine);
+    if (!CreateProcessW(vantrel::WidenUtf8(exe).c_str(), wideLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        options.WorkDir.c_str(), &si, &pi))
         throw std::runtime_error("cannot start " + exe);
     THandle process{pi.hProcess}, thread{pi.hThread};
     WaitForSingleObject(pi.hProcess, INFINITE);

@@ -1,6 +1,7 @@
 #include "FileIO.h"
 
 #include "TempFiles.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,12 +35,13 @@ std::atomic<unsigned> tempCounter{0};
 
 #ifdef _WIN32
 
+// Paths are UTF-8 inside; the wide file functions take every name Windows allows.
 std::string SystemReason(DWORD code)
 {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = n ? std::string(text, n) : "error " + std::to_string(code);
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason = n ? Utf8FromWide({text, n}) : "error " + std::to_string(code);
     if (text) LocalFree(text);
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
         reason.pop_back();
@@ -136,9 +138,10 @@ TFileBytes MapWholeFile(const std::string& path) { return TFileBytes(ReadWholeFi
 
 std::string ReadWholeFile(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = WidenUtf8(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) FailOpen(path, "Is a directory");
-    THandle f{CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    THandle f{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) FailOpen(path, SystemReason(GetLastError()));
     if (GetFileType(f.h) != FILE_TYPE_DISK) FailOpen(path, kNotRegular);
@@ -160,13 +163,13 @@ std::string ReadWholeFile(const std::string& path)
 
 TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
 {
-    const DWORD attributes = GetFileAttributesA(path_.c_str());
+    const DWORD attributes = GetFileAttributesW(WidenUtf8(path_).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         FailCreate(path_, SystemReason(ERROR_ACCESS_DENIED));
     temp_ = TempNameFor(path_);
     // FILE_SHARE_DELETE: the handler of Ctrl+C may remove the file while it is being written.
-    HANDLE h = CreateFileA(temp_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileW(WidenUtf8(temp_).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) FailCreate(path_, SystemReason(GetLastError()));
     handle_ = h;
     open_ = true;
@@ -178,7 +181,7 @@ void TReplacingFile::Discard()
     if (!open_) return;
     if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
-    DeleteFileA(temp_.c_str());
+    DeleteFileW(WidenUtf8(temp_).c_str());
     UnregisterTempFile(slot_);
     open_ = false;
 }
@@ -206,7 +209,7 @@ void TReplacingFile::Commit(bool replace)
     CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!error && !MoveFileExA(temp_.c_str(), path_.c_str(), flags)) error = GetLastError();
+    if (!error && !MoveFileExW(WidenUtf8(temp_).c_str(), WidenUtf8(path_).c_str(), flags)) error = GetLastError();
     if (error) {
         Discard();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) FailCreate(path_, "the file exists");
@@ -391,7 +394,7 @@ bool IsSameFile(const std::string& source, const std::string& target)
     const std::string* paths[2] = {&source, &target};
     for (int i = 0; i < 2; ++i) {
         const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (i == 1 ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-        THandle f{CreateFileA(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        THandle f{CreateFileW(WidenUtf8(*paths[i]).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, flags, nullptr)};
         if (f.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(f.h, &info[i])) return false;
     }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include "Utf8.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -15,26 +17,33 @@ namespace vantrel {
 namespace {
 
 // A fixed table, so that a signal handler can walk it without taking a lock or touching
-// the heap. A slot holds its own copy of the path: the saving thread may free its string
-// while the handler runs on another thread.
+// the heap. A slot holds its own copy of the path, in the form the system's call takes
+// (UTF-16 on Windows): the saving thread may free its string while the handler runs on
+// another thread.
 constexpr int kSlots = 64;
 constexpr std::size_t kMaxPath = 4096;
+
+#ifdef _WIN32
+using TPathChar = wchar_t;
+#else
+using TPathChar = char;
+#endif
 
 enum : int { kFree = 0, kFilling = 1, kArmed = 2 };
 
 struct TSlot {
     std::atomic<int> State{kFree};
-    char Path[kMaxPath];
+    TPathChar Path[kMaxPath];
 };
 
 TSlot slots[kSlots];
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots without a lock");
 
-void RemoveFile(const char* path)
+void RemoveFile(const TPathChar* path)
 {
 #ifdef _WIN32
-    DeleteFileA(path);
+    DeleteFileW(path);
 #else
     ::unlink(path);
 #endif
@@ -92,11 +101,16 @@ void InstallTempFileCleanup()
 
 int RegisterTempFile(const std::string& path)
 {
-    if (path.size() >= kMaxPath) return -1;
+#ifdef _WIN32
+    const std::wstring name = WidenUtf8(path);
+#else
+    const std::string& name = path;
+#endif
+    if (name.size() >= kMaxPath) return -1;
     for (int i = 0; i < kSlots; ++i) {
         int expected = kFree;
         if (!slots[i].State.compare_exchange_strong(expected, kFilling)) continue;
-        std::memcpy(slots[i].Path, path.c_str(), path.size() + 1);
+        std::memcpy(slots[i].Path, name.c_str(), (name.size() + 1) * sizeof(TPathChar));
         slots[i].State.store(kArmed);
         return i;
     }

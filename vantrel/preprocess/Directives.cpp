@@ -4,6 +4,7 @@
 #include "PpState.h"
 
 #include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/compiler/FsPath.h"
 
 #include <filesystem>
 #include <new>
@@ -79,21 +80,6 @@ bool UndefDirective(TState& s, const TDirectiveLine& d, bool)
     return true;
 }
 
-// One spelling per file, so that a file reached by two paths is known as one.
-std::string CanonicalKey(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path key = fs::weakly_canonical(fs::path(path), ec);
-    if (ec || key.empty()) key = fs::absolute(fs::path(path), ec).lexically_normal();
-    std::string text = key.empty() ? path : key.string();
-#ifdef _WIN32
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);  // the file system ignores letter case
-#endif
-    return text;
-}
-
 [[noreturn]] void FailIncludedText(const TDirectiveLine& d, const std::string& shown)
 {
     Fail(shown + "the included text of one source passes " + std::to_string(kMaxIncludedBytes >> 20) + " MB (the limit)",
@@ -105,7 +91,7 @@ std::string CanonicalKey(const std::string& path)
 std::string ReadIncluded(TState& s, const TDirectiveLine& d, const std::string& shown, const std::string& path)
 {
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
     if (!ec && size > kMaxIncludedBytes - s.IncludedBytes) FailIncludedText(d, shown);
     try {
         return s.Options.ReadFile(path);
@@ -138,10 +124,10 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, s.SearchFolders, searched, notAFile);
     if (path.empty() && !notAFile.empty()) Fail(shown + notAFile + ", not a file; looked " + searched, d.File, d.At);
     if (path.empty()) Fail(shown + "not found; looked " + searched, d.File, d.At);
-    const std::string key = CanonicalKey(path);
+    const std::string key = FilePathKey(path);
     for (const int open : s.IncludeStack) {
         TMapFile& f = s.Map.Files[static_cast<std::size_t>(open)];
-        if (f.Key.empty()) f.Key = CanonicalKey(f.Path);
+        if (f.Key.empty()) f.Key = FilePathKey(f.Path);
         if (f.Key == key) Fail(shown + "include cycle: " + Printable(f.Path) + " is already being read", d.File, d.At);
     }
     TMapFile file;

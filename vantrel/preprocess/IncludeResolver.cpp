@@ -3,6 +3,8 @@
 // whose letter case differs from the file on disk is still found.
 #include "PpState.h"
 
+#include "vantrel/compiler/FsPath.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -18,22 +20,24 @@ std::string Lower(std::string s)
     return s;
 }
 
+// Names are UTF-8 (PathFromUtf8), so a folder named in any script is found on Windows too.
+
 // One step down from `dir`: the entry named `part`, or the one whose name differs only in
 // letter case (the first in sorted order), or an empty path.
 fs::path Step(const fs::path& dir, const std::string& part)
 {
     std::error_code ec;
-    fs::path exact = dir / part;
+    fs::path exact = dir / PathFromUtf8(part);
     if (part == "." || part == ".." || fs::exists(exact, ec)) return exact;
     const std::string wanted = Lower(part);
     std::vector<std::string> matches;
     for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = Utf8FromPath(it->path().filename());
         if (Lower(name) == wanted) matches.push_back(name);
     }
     if (matches.empty()) return {};
     std::sort(matches.begin(), matches.end());
-    return dir / matches.front();
+    return dir / PathFromUtf8(matches.front());
 }
 
 // The entry the parts lead to from base, whatever kind it is, or an empty path.
@@ -56,7 +60,7 @@ bool IsFileToInclude(const fs::path& found, std::string& notAFile)
     const fs::file_status status = fs::status(found, ec);
     if (fs::is_regular_file(status)) return true;
     if (notAFile.empty() && !ec && fs::exists(status))
-        notAFile = Printable(found.string()) +
+        notAFile = Printable(Utf8FromPath(found)) +
                    (fs::is_directory(status) ? " is a folder" : " is not a regular file (a pipe or a device)");
     return false;
 }
@@ -80,11 +84,11 @@ std::vector<fs::path> SearchFolders(const std::vector<std::string>& chain,
         bases.push_back(std::move(base));
     };
     if (!rooted)
-        for (const std::string& file : chain) add(fs::path(file).parent_path());
-    for (const std::string& dir : includeDirs) add(fs::path(dir));
+        for (const std::string& file : chain) add(PathFromUtf8(file).parent_path());
+    for (const std::string& dir : includeDirs) add(PathFromUtf8(dir));
     if (!chain.empty()) {
         std::error_code ec;
-        fs::path top = fs::absolute(fs::path(chain.back()), ec).lexically_normal().parent_path();
+        fs::path top = fs::absolute(PathFromUtf8(chain.back()), ec).lexically_normal().parent_path();
         for (fs::path up = top.parent_path(); !ec && !up.empty() && up != top; top = up, up = up.parent_path())
             add(up);
     }
@@ -113,9 +117,9 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
         return {};
     }
     if (absolute) {
-        const fs::path found = Find(fs::path(parts[0] + "/"), {parts.begin() + 1, parts.end()});
+        const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()});
         searched = "at that absolute path";
-        return IsFileToInclude(found, notAFile) ? found.string() : std::string();
+        return IsFileToInclude(found, notAFile) ? Utf8FromPath(found) : std::string();
     }
     searched.clear();
     std::string chainKey(rooted ? "\\" : "");
@@ -125,8 +129,8 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
     const std::vector<fs::path>& bases = cached->second;
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts);
-        if (IsFileToInclude(found, notAFile)) return found.string();
-        searched += (searched.empty() ? "in " : ", ") + Printable(base.empty() ? "." : base.string());
+        if (IsFileToInclude(found, notAFile)) return Utf8FromPath(found);
+        searched += (searched.empty() ? "in " : ", ") + Printable(base.empty() ? "." : Utf8FromPath(base));
     }
     if (searched.empty()) searched = "nowhere: a leading \\ skips the folders of the including files";
     return {};

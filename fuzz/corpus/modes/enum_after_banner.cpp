@@ -1,0 +1,9 @@
+//x
+#define Z
+//y
+enum {
+	a,
+	,
+	b
+};
+class A { v = b; };

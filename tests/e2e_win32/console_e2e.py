@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""End-to-end test of vantrelc.exe in a console, under wine: the program runs on a pseudo
+terminal, which wine makes its console, as a user's command window would be.
+
+What it checks: a source in a folder whose name holds letters outside the ANSI code page
+converts, and its lines reach the console with the names as they are (wide console output,
+not bytes in the console's code page).
+
+Nothing here depends on the speed of the machine: every read waits for the program's own
+output or its end, with a deadline that only a hang reaches.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Windows build, no wine).
+"""
+import argparse
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+DEADLINE = 120.0
+
+ADDON = "P\u0159\u00eddavek"            # Czech
+SOURCE = "\u914d\u7f6e.cpp"             # Chinese
+OTHER = "\u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435"  # Russian
+BAD_SOURCE = b"class A\r\n{\r\n\tspeed 1;\r\n};\r\n"
+GOOD_SOURCE = b"class B { x = 1; };\r\n"
+
+# What a terminal gets besides the text: wine's console draws with escape sequences.
+ESCAPES = re.compile(rb"\x1b(\[[0-9;?]*[ -/]*[@-~]|\][^\x07]*\x07|[()][0-9A-Za-z]|[=>])")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message)
+
+
+class ConsoleRun:
+    """One program under wine with a pseudo terminal as its console."""
+
+    def __init__(self, args, cwd, env):
+        self.master, slave = os.openpty()
+        self.process = subprocess.Popen(args, cwd=cwd, env=env, stdin=slave, stdout=slave,
+                                        stderr=slave, start_new_session=True)
+        os.close(slave)
+        self.raw = b""
+
+    def text(self):
+        return ESCAPES.sub(b"", self.raw).replace(b"\r", b"").decode("utf-8", "replace")
+
+    def _read(self, timeout):
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return True
+        try:
+            chunk = os.read(self.master, 65536)
+        except OSError:  # the terminal's other side is gone
+            return False
+        self.raw += chunk
+        return bool(chunk)
+
+    def wait_for_text(self, what, predicate):
+        deadline = time.monotonic() + DEADLINE
+        while not predicate(self.text()):
+            if time.monotonic() > deadline:
+                raise Failure("timed out waiting for %s; the console shows %r" % (what, self.text()))
+            if not self._read(0.5) and self.process.poll() is not None:
+                raise Failure("the program ended before %s; the console shows %r" % (what, self.text()))
+
+    def finish(self):
+        """Reads to the end of the program; returns its exit code."""
+        deadline = time.monotonic() + DEADLINE
+        while self.process.poll() is None:
+            if time.monotonic() > deadline:
+                self.process.kill()
+                raise Failure("the program did not end; the console shows %r" % self.text())
+            self._read(0.5)
+        while self._read(0) and select.select([self.master], [], [], 0)[0]:
+            pass  # what it wrote before it ended
+        os.close(self.master)
+        return self.process.returncode
+
+
+def prepare_wine(env, prefix):
+    prefix = os.path.abspath(prefix)
+    env["WINEPREFIX"] = prefix
+    env["WINEDEBUG"] = "-all"
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        os.makedirs(prefix, exist_ok=True)
+        boot = dict(env, WINEARCH="win32")
+        subprocess.run(["wineboot", "-i"], env=boot, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=600)
+        subprocess.run(["wineserver", "-w"], env=boot, timeout=600)
+
+
+def check_unicode_output(exe, work, env):
+    run = ConsoleRun(["wine", exe, ADDON + "/" + SOURCE, OTHER], work, dict(env, TERM="xterm"))
+    code = run.finish()
+    lines = run.text().splitlines()
+    check(code == 1, "a source with an error gives exit status 1 in a console too (got %d: %r)" % (code, run.text()))
+    check(ADDON + "/" + SOURCE + ":3:8: Error on property speed - A" in lines,
+          "the error line shows the Czech and Chinese names as they are: %r" % lines)
+    check(OTHER + "\\ok.cpp: Done." in lines, "a Russian folder's source converts: %r" % lines)
+    check(os.path.exists(os.path.join(work, OTHER, "ok.bin")), "its .bin is written")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--win32-build", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--wineprefix", required=True)
+    args = parser.parse_args()
+
+    build = os.environ.get("VANTREL_WIN32_BUILD") or args.win32_build
+    exe = os.path.abspath(os.path.join(build, "vantrelc.exe"))
+    if not os.path.exists(exe):
+        print("SKIP: vantrelc.exe is not built in %s" % build)
+        return SKIP
+    if not shutil.which("wine"):
+        print("SKIP: wine is not installed")
+        return SKIP
+
+    os.makedirs(args.work, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="run-", dir=args.work)
+    for folder, name, text in ((ADDON, SOURCE, BAD_SOURCE), (OTHER, "ok.cpp", GOOD_SOURCE)):
+        os.makedirs(os.path.join(work, folder))
+        with open(os.path.join(work, folder, name), "wb") as f:
+            f.write(text)
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    try:
+        prepare_wine(env, args.wineprefix)
+        check_unicode_output(exe, work, env)
+    except (Failure, subprocess.SubprocessError, OSError) as failure:
+        print("FAILED:", failure)
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
