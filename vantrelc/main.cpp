@@ -27,9 +27,7 @@ unsigned DefaultJobs()
     return cores ? cores : 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     using namespace vantrelc;
     TParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
@@ -71,4 +69,13 @@ int main(int argc, char** argv)
                         .Snippets = snippets,
                         .ShowWarnings = !options.NoWarnings};
     return RunBatch(items, batch, console);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    vantrelc::WaitIfConsoleClosesWithUs();
+    return status;
 }
