@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "vantrel/Version.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -181,5 +183,7 @@ std::string UsageText()
            "With -d: 1 a .bin was refused or cannot be written back exactly,\n"
            "2 also for a text that exists when --force is not given.\n";
 }
+
+std::string VersionText() { return std::string("vantrelc ") + vantrel::kVersion; }
 
 } // namespace vantrelc

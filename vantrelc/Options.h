@@ -40,7 +40,7 @@ TParseResult ParseArguments(const std::vector<std::string>& args);
 
 // The text of --help.
 std::string UsageText();
-
-inline constexpr char kVersionText[] = "vantrelc 1.2";
+// The line of --version (without its line end).
+std::string VersionText();
 
 } // namespace vantrelc

@@ -39,7 +39,7 @@ int Run(int argc, char** argv)
         return 0;
     }
     if (options.Version) {
-        WriteText(stdout, std::string(kVersionText) + "\n");
+        WriteText(stdout, VersionText() + "\n");
         return 0;
     }
 

@@ -1,6 +1,8 @@
 // The vantrelc program as its users meet it: arguments, output lines, exit status, files.
 #include "CliFolder.h"
 
+#include "vantrel/Version.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -267,7 +269,7 @@ TEST_F(VantrelcTest, HelpAndVersion)
     EXPECT_THAT(path.Err, StartsWith("/?: "));
     TProcessResult version = Run({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
-    EXPECT_EQ(version.Out, "vantrelc 1.2\n");
+    EXPECT_EQ(version.Out, std::string("vantrelc ") + vantrel::kVersion + "\n");
 }
 
 // ---- usage and file errors ---------------------------------------------------------------
