@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "vantrel/Version.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -36,6 +38,17 @@ std::optional<std::string> OptionValue(TArgReader& reader, std::string_view arg)
     return reader.Take();
 }
 
+// "/?", the help switch of Windows programs; elsewhere a path like any other.
+bool IsWindowsHelp(std::string_view arg)
+{
+#ifdef _WIN32
+    return arg == "/?";
+#else
+    (void)arg;
+    return false;
+#endif
+}
+
 } // namespace
 
 TParseResult ParseArguments(const std::vector<std::string>& args)
@@ -47,11 +60,11 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
 
     while (!reader.AtEnd()) {
         const std::string& arg = reader.Take();
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        if (optionsEnded || arg.size() < 2 || (arg[0] != '-' && !IsWindowsHelp(arg))) {
             options.Paths.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help" || arg == "-h" || IsWindowsHelp(arg)) {
             options.Help = true;
         } else if (arg == "--version") {
             options.Version = true;
@@ -153,7 +166,12 @@ std::string UsageText()
            "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
            "  --snippets  show the source line and hints of an error on standard error\n"
            "              (the default when standard error is a terminal)\n"
-           "  --help      show this text\n"
+#ifdef _WIN32
+           "  -h, --help, /?\n"
+           "              show this text\n"
+#else
+           "  -h, --help  show this text\n"
+#endif
            "  --version   show the version\n"
            "  --          end of options\n"
            "\n"
@@ -166,5 +184,7 @@ std::string UsageText()
            "With -d: 1 a .bin was refused or cannot be written back exactly,\n"
            "2 also for a text that exists when --force is not given.\n";
 }
+
+std::string VersionText() { return std::string("vantrelc ") + vantrel::kVersion; }
 
 } // namespace vantrelc

@@ -62,9 +62,7 @@ unsigned DefaultJobs()
     return cores ? cores : 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     using namespace vantrelc;
     TParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
@@ -76,7 +74,7 @@ int main(int argc, char** argv)
         return FinishOutput(0);
     }
     if (options.Version) {
-        WriteText(stdout, std::string(kVersionText) + "\n");
+        WriteText(stdout, VersionText() + "\n");
         return FinishOutput(0);
     }
     const bool binaryToStdout = options.Output && *options.Output == "-" && !options.Decompile && !options.CheckOnly;
@@ -118,4 +116,13 @@ int main(int argc, char** argv)
                         .ToStdout = binaryToStdout,
                         .StartWorker = {}};
     return FinishOutput(RunBatch(items, batch, console));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    vantrelc::WaitIfConsoleClosesWithUs();
+    return status;
 }

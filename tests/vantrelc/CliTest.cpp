@@ -1,6 +1,8 @@
 // The vantrelc program as its users meet it: arguments, output lines, exit status, files.
 #include "CliFolder.h"
 
+#include "vantrel/Version.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -255,12 +257,23 @@ TEST_F(VantrelcTest, DoubleDashEndsTheOptions)
 
 TEST_F(VantrelcTest, HelpAndVersion)
 {
-    TProcessResult help = Run({"--help"});
-    EXPECT_EQ(help.ExitCode, 0);
-    EXPECT_THAT(help.Out, StartsWith("Usage: vantrelc [options] PATH...\n"));
+#ifdef _WIN32
+    const std::vector<std::string> helpSwitches = {"--help", "-h", "/?"};
+#else
+    const std::vector<std::string> helpSwitches = {"--help", "-h"};
+#endif
+    for (const std::string& asked : helpSwitches) {
+        TProcessResult help = Run({"a.cpp", asked});
+        EXPECT_EQ(help.ExitCode, 0) << asked;
+        EXPECT_THAT(help.Out, StartsWith("Usage: vantrelc [options] PATH...\n")) << asked;
+        EXPECT_EQ(help.Err, "") << asked;
+    }
+    TProcessResult path = Run({"--", "/?"});  // after "--" a path like any other
+    EXPECT_EQ(path.ExitCode, 2);
+    EXPECT_THAT(path.Err, StartsWith("/?: "));
     TProcessResult version = Run({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
-    EXPECT_EQ(version.Out, "vantrelc 1.2\n");
+    EXPECT_EQ(version.Out, std::string("vantrelc ") + vantrel::kVersion + "\n");
 }
 
 // ---- usage and file errors ---------------------------------------------------------------
