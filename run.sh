@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the converter window. With paths given,
 # converts them with the command-line converter instead: ./run.sh examples/test.cpp
+# (the paths are read from the caller's folder).
 set -euo pipefail
-cd "$(dirname "$0")"
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
-if [ $# -gt 0 ] || [ ! -x build/vantrel ]; then
-  exec build/vantrelc "$@"
+root="$(cd "$(dirname "$0")" && pwd)"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" -j "$(nproc)"
+if [ $# -gt 0 ] || [ ! -x "$root/build/vantrel" ]; then
+  exec "$root/build/vantrelc" "$@"
 fi
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display: starting the window on a virtual one (xvfb-run)." >&2
-  exec xvfb-run -a build/vantrel
+  exec xvfb-run -a "$root/build/vantrel"
 fi
-exec build/vantrel
+exec "$root/build/vantrel"

@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-i686-posix
   wine wine32:i386
   xvfb xdotool imagemagick x11-utils python3
+  zip unzip dpkg-dev lintian
 )
 
 missing=()

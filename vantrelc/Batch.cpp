@@ -8,22 +8,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace vantrelc {
 
 namespace {
 
-// Items that write the same target (a.cpp and a.CPP, or one source given twice) must not
-// run at the same time, and the last one given must win: they form one group that a single
-// worker converts in order.
-std::string TargetKey(const TSourceItem& item)
-{
-    return vantrel::FilePathKey(item.Target);
-}
-
+// Items that write the same target (one source given twice; different sources with one
+// target are refused before) must not run at the same time: they form one group that a
+// single worker converts in order.
 std::vector<std::vector<std::size_t>> GroupByTarget(const std::vector<TSourceItem>& items)
 {
     std::vector<std::vector<std::size_t>> groups;
@@ -33,7 +31,7 @@ std::vector<std::vector<std::size_t>> GroupByTarget(const std::vector<TSourceIte
             groups.push_back({i});
             continue;
         }
-        auto [it, added] = groupOfTarget.try_emplace(TargetKey(items[i]), groups.size());
+        auto [it, added] = groupOfTarget.try_emplace(TargetKey(items[i].Target), groups.size());
         if (added)
             groups.emplace_back();
         groups[it->second].push_back(i);
@@ -74,6 +72,15 @@ TOutcome FileFault(const TSourceItem& item, TReport& report, const std::string& 
     return {2, FailedLine(item), report.About(TSeverity::Error, text), TCounted::Failed};
 }
 
+// -o -: the bytes of the one source's binarized config to standard output.
+void WriteToStdout(std::span<const std::uint8_t> bytes)
+{
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || !FlushStdout()) {
+        const int error = StdoutError();
+        throw vantrel::TFileError("Cannot write to standard output", "-", error ? std::strerror(error) : "write error");
+    }
+}
+
 TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
                     vantrel::TConverter& converter, TCliHost& host)
 {
@@ -86,6 +93,8 @@ TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
     try {
         vantrel::TRunOptions run = options.Run;
         run.Write = !options.CheckOnly;
+        if (options.ToStdout && !options.CheckOnly)
+            run.WriteOutput = WriteToStdout;
         const vantrel::TRunResult result = converter.ConvertFile(item.Source, item.Target, host, run);
         TOutcome outcome;
         outcome.ErrText = WarningText(report, result);
@@ -93,11 +102,13 @@ TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
             outcome.OutLine = DoneLine(item, result.WarningCount);
             outcome.Counted = result.WarningCount ? TCounted::ConvertedWithWarnings : TCounted::Converted;
         } else {
-            outcome.Severity = 1;
+            outcome.Severity = result.FileFault ? 2 : 1;
             outcome.ErrText += report.Error(host.GetStatus(), result.ErrorReason, result.ErrorLocation, result.ErrorNotes);
             outcome.OutLine = FailedLine(item);
             outcome.Counted = TCounted::Failed;
         }
+        if (run.WriteOutput)
+            outcome.OutLine.clear();  // standard output holds the binarized config
         return outcome;
     } catch (const vantrel::TFileError& e) {
         return FileFault(item, report, std::string(e.what()) + ": " + e.Reason);
@@ -125,20 +136,33 @@ void Work(int slot, const std::vector<TSourceItem>& items,
 
 } // namespace
 
+std::size_t WorkerCount(unsigned jobs, std::size_t groups, unsigned cores)
+{
+    const std::size_t perCores = std::size_t{4} * std::max(cores, 1u);
+    return std::max<std::size_t>(1, std::min({std::size_t{std::max(jobs, 1u)}, groups, perCores,
+                                              std::size_t{kMaxWorkers}}));
+}
+
 int RunBatch(const std::vector<TSourceItem>& items, const TBatchOptions& options,
              TConsole& console)
 {
     auto groups = GroupByTarget(items);
     std::atomic<std::size_t> next{0};
-    std::size_t workers = std::min<std::size_t>(std::max(options.Jobs, 1u), groups.size());
-    if (workers <= 1) {
-        Work(0, items, groups, next, options, console);
-    } else {
+    const std::size_t workers = WorkerCount(options.Jobs, groups.size(), std::thread::hardware_concurrency());
+    const TStartWorker start = options.StartWorker ? options.StartWorker
+                                                   : [](std::function<void()> work) { return std::jthread(std::move(work)); };
+    {
         std::vector<std::jthread> threads;
-        for (std::size_t slot = 0; slot < workers; ++slot)
-            threads.emplace_back([&, slot] {
-                Work(static_cast<int>(slot), items, groups, next, options, console);
-            });
+        // This thread is worker 0; a worker the system cannot start is simply not there:
+        // the others take its share.
+        for (std::size_t slot = 1; slot < workers; ++slot) {
+            try {
+                threads.push_back(start([&, slot] { Work(static_cast<int>(slot), items, groups, next, options, console); }));
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        Work(0, items, groups, next, options, console);
     }
     console.PrintSummary(options.CheckOnly ? "checked" : "converted");
     return console.WorstSeverity();

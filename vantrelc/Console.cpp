@@ -2,11 +2,16 @@
 
 #include "ConsoleText.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <numeric>
 
 namespace vantrelc {
 
 namespace {
+
+std::atomic<int> firstStdoutError{0};
 
 using Clock = std::chrono::steady_clock;
 // Quick runs show no progress at all; after that the line is redrawn at most this often.
@@ -15,10 +20,34 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 void WriteLine(std::FILE* stream, const std::string& line)
 {
+    errno = 0;
     WriteText(stream, line + '\n');
+    if (stream == stdout)
+        NoteStdoutFailure();
 }
 
 } // namespace
+
+bool NoteStdoutFailure()
+{
+    if (!std::ferror(stdout))
+        return false;
+    int none = 0;
+    firstStdoutError.compare_exchange_strong(none, errno);
+    return true;
+}
+
+bool FlushStdout()
+{
+    errno = 0;
+    std::fflush(stdout);
+    return !NoteStdoutFailure();
+}
+
+int StdoutError()
+{
+    return firstStdoutError.load();
+}
 
 TConsole::TConsole(std::vector<std::uintmax_t> weights, bool quiet, bool showProgress)
     : weights_(std::move(weights)),

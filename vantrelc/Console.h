@@ -12,6 +12,15 @@
 
 namespace vantrelc {
 
+// Flushes standard output; false when it or an earlier write to it failed. The reason of the
+// first failure is kept for the end of the run (a full disk, a closed pipe).
+bool FlushStdout();
+// After a write to standard output, with errno as the write left it: true when standard
+// output has failed, whose first reason is then kept.
+bool NoteStdoutFailure();
+// That reason (errno), or 0 when none is known.
+int StdoutError();
+
 // How a source counts in the summary line.
 enum class TCounted { None, Converted, ConvertedWithWarnings, Failed };
 

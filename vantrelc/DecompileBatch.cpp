@@ -1,6 +1,8 @@
 #include "DecompileBatch.h"
 
+#include "Console.h"
 #include "ConsoleText.h"
+#include "ErrorReport.h"
 
 #include "vantrel/compiler/FileIO.h"
 #include "vantrel/compiler/FsPath.h"
@@ -8,6 +10,7 @@
 #include "vantrel/decompile/Decompiler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,7 +87,7 @@ TDecompiled DecompileOne(const TSourceItem& item, const TCliOptions& options, co
         } else if (toStdout) {
             r = vantrel::DecompileBinarizedConfig(
                 in, [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }, decompile);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw vantrel::TFileError("Cannot write to standard output", "-", "");
+            if (!FlushStdout()) throw vantrel::TFileError("Cannot write to standard output", "-", "");
         } else {
             vantrel::TReplacingFile out(item.Target);
             r = vantrel::DecompileBinarizedConfig(in, [&](std::string_view piece) { out.Write(piece); }, decompile);
@@ -121,13 +124,19 @@ int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& 
         failed += d.Counted && d.Severity > 0;
         if (d.Counted && d.Severity > 0 && d.Out.empty() && !toStdout) d.Out = Escaped(item.Display) + ": failed";
         WriteText(stderr, d.Err);
-        if (!d.Out.empty() && !options.Quiet) WriteText(stdout, d.Out + '\n');
+        if (!d.Out.empty() && !options.Quiet) {
+            errno = 0;
+            WriteText(stdout, d.Out + '\n');
+            NoteStdoutFailure();
+        }
     }
     if (configs > 1 && !options.Quiet) {
         std::string line = std::to_string(configs) + " configs: " + std::to_string(configs - failed) +
                            (options.CheckOnly ? " valid" : " written");
         if (failed) line += ", " + std::to_string(failed) + " failed";
+        errno = 0;
         WriteText(stdout, line + '\n');
+        NoteStdoutFailure();
     }
     return worst;
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <utility>
+#include <cctype>
+#include <cstdint>
+#include <vector>
 
 namespace vantrelc {
 
@@ -48,6 +51,19 @@ std::string Snippet(std::string_view line, int column)
 } // namespace
 
 std::string Escaped(std::string_view text) { return vantrel::EscapeControlBytes(text); }
+
+std::string ShortenedClassPath(std::string_view status)
+{
+    // Each enclosing class adds " - " and its title; names hold no blanks, so the separators
+    // are known.
+    constexpr std::size_t kShownAtEachEnd = 5;
+    std::vector<std::size_t> separators;
+    for (std::size_t at = status.find(" - "); at != std::string_view::npos; at = status.find(" - ", at + 3))
+        separators.push_back(at);
+    if (separators.size() <= 2 * kShownAtEachEnd + 1) return std::string(status);
+    return std::string(status.substr(0, separators[kShownAtEachEnd])) + " - ..." +
+           std::string(status.substr(separators[separators.size() - kShownAtEachEnd]));
+}
 
 std::string Tag(TSeverity severity, bool colour)
 {
@@ -132,7 +148,7 @@ std::string TReport::Diagnostic(TSeverity severity, const vantrel::TSourceLocati
 std::string TReport::Error(std::string_view status, std::string_view reason, const vantrel::TSourceLocation& where,
                            const std::vector<vantrel::TNote>& notes)
 {
-    std::string out = Diagnostic(TSeverity::Error, where, ErrorText(status, reason));
+    std::string out = Diagnostic(TSeverity::Error, where, ErrorText(ShortenedClassPath(status), reason));
     std::string line;
     if (showing_.Plain && where.Line > 0 && LineOf(where, line)) {
         const std::size_t at = where.Column > 0 ? static_cast<std::size_t>(where.Column - 1) : 0;

@@ -15,6 +15,10 @@ namespace vantrelc {
 // Bytes below 0x20 (other than none) and DEL as \xNN, so a source cannot drive the terminal.
 std::string Escaped(std::string_view text);
 
+// A status whose class path is long (an error deep inside nested classes): its first and
+// last few classes with "..." between, so that the line stays a line.
+std::string ShortenedClassPath(std::string_view status);
+
 enum class TSeverity { Error, Warning, Note };
 
 // "error:", "warning:" or "note:", in bold red, magenta or cyan when colour is on.

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "vantrel/Version.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -67,6 +69,17 @@ bool WarningSwitch(std::string_view arg, TCliOptions& options, std::string& erro
     return true;
 }
 
+// "/?", the help switch of Windows programs; elsewhere a path like any other.
+bool IsWindowsHelp(std::string_view arg)
+{
+#ifdef _WIN32
+    return arg == "/?";
+#else
+    (void)arg;
+    return false;
+#endif
+}
+
 } // namespace
 
 TParseResult ParseArguments(const std::vector<std::string>& args)
@@ -78,11 +91,11 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
 
     while (!reader.AtEnd()) {
         const std::string& arg = reader.Take();
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        if (optionsEnded || arg.size() < 2 || (arg[0] != '-' && !IsWindowsHelp(arg))) {
             options.Paths.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help" || arg == "-h" || IsWindowsHelp(arg)) {
             options.Help = true;
         } else if (arg == "--version") {
             options.Version = true;
@@ -177,7 +190,8 @@ std::string UsageText()
         "description.ext, a header); a folder stands for every .cpp file below it.\n"
         "\n"
         "Options:\n"
-        "  -o FILE     write the binarized config to FILE (one source only); with -E\n"
+        "  -o FILE     write the binarized config to FILE (one source only);\n"
+        "              -o - writes it to standard output (not a terminal); with -E\n"
         "              the preprocessed text\n"
         "  -d          decompile: write each .bin (or every .bin below a folder) back\n"
         "              as source text, NAME.cpp beside it; -o FILE names the text of\n"
@@ -203,7 +217,12 @@ std::string UsageText()
         "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
         "  --snippets  show the source line and a caret under each place (the default\n"
         "              when standard error is a terminal)\n"
-        "  --help      show this text\n"
+#ifdef _WIN32
+        "  -h, --help, /?\n"
+        "              show this text\n"
+#else
+        "  -h, --help  show this text\n"
+#endif
         "  --version   show the version\n"
         "  --          end of options\n"
         "\n"
@@ -228,5 +247,7 @@ std::string UsageText()
         "2 also for a text that exists when --force is not given.\n";
     return text;
 }
+
+std::string VersionText() { return std::string("vantrelc ") + vantrel::kVersion; }
 
 } // namespace vantrelc

@@ -40,14 +40,15 @@ struct TParseResult {
     std::string Error; // non-empty: a usage error, said in one line
 };
 
-// Reads the arguments after the program name. "--" ends the options; "-o" and "-j" take
+// Reads the arguments after the program name. "-h", "--help" and on Windows "/?" ask for
+// the usage text. "--" ends the options; "-o" and "-j" take
 // their value from the next argument or from the rest of the same one ("-j4"), and so do
 // "-I" and "-D". "-W" takes its name from the same argument only.
 TParseResult ParseArguments(const std::vector<std::string>& args);
 
 // The text of --help.
 std::string UsageText();
-
-inline constexpr char kVersionText[] = "vantrelc 1.2";
+// The line of --version (without its line end).
+std::string VersionText();
 
 } // namespace vantrelc

@@ -1,5 +1,6 @@
 #include "PrintPreprocessed.h"
 
+#include "Console.h"
 #include "ConsoleText.h"
 #include "ErrorReport.h"
 
@@ -46,7 +47,7 @@ int Write(std::string_view text, const std::optional<std::string>& output, TRepo
     // the text's bytes as they are, also on a console
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputs("\r\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return FlushStdout() ? 0 : 2;
 }
 
 } // namespace
@@ -95,9 +96,8 @@ int PrintPreprocessed(const std::string& path, const vantrel::TRunOptions& run, 
     }
     if (source.Preprocessed && !source.Preprocessed->Error.empty()) {
         WriteText(stderr, report.Error(source.Preprocessed->Error, source.Preprocessed->ErrorReason,
-                                source.Preprocessed->ErrorLocation, {})
-                       );
-        return 1;
+                                       source.Preprocessed->ErrorLocation, {}));
+        return source.Preprocessed->FileFault ? 2 : 1;
     }
     return Write(source.Text(), output, report);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -160,6 +161,11 @@ bool SameFile(const std::string& source, const std::string& target)
 void AddFile(const std::string& given, const std::string& native, const fs::file_status& status,
              const TCliOptions& options, std::vector<TSourceItem>& items)
 {
+    // A pipe would wait for a writer, a device could give bytes without end.
+    if (!fs::is_regular_file(status)) {
+        items.push_back(ProblemItem(given, "not a regular file (a pipe or a device); only files are read"));
+        return;
+    }
     // A source named by itself is read whatever its extension (description.ext, .hpp):
     // only folders stand for their .cpp files alone.
     if (options.Decompile && !IsInput(native, true)) {
@@ -167,14 +173,14 @@ void AddFile(const std::string& given, const std::string& native, const fs::file
         return;
     }
     std::error_code ec;
-    std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(vantrel::PathFromUtf8(native), ec) : 0;
+    std::uintmax_t size = fs::file_size(vantrel::PathFromUtf8(native), ec);
     TSourceItem item = SourceItem(given, native, ec ? 0 : size, options.Decompile);
     if (!options.Output && !options.Decompile && SameFile(item.Source, item.Target)) {
         items.push_back(ProblemItem(given, "its binarized config would replace the file itself (a .bin is decompiled with -d)"));
         return;
     }
-    if (options.Output) {
-        item.Target = options.Decompile && *options.Output == "-" ? "-" : NativePath(*options.Output);
+    if (options.Output && (*options.Output != "-" || options.Decompile)) {
+        item.Target = *options.Output == "-" ? "-" : NativePath(*options.Output);
         if (item.Target != "-" && SameFile(item.Source, item.Target)) {
             items.push_back(ProblemItem(given, "-o " + *options.Output + " is the source itself"));
             return;
@@ -183,7 +189,34 @@ void AddFile(const std::string& given, const std::string& native, const fs::file
     items.push_back(std::move(item));
 }
 
+// Two different sources that write one target: whichever ran last would win without a word.
+// Every item of such a target is refused, naming another one; one source given twice is no
+// collision (the batch converts it twice, in order).
+void RefuseSharedTargets(std::vector<TSourceItem>& items)
+{
+    std::map<std::string, std::vector<std::size_t>> byTarget;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].Problem.empty() && items[i].Target != "-") byTarget[TargetKey(items[i].Target)].push_back(i);
+    for (const auto& [key, indexes] : byTarget) {
+        const std::size_t first = indexes.front();
+        const bool oneSource = std::all_of(indexes.begin(), indexes.end(),
+                                           [&](std::size_t i) { return SameFile(items[first].Source, items[i].Source); });
+        if (oneSource) continue;
+        for (std::size_t i : indexes) {
+            const TSourceItem& other = items[i == first ? indexes[1] : first];
+            items[i].Problem = "writes " + items[i].Target + ", as " + other.Display +
+                               " does; neither is converted";
+            items[i].ProblemSeverity = 2;
+        }
+    }
+}
+
 } // namespace
+
+std::string TargetKey(const std::string& target)
+{
+    return vantrel::FilePathKey(target);
+}
 
 std::string NativePath(std::string path)
 {
@@ -211,6 +244,7 @@ std::vector<TSourceItem> CollectSources(const TCliOptions& options)
             AddFile(given, native, status, options, items);
         }
     }
+    RefuseSharedTargets(items);
     return items;
 }
 

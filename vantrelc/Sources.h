@@ -23,8 +23,14 @@ struct TSourceItem {
 std::string NativePath(std::string path);
 
 // One item per source file, in the order given; a folder gives its .cpp files (any letter
-// case) below it in sorted order. Paths that cannot be used become items with a Problem.
-// With -d the inputs are .bin files and the targets the .cpp beside them ("-" with -o -).
+// case) below it in sorted order. Paths that cannot be used become items with a Problem:
+// what is not a regular file, and every source of a target that another source of the
+// batch writes too. With -d the inputs are .bin files and the targets the .cpp beside them
+// ("-" with -o -); with -o - when compiling, the target stays the .bin beside the source,
+// which gives the root name.
 std::vector<TSourceItem> CollectSources(const TCliOptions& options);
+
+// One spelling per target file, so that two items writing one file are known as such.
+std::string TargetKey(const std::string& target);
 
 } // namespace vantrelc

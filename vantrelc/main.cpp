@@ -5,12 +5,24 @@
 #include "DecompileBatch.h"
 #include "Console.h"
 #include "ConsoleText.h"
+#include "ErrorReport.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
 #include "Sources.h"
 
+#include "vantrel/compiler/FsPath.h"
+#include "vantrel/compiler/TempFiles.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <thread>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -19,8 +31,30 @@ constexpr int kExitUsage = 2;
 int UsageError(const std::string& message)
 {
     vantrelc::WriteText(stderr, "vantrelc: " + vantrelc::Tag(vantrelc::TSeverity::Error, vantrelc::UseColour(vantrelc::TColourWhen::Auto)) +
-                                    " " + message + "\nTry 'vantrelc --help' for more information.\n");
+                                    " " + vantrelc::Escaped(message) + "\nTry 'vantrelc --help' for more information.\n");
     return kExitUsage;
+}
+
+// An -I folder that is not there finds nothing: most likely a typing error.
+void WarnAboutIncludeDirs(const std::vector<std::string>& dirs)
+{
+    for (const std::string& dir : dirs) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(vantrel::PathFromUtf8(vantrelc::NativePath(dir)), ec))
+            vantrelc::WriteText(stderr, "vantrelc: warning: -I " + vantrelc::Escaped(dir) + ": no such folder\n");
+    }
+}
+
+// What was printed must have arrived: a full disk or a closed pipe behind standard output
+// is an error of the run.
+int FinishOutput(int status)
+{
+    if (vantrelc::FlushStdout())
+        return status;
+    const int error = vantrelc::StdoutError();
+    vantrelc::WriteText(stderr, "vantrelc: " + vantrelc::Tag(vantrelc::TSeverity::Error, false) + " cannot write to standard output: " +
+                                    (error ? std::strerror(error) : "write error") + "\n");
+    return std::max(status, kExitUsage);
 }
 
 unsigned DefaultJobs()
@@ -29,9 +63,7 @@ unsigned DefaultJobs()
     return cores ? cores : 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     using namespace vantrelc;
     TParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
@@ -40,12 +72,18 @@ int main(int argc, char** argv)
     const TCliOptions& options = parsed.Options;
     if (options.Help) {
         WriteText(stdout, UsageText());
-        return 0;
+        return FinishOutput(0);
     }
     if (options.Version) {
-        WriteText(stdout, std::string(kVersionText) + "\n");
-        return 0;
+        WriteText(stdout, VersionText() + "\n");
+        return FinishOutput(0);
     }
+    const bool binaryToStdout = options.Output && *options.Output == "-" && !options.Decompile && !options.CheckOnly;
+    if (binaryToStdout && IsTerminal(stdout))
+        return UsageError("-o - writes the binarized config to standard output, which is a terminal here; "
+                          "redirect it to a file or a pipe");
+    vantrel::InstallTempFileCleanup();
+    WarnAboutIncludeDirs(options.IncludeDirs);
 
     const bool terminal = IsTerminal(stderr);
     const TShowing showing{.Colour = UseColour(options.Colour),
@@ -59,11 +97,15 @@ int main(int argc, char** argv)
     run.IncludeDirs = options.IncludeDirs;
     run.Defines = options.Defines;
     if (options.PrintPreprocessed)
-        return PrintPreprocessed(options.Paths.front(), run, showing, options.Output);
+        return FinishOutput(PrintPreprocessed(options.Paths.front(), run, showing, options.Output));
 
     std::vector<TSourceItem> items = CollectSources(options);
     if (options.Decompile)
-        return RunDecompileBatch(items, options, showing);
+        return FinishOutput(RunDecompileBatch(items, options, showing));
+#ifdef _WIN32
+    if (binaryToStdout)
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::vector<std::uintmax_t> weights;
     for (const TSourceItem& item : items)
         weights.push_back(item.Weight);
@@ -74,6 +116,17 @@ int main(int argc, char** argv)
     TBatchOptions batch{.CheckOnly = options.CheckOnly,
                         .Jobs = options.Jobs ? options.Jobs : DefaultJobs(),
                         .Run = run,
-                        .Showing = showing};
-    return RunBatch(items, batch, console);
+                        .Showing = showing,
+                        .ToStdout = binaryToStdout,
+                        .StartWorker = {}};
+    return FinishOutput(RunBatch(items, batch, console));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    vantrelc::WaitIfConsoleClosesWithUs();
+    return status;
 }

@@ -3,8 +3,15 @@
 #include "TempFolder.h"
 
 #include "vantrel/compiler/FileIO.h"
+#include "vantrel/compiler/TempFiles.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace vantrel;
 using test::TTempFolder;
@@ -83,3 +90,102 @@ TEST(ReplacingFile, ALargeFileInUnevenPiecesArrivesWhole)
     EXPECT_TRUE(TTempFolder::Read(target) == bytes);
     EXPECT_EQ(dir.Count(), 1u);
 }
+
+// A link in the target's place is replaced by the new file; the file it points to, outside
+// the folder, is never written. Without replacing, a link counts as an existing file.
+TEST(ReplacingFile, ALinkIsReplacedNeverWrittenThrough)
+{
+    TTempFolder dir;
+    std::filesystem::create_directory(dir.Path / "mod");
+    const std::string victim = dir.Write("victim.rc", "victim");
+    std::error_code ec;
+    std::filesystem::create_symlink(victim, dir.Path / "mod" / "config.bin", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    const std::string link = (dir.Path / "mod" / "config.bin").string();
+
+    TReplacingFile keep(link);
+    keep.Write("new");
+    EXPECT_THROW(keep.Commit(false), TFileError);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    SaveReplacing(link, std::vector<unsigned char>{'n', 'e', 'w'});
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TTempFolder::Read(link), "new");
+    EXPECT_EQ(TTempFolder::Read(victim), "victim");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path / "mod"), {}), 1);
+}
+
+// The temporary name does not grow with the target's: a name near the system's limit of 255
+// bytes saves like any other.
+TEST(ReplacingFile, ANameNearTheLimitSaves)
+{
+    TTempFolder dir;
+    const std::string target = dir.File(std::string(235, 'n') + ".bin");
+    if (!std::ofstream(target)) GTEST_SKIP() << "this system's paths are shorter";
+    SaveReplacing(target, std::vector<unsigned char>{'o', 'k'});
+    EXPECT_EQ(TTempFolder::Read(target), "ok");
+    EXPECT_EQ(dir.Count(), 1u);
+}
+
+// What a signal's or a closed console's handler does: the file being written goes, the save
+// then fails and the target stays as it was.
+TEST(ReplacingFile, TheCleanupRemovesAFileBeingWritten)
+{
+    TTempFolder dir;
+    const std::string target = dir.Write("t.bin", "old");
+    {
+        TReplacingFile out(target);
+        out.Write("new");
+        EXPECT_EQ(dir.Count(), 2u);
+        RemoveRegisteredTempFiles();
+        EXPECT_THROW(out.Commit(), TFileError);
+    }
+    EXPECT_EQ(TTempFolder::Read(target), "old");
+    EXPECT_EQ(dir.Count(), 1u);
+    // A save that has ended is no longer in the table.
+    SaveReplacing(target, std::vector<unsigned char>{'n', 'e', 'w'});
+    RemoveRegisteredTempFiles();
+    EXPECT_EQ(TTempFolder::Read(target), "new");
+}
+
+#ifndef _WIN32
+// SIGINT, SIGTERM and SIGHUP in the middle of a save end the process as before, and the
+// temporary file goes with it; a signal that was ignored (nohup) stays ignored.
+TEST(ReplacingFile, ASignalDuringTheSaveLeavesNoTemporaryFile)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, 0}) {
+        SCOPED_TRACE(signal);
+        TTempFolder dir;
+        const std::string target = dir.Write("t.bin", "old");
+        int ready[2], hold[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(hold), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (signal == 0) std::signal(SIGHUP, SIG_IGN);
+            InstallTempFileCleanup();
+            TReplacingFile out(target);
+            out.Write("new");
+            (void)!write(ready[1], "s", 1);
+            char c;
+            (void)!read(hold[0], &c, 1);  // held here until the signal comes
+            _exit(3);
+        }
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        EXPECT_EQ(dir.Count(), 2u) << "the temporary file is there while the save runs";
+        kill(child, signal == 0 ? SIGHUP : signal);
+        if (signal == 0) kill(child, SIGTERM);  // still alive after the ignored hangup
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), signal == 0 ? SIGTERM : signal);
+        }
+        EXPECT_EQ(dir.Count(), 1u);
+        EXPECT_EQ(TTempFolder::Read(target), "old");
+        for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
+    }
+}
+#endif

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace vantrel;
 
 TEST(SourceFile, MappedFileReadsLikeItsBytes)
@@ -49,6 +53,43 @@ TEST(SourceFile, FoldersAndMissingFilesAreFileErrors)
     vantrel::test::TTempFolder folder;
     EXPECT_THROW(MapWholeFile(folder.File("missing.cpp")), TFileError);
     EXPECT_THROW(MapWholeFile(folder.Path.string()), TFileError);
+}
+
+// A pipe would wait for a writer and a device could give bytes without end: both are refused
+// at once, by both readers, and a link does not hide what it points to.
+TEST(SourceFile, PipesAndDevicesAreRefusedAtOnce)
+{
+    vantrel::test::TTempFolder folder;
+    std::vector<std::string> paths;
+#ifdef _WIN32
+    paths = {"NUL"};
+#else
+    ASSERT_EQ(::mkfifo(folder.File("fifo.cpp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.Path / "zero.cpp");
+    paths = {folder.File("fifo.cpp"), folder.File("zero.cpp"), "/dev/null"};
+#endif
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        for (const bool map : {true, false}) {
+            try {
+                if (map) MapWholeFile(path);
+                else ReadWholeFile(path);
+                ADD_FAILURE() << "read";
+            } catch (const TFileError& e) {
+                EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+                EXPECT_EQ(e.Reason, "not a regular file (a pipe or a device)");
+            }
+        }
+    }
+}
+
+// An empty file costs what it holds: thousands of empty includes must not each keep a buffer.
+TEST(SourceFile, AnEmptyFileKeepsNoBuffer)
+{
+    vantrel::test::TTempFolder folder;
+    const std::string bytes = ReadWholeFile(folder.Write("empty.h", ""));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_LT(bytes.capacity(), 64u);
 }
 
 // The wide survey of line breaks and zero bytes against the rule, byte by byte: one lone

@@ -4,7 +4,13 @@ terminal, which wine makes its console, as a user's command window would be.
 
 What it checks: a source in a folder whose name holds letters outside the ANSI code page
 converts, and its lines reach the console with the names as they are (wide console output,
-not bytes in the console's code page).
+not bytes in the console's code page). Started in a console of its own, as Explorer starts
+it (a double click, a file dropped on its icon), the program waits for a key press after
+its last line; started from a console window (cmd) or a terminal it never waits.
+
+A pseudo terminal under wine is a console of the program's own; wine's console then stands
+for the one Explorer makes, and TERM (set by every Unix terminal) for a terminal that stays
+open after the program: without TERM the program must wait, with it never.
 
 Nothing here depends on the speed of the machine: every read waits for the program's own
 output or its end, with a deadline that only a hang reaches.
@@ -29,6 +35,7 @@ SOURCE = "\u914d\u7f6e.cpp"             # Chinese
 OTHER = "\u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435"  # Russian
 BAD_SOURCE = b"class A\r\n{\r\n\tspeed 1;\r\n};\r\n"
 GOOD_SOURCE = b"class B { x = 1; };\r\n"
+PROMPT = "Press any key to close this window . . ."
 
 # What a terminal gets besides the text: wine's console draws with escape sequences.
 ESCAPES = re.compile(rb"\x1b(\[[0-9;?]*[ -/]*[@-~]|\][^\x07]*\x07|[()][0-9A-Za-z]|[=>])")
@@ -112,6 +119,34 @@ def check_unicode_output(exe, work, env):
           "the error line shows the Czech and Chinese names as they are: %r" % lines)
     check(OTHER + "\\ok.cpp: Done." in lines, "a Russian folder's source converts: %r" % lines)
     check(os.path.exists(os.path.join(work, OTHER, "ok.bin")), "its .bin is written")
+    check(PROMPT not in run.text(), "from a terminal (TERM set) it does not wait for a key")
+
+
+def without_term(env):
+    return {key: value for key, value in env.items() if key != "TERM"}
+
+
+def check_waits_in_its_own_console(exe, work, env):
+    run = ConsoleRun(["wine", exe, ADDON + "/" + SOURCE], work, without_term(env))
+    run.wait_for_text("the prompt for a key", lambda text: PROMPT in text)
+    lines = run.text().splitlines()
+    check(ADDON + "/" + SOURCE + ":3:8: Error on property speed - A" in lines and lines[-1] == PROMPT,
+          "in a console of its own the prompt follows the last line: %r" % lines)
+    check(run.process.poll() is None, "the program waits for the key")
+    os.write(run.master, b"x")
+    code = run.finish()
+    check(code == 1, "after the key it ends with the run's exit status (got %d)" % code)
+
+
+def check_no_wait_from_a_console_window(exe, work, env):
+    for args in (["--version"], ["/?"]):
+        run = ConsoleRun(["wine", "cmd", "/c", exe] + args, work, without_term(env))
+        code = run.finish()
+        text = run.text()
+        check(code == 0 and PROMPT not in text,
+              "started from cmd, vantrelc %s ends without waiting (exit %d): %r" % (args[0], code, text[-200:]))
+        expected = "vantrelc " if args == ["--version"] else "Usage: vantrelc [options] PATH..."
+        check(expected in text, "vantrelc %s prints %r" % (args[0], expected))
 
 
 def main():
@@ -140,6 +175,8 @@ def main():
     try:
         prepare_wine(env, args.wineprefix)
         check_unicode_output(exe, work, env)
+        check_waits_in_its_own_console(exe, work, env)
+        check_no_wait_from_a_console_window(exe, work, env)
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         print("FAILED:", failure)
         return 1

@@ -13,10 +13,6 @@
 #include <fstream>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace vantrel::limits {
 namespace {
@@ -62,63 +58,6 @@ TBigSource WriteBigSource(const std::filesystem::path& path, std::size_t size)
         put("};\r\n");
     }
     return {written, (i + 7999) / 8000};
-}
-
-#ifndef _WIN32
-std::size_t StatusField(const char* field)
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stoull(line.substr(std::string(field).size())) << 10;  // kB
-    return 0;
-}
-#endif
-
-struct TBigRun {
-    bool Compiled = false;
-    std::size_t OutputSize = 0;
-    std::size_t PeakGrowth = 0;  // bytes the run added to the process's peak resident size
-};
-
-// The work, measured on its own: in a child process where available, whose peak is reset
-// first, so nothing the test binary did before counts.
-template <typename TWork>
-TBigRun Measured(TWork run)
-{
-#ifdef _WIN32
-    return run();
-#else
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return run();
-    pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", clear);  // resets the peak to what is resident now
-            std::fclose(clear);
-        }
-        std::size_t base = StatusField("VmRSS:");
-        TBigRun r{};
-        try {
-            r = run();
-        } catch (...) {
-        }
-        std::size_t peak = StatusField("VmHWM:");
-        r.PeakGrowth = peak > base ? peak - base : 0;
-        (void)!write(pipeEnds[1], &r, sizeof r);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    TBigRun r{};
-    bool got = read(pipeEnds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(got && WIFEXITED(status)) << "the measured run did not finish";
-    return r;
-#endif
 }
 
 TBigRun ConvertMeasured(const std::filesystem::path& source, const std::filesystem::path& target)

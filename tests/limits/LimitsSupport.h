@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -64,6 +65,17 @@ TBinConfig ReadBack(const TByty& out);
 std::string Repeat(std::string_view piece, std::size_t times);
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+struct TBigRun {
+    bool Compiled = false;
+    std::size_t OutputSize = 0;
+    std::size_t PeakGrowth = 0;  // bytes the run added to the process's peak resident size
+};
+
+// The work, measured on its own: in a child process where available, whose peak is reset
+// first, so nothing the test binary did before counts. Where it is not (Windows), the work
+// runs here and PeakGrowth stays 0.
+TBigRun Measured(const std::function<TBigRun()>& run);
 
 // Remembers what a run showed, and whether it closed its busy display.
 class TRecordingHost final : public TConversionHost {

@@ -4,10 +4,18 @@
 
 #include "../compiler/TempFolder.h"
 
+#include "vantrel/compiler/FileIO.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -215,6 +223,72 @@ TEST(Includes, CyclesDepthAndFilesThatAreNoText)
     const TModeRun b = RunFile(tmp.Write("b.cpp", "#include \"bom.h\""), Preprocessing());
     EXPECT_EQ(b.Status, "Error on byte-order mark: save the file without it");
     EXPECT_EQ(b.Where.File, tmp.File("bom.h"));
+}
+
+// What stands under an include's name but is no file says so; a file that cannot be read is
+// a failure of file access with the system's reason, not a fault of the text.
+TEST(Includes, FoldersPipesAndUnreadableFilesSaySo)
+{
+    TTempFolder tmp;
+    namespace fs = std::filesystem;
+    fs::create_directories(tmp.Path / "inc.h");
+    const std::string top = tmp.Write("top.cpp", "");
+    TReadSource folder = ReadSource(top, PrepareSourceText("#include \"inc.h\""), Preprocessing());
+    ASSERT_TRUE(folder.Preprocessed);
+    EXPECT_EQ(folder.Preprocessed->Error, "Error on #include \"inc.h\"");
+    EXPECT_EQ(folder.Preprocessed->ErrorReason, tmp.File("inc.h") + " is a folder, not a file; tried " + tmp.File("inc.h") +
+                                                    TriedAbove(tmp.Path, "inc.h"));
+    EXPECT_EQ(folder.Preprocessed->ErrorLocation.Column, 10);
+    EXPECT_FALSE(folder.Preprocessed->FileFault);
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(tmp.File("pipe.h").c_str(), 0600), 0);
+    const TPreprocessedSource pipe = PreprocessSource("#include \"pipe.h\"", Preprocessing(), top);
+    EXPECT_EQ(pipe.Error.substr(0, pipe.Error.find(';')),
+              "Error on #include \"pipe.h\": " + tmp.File("pipe.h") + " is not a regular file (a pipe or a device), not a file");
+    // Opens like a file, but reading it fails: what a failing disk does.
+    fs::create_symlink("/proc/self/mem", tmp.Path / "mem.h");
+    TReadSource unreadable = ReadSource(top, PrepareSourceText("#include \"mem.h\""), Preprocessing());
+    ASSERT_TRUE(unreadable.Preprocessed);
+    EXPECT_EQ(Message(unreadable.Preprocessed->Error, unreadable.Preprocessed->ErrorReason),
+              "Error on #include \"mem.h\": cannot read " + tmp.File("mem.h") + ": Input/output error");
+    EXPECT_TRUE(unreadable.Preprocessed->FileFault);
+#endif
+}
+
+// However the includes nest, one source takes at most 256 MB of included text (the count of
+// 100,000 includes is held in the limits suite). A file included again is read once.
+TEST(Includes, TotalsOfOneSourceAreBounded)
+{
+    TTempFolder tmp;
+    tmp.Write("h30.h", "x = 1;\r\n");
+    // One header of 300 MB is refused before it is read (a sparse file costs no disk).
+    {
+        std::ofstream big(tmp.Path / "huge.h", std::ios::binary);
+        big.seekp((std::streamoff{300} << 20) - 1);
+        big.put(' ');
+    }
+    const TModeRun huge = RunFile(tmp.Write("huge.cpp", "#include \"huge.h\""), Preprocessing());
+    EXPECT_EQ(huge.Message(), "Error on #include \"huge.h\": the included text of one source passes 256 MB (the limit)");
+
+    // 8 MB of blank lines, included again and again: the 33rd passes the limit.
+    std::string blank;
+    for (std::size_t i = 0; i < (std::size_t{4} << 20); ++i) blank += "\r\n";
+    tmp.Write("blank.h", blank);
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "#include \"blank.h\"\r\n";
+    const TModeRun total = RunFile(tmp.Write("many.cpp", many + "x = 1;"), Preprocessing());
+    EXPECT_EQ(total.Message(), "Error on #include \"blank.h\": the included text of one source passes 256 MB (the limit)");
+    EXPECT_EQ(total.Where.Line, 33);
+
+    int reads = 0;
+    preprocess::TPreprocessOptions counting;
+    counting.ReadFile = [&](const std::string& path) { ++reads; return ReadWholeFile(path); };
+    const std::string top = tmp.Write("again.cpp", "");
+    const std::string text = "#include \"h30.h\"\r\n#include \"h30.h\"\r\n#include \"H30.h\"";
+    const preprocess::TPreprocessed again = preprocess::Preprocess({top, text, 0, text.size()}, counting);
+    EXPECT_EQ(again.Error, "");
+    EXPECT_EQ(again.Text(), "x = 1;\r\nx = 1;\r\nx = 1;");
+    EXPECT_EQ(reads, 1);
 }
 
 // Folder and file names beyond ASCII (UTF-8, as everywhere inside) are searched, read and

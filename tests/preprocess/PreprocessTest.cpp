@@ -226,3 +226,27 @@ TEST(Preprocess, ErrorsOfTheCompiledTextPointIntoTheUsersFile)
     EXPECT_EQ(a.Where.Context[0], "in the use of macro Q");
     EXPECT_TRUE(a.Where.Notes.empty());
 }
+
+// Text dense with block comments would need more map entries than it has bytes; beyond the
+// map's room a comment keeps its width in blanks, and what the compiler reads, and where its
+// errors point, stay the same.
+TEST(Preprocess, BlockCommentsBeyondTheMapsRoomKeepTheirWidth)
+{
+    std::string commented, plain;
+    for (int i = 0; i < 20000; ++i) {
+        commented += "7/**/,\r\n";
+        plain += "7,\r\n";
+    }
+    const TModeRun good = RunSource("a[] = {" + commented + "8};");
+    ASSERT_TRUE(good.Ok) << good.Status;
+    EXPECT_EQ(good.Bytes, CompileSource("a[] = {" + plain + "8};").Bytes);
+
+    const TPreprocessedSource text = PreprocessSource("a[] = {" + commented + "8};");
+    EXPECT_EQ(text.Text.substr(0, 12), "a[] = {7 ,\r\n") << "the first comments: one blank each";
+    EXPECT_EQ(text.Text.substr(text.Text.size() - 11), "7    ,\r\n8};") << "the last ones: their width";
+
+    const TModeRun bad = RunSource("a[] = {" + commented + "8};\r\nx = 1 2;");
+    EXPECT_EQ(bad.Status, "Error on property 2");
+    EXPECT_EQ(bad.Where.Line, 20002);
+    EXPECT_EQ(bad.Where.Column, 8);  // the ";" after the second value, as plain reading says
+}

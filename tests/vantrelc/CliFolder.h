@@ -54,9 +54,17 @@ protected:
     }
     bool Exists(const std::string& relative) const { return std::filesystem::exists(Path(relative)); }
     // unprivileged: POSIX, run as "nobody" when the tests run as root
+    TProcessOptions Options(bool unprivileged = false) const
+    {
+        TProcessOptions options;
+        options.WorkDir = root_ / "work";
+        options.CaptureDir = root_ / "io";
+        options.Unprivileged = unprivileged;
+        return options;
+    }
     TProcessResult Run(const std::vector<std::string>& args, bool unprivileged = false) const
     {
-        return RunVantrelc(args, {root_ / "work", root_ / "io", unprivileged});
+        return RunVantrelc(args, Options(unprivileged));
     }
 
     std::filesystem::path root_;

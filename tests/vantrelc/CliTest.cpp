@@ -1,6 +1,8 @@
 // The vantrelc program as its users meet it: arguments, output lines, exit status, files.
 #include "CliFolder.h"
 
+#include "vantrel/Version.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -223,16 +225,21 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
 }
 
 #ifndef _WIN32
-// a.CPP and a.cpp both write a.bin: never at the same time, and the later one in sorted
-// order wins, however many workers run.
-TEST_F(VantrelcTest, SourcesSharingATargetRunInTurn)
+// a.CPP and a.cpp both write a.bin: whichever ran last would win without a word. Neither is
+// converted, each names the other; one source given twice is no collision.
+TEST_F(VantrelcTest, SourcesSharingATargetAreRefused)
 {
     Write("same/a.CPP", "first = 1;\r\n");
     Write("same/a.cpp", "second = 2;\r\n");
-    TProcessResult r = Run({"-j", "8", "same", "same/a.CPP"});
-    EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, "same/a.CPP: Done.\nsame/a.cpp: Done.\nsame/a.CPP: Done.\n3 sources: 3 converted\n");
-    EXPECT_THAT(Read("same/a.bin"), HasSubstr("first"));
+    Write("same/b.cpp", "third = 3;\r\n");
+    TProcessResult r = Run({"-j", "8", "same", "same/b.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "same/a.CPP: failed\nsame/a.cpp: failed\nsame/b.cpp: Done.\nsame/b.cpp: Done.\n"
+                     "4 sources: 2 converted, 2 failed\n");
+    EXPECT_EQ(r.Err, "same/a.CPP: error: writes same/a.bin, as same/a.cpp does; neither is converted\n"
+                     "same/a.cpp: error: writes same/a.bin, as same/a.CPP does; neither is converted\n");
+    EXPECT_FALSE(Exists("same/a.bin"));
+    EXPECT_THAT(Read("same/b.bin"), HasSubstr("third"));
 }
 #endif
 
@@ -257,12 +264,23 @@ TEST_F(VantrelcTest, DoubleDashEndsTheOptions)
 
 TEST_F(VantrelcTest, HelpAndVersion)
 {
-    TProcessResult help = Run({"--help"});
-    EXPECT_EQ(help.ExitCode, 0);
-    EXPECT_THAT(help.Out, StartsWith("Usage: vantrelc [options] PATH...\n"));
+#ifdef _WIN32
+    const std::vector<std::string> helpSwitches = {"--help", "-h", "/?"};
+#else
+    const std::vector<std::string> helpSwitches = {"--help", "-h"};
+#endif
+    for (const std::string& asked : helpSwitches) {
+        TProcessResult help = Run({"a.cpp", asked});
+        EXPECT_EQ(help.ExitCode, 0) << asked;
+        EXPECT_THAT(help.Out, StartsWith("Usage: vantrelc [options] PATH...\n")) << asked;
+        EXPECT_EQ(help.Err, "") << asked;
+    }
+    TProcessResult path = Run({"--", "/?"});  // after "--" a path like any other
+    EXPECT_EQ(path.ExitCode, 2);
+    EXPECT_THAT(path.Err, StartsWith("/?: "));
     TProcessResult version = Run({"--version"});
     EXPECT_EQ(version.ExitCode, 0);
-    EXPECT_EQ(version.Out, "vantrelc 1.2\n");
+    EXPECT_EQ(version.Out, std::string("vantrelc ") + vantrel::kVersion + "\n");
 }
 
 // ---- usage and file errors ---------------------------------------------------------------

@@ -2,7 +2,6 @@
 // of an addon with the exact lines on standard error and on standard output, the switches
 // that choose the warnings, colour on a terminal, and -E -o.
 #include "CliFolder.h"
-#include "TerminalRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -215,17 +214,24 @@ TEST_F(DiagnosticsCli, ColourOnlyWhereAsked)
     EXPECT_EQ(Run({"--color=always", "a.cpp"}).Out, "a.cpp: failed\n");  // standard output never has colour
 #ifndef _WIN32
     // On a terminal: the tags in colour, with the source lines and carets.
-    const TProcessOptions at{root_ / "work", root_ / "io", false};
-    const TProcessResult t = RunVantrelcOnTerminal({"a.cpp"}, at, {{"NO_COLOR", ""}});
+    const auto onTerminal = [&](const std::vector<std::string>& args, std::vector<std::pair<std::string, std::string>> env) {
+        TProcessOptions at;
+        at.WorkDir = root_ / "work";
+        at.CaptureDir = root_ / "io";
+        at.StderrTerminal = true;
+        at.Environment = {{"TERM", "xterm"}, {"NO_COLOR", ""}};
+        at.Environment.insert(at.Environment.end(), env.begin(), env.end());
+        return RunVantrelc(args, at);
+    };
+    const TProcessResult t = onTerminal({"a.cpp"}, {});
     EXPECT_EQ(t.ExitCode, 1);
     EXPECT_EQ(t.Err, text(true, true));
     EXPECT_EQ(t.Out, "a.cpp: failed\n");
-    EXPECT_EQ(RunVantrelcOnTerminal({"a.cpp"}, at, {{"NO_COLOR", "1"}}).Err, text(false, true));
-    EXPECT_EQ(RunVantrelcOnTerminal({"a.cpp"}, at, {{"NO_COLOR", ""}, {"TERM", "dumb"}}).Err, text(false, true));
-    EXPECT_EQ(RunVantrelcOnTerminal({"--color=never", "a.cpp"}, at, {{"NO_COLOR", ""}}).Err, text(false, true));
+    EXPECT_EQ(onTerminal({"a.cpp"}, {{"NO_COLOR", "1"}}).Err, text(false, true));
+    EXPECT_EQ(onTerminal({"a.cpp"}, {{"TERM", "dumb"}}).Err, text(false, true));
+    EXPECT_EQ(onTerminal({"--color=never", "a.cpp"}, {}).Err, text(false, true));
     // a usage error on a terminal has its tag in colour too
-    EXPECT_EQ(RunVantrelcOnTerminal({"-Wbogus", "a.cpp"}, at, {{"NO_COLOR", ""}}).Err.substr(0, 35),
-              "vantrelc: \x1b[1;31merror:\x1b[0m unknown");
+    EXPECT_EQ(onTerminal({"-Wbogus", "a.cpp"}, {}).Err.substr(0, 35), "vantrelc: \x1b[1;31merror:\x1b[0m unknown");
 #endif
 }
 

@@ -11,17 +11,26 @@
 
 #include <windows.h>
 #else
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-std::string ReadCapture(const std::filesystem::path& path)
+std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadCapture(const std::filesystem::path& path)
+{
+    std::string text = ReadBytes(path);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
 }
@@ -74,7 +83,7 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
     for (const std::string& arg : args)
         commandLine += ' ' + QuoteArgument(arg);
     THandle out, err;
-    OpenCapture(out, outPath);
+    OpenCapture(out, options.StdoutPath.empty() ? outPath : options.StdoutPath);
     OpenCapture(err, errPath);
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -101,9 +110,23 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
           const std::filesystem::path& outPath, const std::filesystem::path& errPath)
 {
     std::string exe = VantrelcPath();
-    // Dropped to "nobody", the program may not be reachable where the build lies (a private
-    // clone): it runs as a copy in the work folder, which the test hands to it anyway.
-    const bool dropPrivileges = options.Unprivileged && geteuid() == 0;
+    // Dropped to "nobody" (or the given user), the program may not be reachable where the
+    // build lies (a private clone): it runs as a copy in the work folder, which the test
+    // hands to it anyway.
+    const bool dropPrivileges = (options.Unprivileged || options.Uid >= 0) && geteuid() == 0;
+    const uid_t uid = options.Uid >= 0 ? static_cast<uid_t>(options.Uid) : 65534;
+    int terminal = -1, errTerminal = -1;
+    std::string terminalName, errTerminalName;
+    const auto openTerminal = [](int& fd, std::string& name) {
+        fd = posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd < 0 || grantpt(fd) != 0 || unlockpt(fd) != 0 || !ptsname(fd))
+            throw std::runtime_error("no pseudo-terminal");
+        name = ptsname(fd);
+    };
+    if (options.StdoutTerminal)
+        openTerminal(terminal, terminalName);
+    if (options.StderrTerminal)
+        openTerminal(errTerminal, errTerminalName);
     std::filesystem::path copy;
     if (dropPrivileges) {
         copy = options.WorkDir / ".vantrelc-unprivileged";
@@ -120,23 +143,54 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::string workDir = options.WorkDir.string();
-    std::string outName = outPath.string(), errName = errPath.string();
+    std::string outName = (options.StdoutPath.empty() ? outPath : options.StdoutPath).string();
+    if (!terminalName.empty())
+        outName = terminalName;
+    std::string errName = errTerminalName.empty() ? errPath.string() : errTerminalName;
 
     pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
-        int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
+        int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workDir.c_str()))
             _exit(127);
-        if (dropPrivileges && (setgid(65534) || setuid(65534)))
+        for (const auto& [name, value] : options.Environment) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (options.ProcessLimit > 0) {
+            const struct rlimit limit {static_cast<rlim_t>(options.ProcessLimit), static_cast<rlim_t>(options.ProcessLimit)};
+            if (setrlimit(RLIMIT_NPROC, &limit) != 0)
+                _exit(125);
+        }
+        if (dropPrivileges && (setgroups(0, nullptr) || setgid(uid) || setuid(uid)))
             _exit(126);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
+    if (errTerminal >= 0) {
+        // What the terminal shows, read until the program has closed it (EIO), so that it
+        // never waits on a full terminal; kept where standard error is read from.
+        std::string shown;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(errTerminal, buffer, sizeof buffer);
+            if (n > 0)
+                shown.append(buffer, static_cast<std::size_t>(n));
+            else if (!(n < 0 && errno == EINTR))
+                break;
+        }
+        close(errTerminal);
+        std::ofstream(errPath, std::ios::binary) << shown;
+    }
     int status = 0;
     const bool waited = waitpid(pid, &status, 0) >= 0;
+    if (terminal >= 0)
+        close(terminal);
     if (dropPrivileges) {
         std::error_code ec;
         std::filesystem::remove(copy, ec);
@@ -172,8 +226,11 @@ TProcessResult RunVantrelc(const std::vector<std::string>& args, const TProcessO
     std::filesystem::path outPath = options.CaptureDir / "stdout.txt";
     std::filesystem::path errPath = options.CaptureDir / "stderr.txt";
     TProcessResult result;
+    std::error_code ec;
+    std::filesystem::remove(outPath, ec);  // nothing of an earlier run is taken for this one's
     result.ExitCode = Spawn(args, options, outPath, errPath);
     result.Out = ReadCapture(outPath);
+    result.OutBytes = ReadBytes(outPath);
     result.Err = ReadCapture(errPath);
     return result;
 }

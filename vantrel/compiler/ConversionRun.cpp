@@ -52,6 +52,17 @@ struct TClosing {
     }
 };
 
+// Writing a file the run has read would destroy what the output was made from.
+void RefuseReadTarget(const std::string& targetPath, const std::vector<std::string>& filesRead)
+{
+    for (std::size_t i = 0; i < filesRead.size(); ++i) {
+        if (!IsSameFile(filesRead[i], targetPath)) continue;
+        throw TFileError("Cannot create file " + targetPath, targetPath,
+                         i == 0 ? "it is the source itself"
+                                : "it is " + filesRead[i] + ", which this source includes");
+    }
+}
+
 } // namespace
 
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
@@ -147,6 +158,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     if (!compiled) {
         const std::int32_t errorCursor = report.Fault.Cursor;
+        result.FileFault = source.Preprocessed && source.Preprocessed->FileFault;
         result.ErrorCursor = errorCursor;
         result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
         result.ErrorReason = std::move(report.Fault.Reason);
@@ -170,8 +182,14 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
         return result;
     }
     NameTable.Clear();  // it points into the text, which is no longer needed
+    const std::vector<std::string> filesRead = std::move(source.FilesRead);
     source = {};
-    if (options.Write) SaveReplacing(targetPath, out);
+    if (options.WriteOutput) {
+        options.WriteOutput(out);
+    } else if (options.Write) {
+        RefuseReadTarget(targetPath, filesRead);
+        SaveReplacing(targetPath, out);
+    }
     host.SetStatus(kStatusDone);
     result.Compiled = true;
     result.OutputSize = out.size();

@@ -9,6 +9,8 @@
 #include "SourceText.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,9 @@ struct TRunOptions {
     // The kinds of warnings recorded (and counted by WarningsAsErrors); the others are
     // not looked for. A lenient reading happens whether its warning is enabled or not.
     TWarningSet Warnings = kAllWarnings;
+    // Set: the binarized config goes here instead of into the target file, whose name still
+    // gives the root name (standard output). May throw TFileError.
+    std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
 };
 
 struct TRunResult {
@@ -46,6 +51,7 @@ struct TRunResult {
     // keeps its own text.
     std::string ErrorReason;
     std::vector<TNote> ErrorNotes;      // places that belong to the error (where a list opened)
+    bool FileFault = false;          // the error is an include that could not be read
     std::vector<TDiagnostic> Warnings;  // lenient readings and lints, in reading order
     std::size_t WarningCount = 0;       // all of them; Warnings keeps the first kKeptWarnings
 };
@@ -98,7 +104,8 @@ public:
 
     // One whole run: read, compile, save. Source errors end on the status line; failures
     // of file access or memory are thrown (TFileError, std::bad_alloc) after the closing
-    // steps have run.
+    // steps have run. A target that is the source or a file the run has read (an include)
+    // is refused (TFileError) and nothing is written.
     TRunResult ConvertFile(const std::string& sourcePath, const std::string& targetPath,
                            TConversionHost& host, const TRunOptions& options = {});
 

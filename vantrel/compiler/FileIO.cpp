@@ -1,11 +1,11 @@
 #include "FileIO.h"
 
+#include "TempFiles.h"
 #include "Utf8.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
@@ -82,6 +82,8 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name)
     name = cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// A short name, whatever the target's length: a target name near the system's limit still
+// has room for its temporary file.
 std::string TempNameFor(const std::string& path)
 {
     std::string folder, name;
@@ -91,8 +93,10 @@ std::string TempNameFor(const std::string& path)
 #else
     const unsigned long pid = static_cast<unsigned long>(getpid());
 #endif
-    return folder + "." + name + ".vantrel-" + std::to_string(pid) + "-" + std::to_string(tempCounter++) + ".tmp";
+    return folder + ".vantrel-" + std::to_string(pid) + "-" + std::to_string(tempCounter++) + ".tmp";
 }
+
+constexpr char kNotRegular[] = "not a regular file (a pipe or a device)";
 
 } // namespace
 
@@ -134,9 +138,13 @@ TFileBytes MapWholeFile(const std::string& path) { return TFileBytes(ReadWholeFi
 
 std::string ReadWholeFile(const std::string& path)
 {
-    THandle f{CreateFileW(WidenUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    const std::wstring wide = WidenUtf8(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) FailOpen(path, "Is a directory");
+    THandle f{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) FailOpen(path, SystemReason(GetLastError()));
+    if (GetFileType(f.h) != FILE_TYPE_DISK) FailOpen(path, kNotRegular);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(f.h, &size)) FailOpen(path, SystemReason(GetLastError()));
     if (size.QuadPart > 0x7FFFFFF0) FailOpen(path, "the file is too large");
@@ -158,12 +166,14 @@ TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
     const DWORD attributes = GetFileAttributesW(WidenUtf8(path_).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         FailCreate(path_, SystemReason(ERROR_ACCESS_DENIED));
-    target_ = path_;
     temp_ = TempNameFor(path_);
-    HANDLE h = CreateFileW(WidenUtf8(temp_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // FILE_SHARE_DELETE: the handler of Ctrl+C may remove the file while it is being written.
+    HANDLE h = CreateFileW(WidenUtf8(temp_).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) FailCreate(path_, SystemReason(GetLastError()));
     handle_ = h;
     open_ = true;
+    slot_ = RegisterTempFile(temp_);
 }
 
 void TReplacingFile::Discard()
@@ -172,6 +182,7 @@ void TReplacingFile::Discard()
     if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
     DeleteFileW(WidenUtf8(temp_).c_str());
+    UnregisterTempFile(slot_);
     open_ = false;
 }
 
@@ -198,12 +209,13 @@ void TReplacingFile::Commit(bool replace)
     CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!error && !MoveFileExW(WidenUtf8(temp_).c_str(), WidenUtf8(target_).c_str(), flags)) error = GetLastError();
+    if (!error && !MoveFileExW(WidenUtf8(temp_).c_str(), WidenUtf8(path_).c_str(), flags)) error = GetLastError();
     if (error) {
         Discard();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) FailCreate(path_, "the file exists");
         FailCreate(path_, SystemReason(error));
     }
+    UnregisterTempFile(slot_);
     open_ = false;
 }
 
@@ -216,15 +228,30 @@ void TFileBytes::Unmap()
     mapSize_ = 0;
 }
 
+namespace {
+
+// Opens a regular file for reading. O_NONBLOCK: opening a pipe does not wait for a writer,
+// so that it can be refused at once; a regular file reads the same with it.
+int OpenRegular(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) FailOpen(path, SystemReason(errno));
+    TFd f{fd};
+    if (::fstat(fd, &st) != 0) FailOpen(path, SystemReason(errno));
+    if (S_ISDIR(st.st_mode)) FailOpen(path, SystemReason(EISDIR));
+    if (!S_ISREG(st.st_mode)) FailOpen(path, kNotRegular);
+    f.fd = -1;
+    return fd;
+}
+
+} // namespace
+
 TFileBytes MapWholeFile(const std::string& path)
 {
     {
-        TFd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-        if (f.fd < 0) FailOpen(path, SystemReason(errno));
         struct stat st {};
-        if (::fstat(f.fd, &st) != 0) FailOpen(path, SystemReason(errno));
-        if (S_ISDIR(st.st_mode)) FailOpen(path, SystemReason(EISDIR));
-        if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        TFd f{OpenRegular(path, st)};
+        if (st.st_size > 0) {
             const auto size = static_cast<std::size_t>(st.st_size);
             int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
@@ -239,19 +266,17 @@ TFileBytes MapWholeFile(const std::string& path)
             }
         }
     }
-    return TFileBytes(ReadWholeFile(path));  // pipes, devices, empty files, or no mapping
+    return TFileBytes(ReadWholeFile(path));  // empty files, or no mapping
 }
 
 std::string ReadWholeFile(const std::string& path)
 {
-    TFd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) FailOpen(path, SystemReason(errno));
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0) FailOpen(path, SystemReason(errno));
-    if (S_ISDIR(st.st_mode)) FailOpen(path, SystemReason(EISDIR));
+    TFd f{OpenRegular(path, st)};
     std::string bytes;
-    // One spare byte lets the read that finds the end land without growing the buffer.
-    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+    // One spare byte lets the read that finds the end land without growing the buffer. A file
+    // that says it is empty may still hold bytes (the process file system's do).
+    bytes.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size()) bytes.resize(bytes.size() * 2);
@@ -264,31 +289,28 @@ std::string ReadWholeFile(const std::string& path)
         done += static_cast<std::size_t>(got);
     }
     bytes.resize(done);
+    // Many small files (includes) must not each keep a buffer of the first guess's size.
+    if (bytes.capacity() > done + done / 8 + 64) bytes.shrink_to_fit();
     return bytes;
 }
 
 TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
 {
-    target_ = path_;
+    // lstat: a link in the target's place is replaced by the new file, and neither the file
+    // it points to nor that file's mode has a say.
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0) {
+    if (::lstat(path_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) FailCreate(path_, SystemReason(EISDIR));
         if (!S_ISREG(st.st_mode)) FailCreate(path_, "not a regular file");
         if ((st.st_mode & 0222) == 0 || ::access(path_.c_str(), W_OK) != 0) FailCreate(path_, SystemReason(EACCES));
-        struct stat lst {};
-        if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            if (char* real = ::realpath(path_.c_str(), nullptr)) {
-                target_ = real;
-                std::free(real);
-            }
-        }
         mode_ = st.st_mode & 07777;
         keepMode_ = true;
     }
-    temp_ = TempNameFor(target_);
+    temp_ = TempNameFor(path_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, keepMode_ ? mode_ : 0666);
     if (fd_ < 0) FailCreate(path_, SystemReason(errno));
     open_ = true;
+    slot_ = RegisterTempFile(temp_);
 }
 
 void TReplacingFile::Discard()
@@ -297,6 +319,7 @@ void TReplacingFile::Discard()
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     ::unlink(temp_.c_str());
+    UnregisterTempFile(slot_);
     open_ = false;
 }
 
@@ -341,23 +364,51 @@ void TReplacingFile::Commit(bool replace)
     if (!error) {
         // Without replacing, a hard link puts the file in place only where no file is.
         if (replace) {
-            if (::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
-        } else if (::link(temp_.c_str(), target_.c_str()) == 0) {
+            if (::rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
+        } else if (::link(temp_.c_str(), path_.c_str()) == 0) {
             ::unlink(temp_.c_str());
         } else if (errno == EEXIST) {
             error = EEXIST;
         } else {
             // A file system without hard links: look, then rename.
             struct stat st {};
-            if (::lstat(target_.c_str(), &st) == 0) error = EEXIST;
-            else if (::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+            if (::lstat(path_.c_str(), &st) == 0) error = EEXIST;
+            else if (::rename(temp_.c_str(), path_.c_str()) != 0) error = errno;
         }
     }
     if (error) {
         Discard();
         FailCreate(path_, error == EEXIST ? std::string("the file exists") : SystemReason(error));
     }
+    UnregisterTempFile(slot_);
     open_ = false;
+}
+
+#endif
+
+#ifdef _WIN32
+
+bool IsSameFile(const std::string& source, const std::string& target)
+{
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const std::string* paths[2] = {&source, &target};
+    for (int i = 0; i < 2; ++i) {
+        const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (i == 1 ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+        THandle f{CreateFileW(WidenUtf8(*paths[i]).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, flags, nullptr)};
+        if (f.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(f.h, &info[i])) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+#else
+
+bool IsSameFile(const std::string& source, const std::string& target)
+{
+    struct stat a {}, b {};
+    return ::stat(source.c_str(), &a) == 0 && ::lstat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 #endif

@@ -18,7 +18,8 @@ public:
     std::string Reason;
 };
 
-// Reads the whole file; throws TFileError ("Cannot open file PATH").
+// Reads the whole file; throws TFileError ("Cannot open file PATH"). Only a regular file is
+// read: a folder, a pipe or a device is refused at once, without waiting for a writer.
 std::string ReadWholeFile(const std::string& path);
 
 // A whole file's bytes, either mapped (a file in the page cache then costs neither a copy
@@ -50,9 +51,14 @@ private:
 // mapping lives only as long as the compile reads it. The Windows build reads.
 TFileBytes MapWholeFile(const std::string& path);
 
+// True when both paths name one existing file. The last part of `target` is not followed
+// when it is a link: a link in a target's place is replaced, not written through.
+bool IsSameFile(const std::string& source, const std::string& target);
+
 // Writes the bytes beside the target under a temporary name and then replaces the target
 // in one step. On any failure the old target is left as it was, no temporary file stays
-// behind, and TFileError ("Cannot create file PATH") is thrown.
+// behind, and TFileError ("Cannot create file PATH") is thrown. A target that is a link is
+// replaced by the new file itself: the file it points to is never written.
 void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes);
 
 // The same save for a file written piece by piece: the pieces go to a temporary file beside
@@ -73,9 +79,9 @@ public:
 
 private:
     void Discard();
-    std::string path_;    // as given, for the messages
-    std::string target_;  // where the file goes (a link's target)
+    std::string path_;    // where the file goes, and the name in the messages
     std::string temp_;
+    int slot_ = -1;       // in the table of files a signal removes
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else

@@ -4,16 +4,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace vantrel {
 
+namespace {
+
+// An include read by the run's own reader; a failure tells the stage the system's reason.
+std::string ReadIncludedFile(const std::string& path)
+{
+    try {
+        return ReadWholeFile(path);
+    } catch (const TFileError& e) {
+        throw std::runtime_error(e.Reason);
+    }
+}
+
+} // namespace
+
 TReadSource ReadSource(std::string path, TSourceText source, const TRunOptions& options)
 {
-    TReadSource read{std::move(path), std::move(source), std::nullopt, !options.Defines.empty()};
+    TReadSource read{std::move(path), std::move(source), std::nullopt, !options.Defines.empty(), {}};
+    read.FilesRead.push_back(read.Path);
     if (!options.Preprocess || !read.Source.Error.empty()) return read;
-    preprocess::TPreprocessOptions pp{options.IncludeDirs, options.Defines, ReadWholeFile, options.Warnings};
+    preprocess::TPreprocessOptions pp{options.IncludeDirs, options.Defines, ReadIncludedFile, options.Warnings};
     const preprocess::TTopFile top{read.Path, read.Source.Bytes(), read.Source.Begin, read.Source.End};
     preprocess::TPreprocessed result = preprocess::Preprocess(top, pp);
+    for (std::size_t i = 1; i < result.Map.Files.size(); ++i) read.FilesRead.push_back(result.Map.Files[i].Path);
     if (!result.Unchanged) read.Preprocessed = std::move(result);
     return read;
 }

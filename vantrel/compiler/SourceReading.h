@@ -20,6 +20,7 @@ struct TReadSource {
     // Set when preprocessing was asked for and changed the text.
     std::optional<preprocess::TPreprocessed> Preprocessed;
     bool MacrosGiven = false;  // -D definitions: the text is meant to change
+    std::vector<std::string> FilesRead;  // the top file and every include, as opened
 
     std::string_view Text() const { return Preprocessed ? Preprocessed->Text() : Source.Text(); }
 };

@@ -6,6 +6,9 @@
 #include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/FsPath.h"
 
+#include <filesystem>
+#include <new>
+
 namespace vantrel::preprocess::detail {
 
 namespace {
@@ -78,6 +81,28 @@ bool UndefDirective(TState& s, const TDirectiveLine& d, bool)
     return true;
 }
 
+[[noreturn]] void FailIncludedText(const TDirectiveLine& d, const std::string& shown)
+{
+    Fail(shown, "the included text of one source passes " + std::to_string(kMaxIncludedBytes >> 20) + " MB (the limit)",
+         d.File, d.At);
+}
+
+// The bytes of a file to include; a file too large for what is left of the limit is not
+// read at all. A file that cannot be read is a fault of file access, with the reason.
+std::string ReadIncluded(TState& s, const TDirectiveLine& d, const std::string& shown, const std::string& path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), ec);
+    if (!ec && size > kMaxIncludedBytes - s.IncludedBytes) FailIncludedText(d, shown);
+    try {
+        return s.Options.ReadFile(path);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        FailFileAccess(shown, "cannot read " + Printable(path) + ": " + Printable(e.what()), d.File, d.At);
+    }
+}
+
 /* include -> #include "NAME" | #include <NAME> */
 bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
 {
@@ -91,12 +116,15 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     const std::string shown = "Error on #include \"" + Printable(name) + "\"";
     if (static_cast<int>(s.IncludeStack.size()) > kMaxIncludeDepth)
         Fail(shown, "includes nested deeper than " + std::to_string(kMaxIncludeDepth), d.File, d.At);
-    std::string searched;
+    if (++s.IncludesTaken > kMaxIncludes)
+        Fail(shown, "more than " + std::to_string(kMaxIncludes) + " includes in one source (the limit)", d.File, d.At);
+    std::string searched, notAFile;
     std::vector<std::string> chain;
     for (int f = d.File; f >= 0; f = s.Map.Files[static_cast<std::size_t>(f)].Parent)
         chain.push_back(s.Map.Files[static_cast<std::size_t>(f)].Path);
-    const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, searched);
+    const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, s.SearchFolders, searched, notAFile);
     // at the quoted name
+    if (path.empty() && !notAFile.empty()) Fail(shown, notAFile + ", not a file; " + searched, d.File, OriginOf(d, i));
     if (path.empty()) Fail(shown, "not found; " + searched, d.File, OriginOf(d, i));
     const std::string key = FilePathKey(path);
     for (const int open : s.IncludeStack) {
@@ -109,14 +137,25 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     file.Key = key;
     file.Parent = d.File;
     file.IncludeOffset = d.At;
-    try {
-        file.Owned = std::make_unique<std::string>(s.Options.ReadFile(path));
-    } catch (const std::exception&) {
-        Fail(shown, "cannot read " + Printable(path), d.File, d.At);
-    }
     const int index = static_cast<int>(s.Map.Files.size());
-    s.Map.Files.push_back(std::move(file));
-    PrepareFile(s.Map.Files.back(), index);
+    if (const auto read = s.FileOfKey.find(key); read != s.FileOfKey.end()) {
+        // Included before: the same prepared text serves again, in no more memory.
+        const TMapFile& first = s.Map.Files[static_cast<std::size_t>(read->second)];
+        file.Owned = first.Owned;
+        file.Storage = first.Storage;
+        file.Begin = first.Begin;
+        file.End = first.End;
+        s.Map.Files.push_back(std::move(file));
+    } else {
+        std::string bytes = ReadIncluded(s, d, shown, path);
+        s.Map.Files.push_back(std::move(file));
+        PrepareFile(s.Map.Files.back(), index, std::move(bytes));
+        s.FileOfKey.emplace(key, index);
+    }
+    const std::size_t size = s.Map.Files.back().Storage.size();
+    s.IncludedBytes += size;
+    s.TextRead += size;
+    if (s.IncludedBytes > kMaxIncludedBytes) FailIncludedText(d, shown);
     ProcessFile(s, index);
     return true;
 }

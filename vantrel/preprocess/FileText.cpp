@@ -7,22 +7,22 @@
 
 namespace vantrel::preprocess::detail {
 
-void PrepareFile(TMapFile& file, int index)
+void PrepareFile(TMapFile& file, int index, std::string bytes)
 {
-    std::string& bytes = *file.Owned;
     const std::size_t zero = bytes.find('\0');
     if (zero != std::string::npos) {
         if (!OnlyZerosFrom(bytes, zero)) {
-            file.Storage = bytes;
+            file.Owned = std::make_shared<const std::string>(std::move(bytes));
+            file.Storage = *file.Owned;
             file.Begin = 0;
-            file.End = bytes.size();
+            file.End = file.Storage.size();
             Fail(kZeroByteError, kZeroByteReason, index, zero);
         }
         bytes.resize(zero);
     }
-    bytes = JoinWithCrLf(bytes);
-    file.Storage = bytes;
-    TrimBlanks(bytes, file.Begin, file.End);
+    file.Owned = std::make_shared<const std::string>(JoinWithCrLf(bytes));
+    file.Storage = *file.Owned;
+    TrimBlanks(file.Storage, file.Begin, file.End);
     if (StartsWithByteOrderMark(file.Text())) Fail(kByteOrderMarkError, kByteOrderMarkReason, index, 0);
 }
 

@@ -40,6 +40,7 @@ fs::path Step(const fs::path& dir, const std::string& part)
     return dir / PathFromUtf8(matches.front());
 }
 
+// The entry the parts lead to from base, whatever kind it is, or an empty path.
 fs::path Find(const fs::path& base, const std::vector<std::string>& parts)
 {
     fs::path at = base;
@@ -47,8 +48,21 @@ fs::path Find(const fs::path& base, const std::vector<std::string>& parts)
         at = Step(at, part);
         if (at.empty()) return {};
     }
+    return at;
+}
+
+// True for a regular file; for a folder, a pipe or a device found under the name, says so
+// in notAFile (the first one only) and gives false.
+bool IsFileToInclude(const fs::path& found, std::string& notAFile)
+{
+    if (found.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(at, ec) ? at : fs::path();
+    const fs::file_status status = fs::status(found, ec);
+    if (fs::is_regular_file(status)) return true;
+    if (notAFile.empty() && !ec && fs::exists(status))
+        notAFile = Printable(Utf8FromPath(found)) +
+                   (fs::is_directory(status) ? " is a folder" : " is not a regular file (a pipe or a device)");
+    return false;
 }
 
 // Where an include is looked for, in order: the folder of the including file and of each
@@ -163,10 +177,14 @@ std::string NearName(const std::vector<fs::path>& bases, const std::vector<std::
             return written(path);
         }
     }
+    const auto isFile = [](const fs::path& found) {
+        std::error_code ec;
+        return !found.empty() && fs::is_regular_file(found, ec);
+    };
     for (const fs::path& base : bases) {
-        if (!folders.empty() && !Find(base, {parts.back()}).empty()) return parts.back();
+        if (!folders.empty() && isFile(Find(base, {parts.back()}))) return parts.back();
         for (const std::string& sub : Names(base, true, budget))
-            if (!Find(base / PathFromUtf8(sub), {parts.back()}).empty() && std::vector<std::string>{sub} != folders)
+            if (isFile(Find(base / PathFromUtf8(sub), {parts.back()})) && std::vector<std::string>{sub} != folders)
                 return written({sub, parts.back()});
     }
     return {};
@@ -175,8 +193,10 @@ std::string NearName(const std::vector<fs::path>& bases, const std::vector<std::
 } // namespace
 
 std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
-                           const std::vector<std::string>& includeDirs, std::string& searched)
+                           const std::vector<std::string>& includeDirs, TFolderCache& folders,
+                           std::string& searched, std::string& notAFile)
 {
+    notAFile.clear();
     std::string path(name);
     std::replace(path.begin(), path.end(), '\\', '/');
     const bool rooted = path.starts_with('/');
@@ -194,15 +214,19 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
     if (absolute) {
         const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()});
         searched = "tried the absolute path " + Printable(path);
-        return Utf8FromPath(found);
+        return IsFileToInclude(found, notAFile) ? Utf8FromPath(found) : std::string();
     }
     searched.clear();
-    const std::vector<fs::path> bases = SearchFolders(chain, includeDirs, rooted);
+    std::string chainKey(rooted ? "\\" : "");
+    for (const std::string& file : chain) chainKey.append(file).push_back('\0');
+    auto cached = folders.find(chainKey);
+    if (cached == folders.end()) cached = folders.emplace(chainKey, SearchFolders(chain, includeDirs, rooted)).first;
+    const std::vector<fs::path>& bases = cached->second;
     fs::path relative;
     for (const std::string& part : parts) relative /= PathFromUtf8(part);
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts);
-        if (!found.empty()) return Utf8FromPath(found);
+        if (IsFileToInclude(found, notAFile)) return Utf8FromPath(found);
         searched += (searched.empty() ? "tried " : ", ") + Printable(Utf8FromPath((base / relative).lexically_normal()));
     }
     if (searched.empty()) searched = "looked nowhere: a leading \\ skips the folders of the including files";

@@ -109,14 +109,27 @@ std::string Printable(std::string_view text) { return EscapeControlBytes(text); 
 
 // ---------------------------------------------------------------- output
 
-void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text)
+namespace {
+
+// The entry of the map for a copy from file `file` at `offset`: the last one when the copy
+// goes on where it ended.
+void CopySegment(TState& s, int file, std::size_t offset)
 {
-    if (text.empty()) return;
     auto& segs = s.Map.Segments;
     const bool continues = !segs.empty() && segs.back().Advances && segs.back().File == file &&
                            segs.back().Macro < 0 &&
                            segs.back().Offset + (s.Out.size() - segs.back().OutBegin) == offset;
-    if (!continues) segs.push_back({s.Out.size(), file, offset, true, -1});
+    if (continues) return;
+    segs.push_back({s.Out.size(), file, offset, true, -1});
+    s.LastSegmentBlank = false;
+}
+
+} // namespace
+
+void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text)
+{
+    if (text.empty()) return;
+    CopySegment(s, file, offset);
     // Not noted: the text loop has read every copied character and knows better what it
     // leaves (a kept line comment is no statement's end, nor its last character).
     s.Out.append(text);
@@ -125,16 +138,38 @@ void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text)
 void EmitMapped(TState& s, const TMapped& text, int use)
 {
     if (text.Text.empty()) return;
+    if (s.Out.size() + text.Text.size() > kMaxOutputBytes)
+        Fail("Error on the preprocessed text", "it would grow beyond " + std::to_string(kMaxOutputBytes >> 20) + " MB",
+             text.Runs.front().File, text.Runs.front().Offset);
     const std::size_t base = s.Out.size();
     for (const TRun& r : text.Runs) s.Map.Segments.push_back({base + r.At, r.File, r.Offset, r.Advances, use});
+    s.LastSegmentBlank = false;
     s.Out.append(text.Text);
     NoteEmitted(s, text.Text);
+}
+
+void EmitBlanked(TState& s, int file, std::size_t offset, std::string_view text)
+{
+    if (text.empty()) return;
+    CopySegment(s, file, offset);
+    const std::size_t at = s.Out.size();
+    s.Out.append(text);
+    for (std::size_t i = at; i < s.Out.size(); ++i)
+        if (s.Out[i] != '\r' && s.Out[i] != '\n') s.Out[i] = ' ';
 }
 
 void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro)
 {
     if (text.empty()) return;
-    s.Map.Segments.push_back({s.Out.size(), file, offset, false, macro});
+    if (s.Out.size() + text.size() > kMaxOutputBytes)
+        Fail("Error on the preprocessed text", "it would grow beyond " + std::to_string(kMaxOutputBytes >> 20) + " MB",
+             file, offset);
+    const bool blank = macro < 0 && text.find_first_not_of(" \r\n") == std::string_view::npos;
+    auto& segs = s.Map.Segments;
+    if (!(blank && s.LastSegmentBlank && segs.back().File == file)) {
+        segs.push_back({s.Out.size(), file, offset, false, macro});
+        s.LastSegmentBlank = blank;
+    }
     s.Out.append(text);
     NoteEmitted(s, text);
 }

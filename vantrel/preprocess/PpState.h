@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,18 @@ inline constexpr std::size_t kMaxConditionDepth = 512;
 inline constexpr std::size_t kMaxExpansionBytes = 4u << 20;  // one macro use's text
 inline constexpr std::size_t kMaxExpansionSteps = 100000;    // macros expanded for one use
 inline constexpr int kMaxExpansionDepth = 200;
+// One source's includes, however they nest: the directives taken and the text they bring
+// in (each time it is included). Far above real mods; they keep an include tree that
+// doubles at every level from running for hours.
+inline constexpr std::size_t kMaxIncludes = 100000;
+inline constexpr std::size_t kMaxIncludedBytes = std::size_t{256} << 20;
+// The text the stage makes; only macro expansions can make it outgrow what was read.
+inline constexpr std::size_t kMaxOutputBytes = std::size_t{512} << 20;
+// The map back to the files has room for a few thousand entries and one more per so many
+// bytes of text read; beyond that a block comment keeps its width in blanks, which needs
+// no entry, so that text dense with comments costs no more than its own size.
+inline constexpr std::size_t kFreeMapEntries = 4096;
+inline constexpr std::size_t kTextPerMapEntry = 256;
 
 // The first fault: thrown from where it is found, caught once at the entry point.
 struct TFault {
@@ -27,6 +40,7 @@ struct TFault {
     std::string Reason;  // why, in plain words
     int File;
     std::size_t Offset;
+    bool FileAccess = false;  // a file that could not be read: no fault of the text
 };
 
 // A warning of the stage, placed once the map is complete, with a note at a place of its
@@ -84,6 +98,10 @@ struct TLexContext {
     int ListDepth = 0;         // inside name[] = { ... }
 };
 
+// The folders an include of a chain is looked for in, worked out once per chain and kept:
+// a tree of includes has many includes and few chains.
+using TFolderCache = std::unordered_map<std::string, std::vector<std::filesystem::path>>;
+
 // Macros are looked up by string_view, without making a string of each word.
 struct TNameHash {
     using is_transparent = void;
@@ -106,7 +124,18 @@ struct TState {
     std::string TopUse;  // the macro use of the text that is being expanded, for its errors
     std::vector<TStageWarning> Warnings;  // the first kKeptWarnings of them
     std::size_t WarningCount = 0;
+    std::size_t IncludesTaken = 0;
+    std::size_t IncludedBytes = 0;
+    std::size_t TextRead = 0;           // of every file, each time it is read: the map's budget
+    bool LastSegmentBlank = false;      // the map's last entry stands for blanks alone
+    std::unordered_map<std::string, int> FileOfKey;  // an included file read once, by its key
+    TFolderCache SearchFolders;
 };
+
+inline bool MapHasRoom(const TState& s)
+{
+    return s.Map.Segments.size() < kFreeMapEntries + s.TextRead / kTextPerMapEntry;
+}
 
 // ---------------------------------------------------------------- character classes
 
@@ -139,6 +168,10 @@ inline std::string_view Trimmed(std::string_view text)
 {
     throw TFault{std::move(text), std::move(reason), file, offset};
 }
+[[noreturn]] inline void FailFileAccess(std::string text, std::string reason, int file, std::size_t offset)
+{
+    throw TFault{std::move(text), std::move(reason), file, offset, true};
+}
 
 // Records a warning of an enabled kind.
 inline void Warn(TState& s, TStageWarning w)
@@ -155,7 +188,11 @@ std::string Printable(std::string_view text);
 
 // Appends text copied from file `file` at `offset`; the caller keeps the lexical context.
 void EmitCopy(TState& s, int file, std::size_t offset, std::string_view text);
+// The same with every byte but the line breaks made a blank: a block comment that keeps its
+// width, so the copy around it goes on in the same entry of the map.
+void EmitBlanked(TState& s, int file, std::size_t offset, std::string_view text);
 // Appends text that stands for one place (a macro use, a removed comment, a generated line).
+// Blanks right after blanks from the same file share their entry of the map.
 void EmitAt(TState& s, int file, std::size_t offset, std::string_view text, int macro = -1);
 // Appends a macro use's expansion with its runs; use: index into the map's MacroUses.
 void EmitMapped(TState& s, const TMapped& text, int use);
@@ -219,12 +256,14 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at);
 
 // Includes (IncludeResolver.cpp): the path of the file that `#include name` means. chain:
 // the paths of the including file and of the files above it, the top-level source last.
-// Empty when not found; searched then says where it was looked for.
+// Empty when not found; searched then says where it was looked for, and notAFile names a
+// folder, pipe or device found under the name, if any.
 std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
-                           const std::vector<std::string>& includeDirs, std::string& searched);
+                           const std::vector<std::string>& includeDirs, TFolderCache& folders,
+                           std::string& searched, std::string& notAFile);
 
 // The file bytes made into the text the compiler reads (FileText.cpp): lines joined with
 // CR LF, blanks trimmed. Zero bytes and byte-order marks are faults.
-void PrepareFile(TMapFile& file, int index);
+void PrepareFile(TMapFile& file, int index, std::string bytes);
 
 } // namespace vantrel::preprocess::detail

@@ -213,10 +213,14 @@ void ProcessFile(TState& s, int file)
             flush(i);
             const std::size_t end = SkipBlockComment(t, i);
             if (end == npos) Fail("Error on comment", "/* without */: the comment opened here is not closed", file, i);
-            std::string blank = " ";
-            for (std::size_t k = i; k < end; ++k)
-                if (t[k] == '\n') blank += "\r\n";
-            EmitAt(s, file, i, blank);
+            if (MapHasRoom(s)) {
+                std::string blank = " ";
+                for (std::size_t k = i; k < end; ++k)
+                    if (t[k] == '\n') blank += "\r\n";
+                EmitAt(s, file, i, blank);
+            } else {
+                EmitBlanked(s, file, i, t.substr(i, end - i));
+            }
             i = run = end;
             continue;
         }
@@ -286,7 +290,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
         result.Map.Files.push_back(std::move(topFile));
         return result;
     }
-    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}, {}, 0};
+    TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}, {}, 0, 0, 0, topFile.Text().size(), false, {}, {}};
     s.Map.Files.push_back(std::move(topFile));
     s.Out.reserve(s.Map.Files[0].Text().size() + 64);
     try {
@@ -295,6 +299,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
     } catch (const detail::TFault& f) {
         result.Error = f.Text;
         result.ErrorReason = f.Reason;
+        result.FileFault = f.FileAccess;
         if (f.File >= 0) result.ErrorLocation = LocateInFile(s.Map, f.File, f.Offset);
         GiveWarnings(s, result);
         result.Map = std::move(s.Map);

@@ -17,7 +17,7 @@ namespace vantrel::preprocess {
 struct TPreprocessOptions {
     std::vector<std::string> IncludeDirs;  // searched in order after the including file's folder
     std::vector<std::string> Defines;      // NAME or NAME=TEXT: macros only, no constant record
-    // Reads a whole file; throws on failure (the run gives the compiler's own reader).
+    // Reads a whole file; throws on failure, what() telling why.
     std::function<std::string(const std::string&)> ReadFile;
     TWarningSet Warnings = kAllWarnings;  // the kinds recorded
 };
@@ -40,6 +40,7 @@ struct TPreprocessed {
     TSourceMap Map;
     std::string Error;         // non-empty: "Error on ..." of the first fault
     std::string ErrorReason;   // why, in plain words
+    bool FileFault = false;    // the fault is an include that could not be read
     TSourceLocation ErrorLocation;
     std::vector<TDiagnostic> Warnings;  // in reading order, the first kKeptWarnings
     std::size_t WarningCount = 0;       // all of them

@@ -16,7 +16,8 @@ namespace vantrel::preprocess {
 struct TMapFile {
     std::string Path;
     std::string Key;            // the path made canonical, to find include cycles
-    std::unique_ptr<std::string> Owned;  // the joined lines of an included file
+    // The joined lines of an included file, shared by every inclusion of the same file.
+    std::shared_ptr<const std::string> Owned;
     std::string_view Storage;   // the joined lines (CR LF) of the file
     std::size_t Begin = 0;      // the file's text is Storage[Begin, End)
     std::size_t End = 0;

@@ -5,9 +5,15 @@ The picture: a page of source text with a folded corner, a red arrow, and a navy
 bits that the page turns into. Run it to rebuild vantrel.ico:
 
     python3 vantrel/win32/make_icon.py vantrel/win32/vantrel.ico
+
+or, for the Linux menu entry, a PNG of the same picture scaled up to SIZE x SIZE (a multiple
+of 32, every pixel a square of pixels, the clear ones transparent):
+
+    python3 vantrel/win32/make_icon.py --png SIZE OUTPUT.png
 """
 import struct
 import sys
+import zlib
 
 SIZE = 32
 
@@ -93,9 +99,27 @@ def ico_bytes(px):
     return directory + entry + image
 
 
+def png_bytes(px, size):
+    """An RGBA PNG, each icon pixel a square of size // SIZE pixels."""
+    scale = size // SIZE
+    rows = b""
+    for line in px:
+        row = b"".join((bytes(PALETTE[c]) + b"\xff" if c is not CLEAR else b"\0\0\0\0") * scale for c in line)
+        rows += (b"\0" + row) * scale
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--png" and int(sys.argv[2]) % SIZE == 0:
+        with open(sys.argv[3], "wb") as out:
+            out.write(png_bytes(draw(), int(sys.argv[2])))
+        return
     if len(sys.argv) != 2:
-        sys.exit("usage: make_icon.py OUTPUT.ico")
+        sys.exit("usage: make_icon.py OUTPUT.ico | make_icon.py --png SIZE OUTPUT.png")
     with open(sys.argv[1], "wb") as out:
         out.write(ico_bytes(draw()))
 

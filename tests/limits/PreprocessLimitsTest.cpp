@@ -1,0 +1,119 @@
+// Hostile sources for the preprocessing stage: trees of includes, many empty includes and
+// text dense with block comments end in time and in memory that follows the text read.
+#include "LimitsSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace vantrel::limits {
+namespace {
+
+constexpr std::size_t k100MB = 100u << 20;
+
+TRunOptions Preprocessing()
+{
+    TRunOptions options;
+    options.Write = false;
+    options.Preprocess = true;
+    options.Lenient = true;
+    return options;
+}
+
+struct TChecked {
+    bool Compiled = false;
+    std::string Status;  // with its reason, as vantrelc prints it
+    std::size_t PeakGrowth = 0;
+};
+
+// Converts the source as vantrelc --check does; where memory can be measured, once more in
+// a process of its own.
+TChecked Check(const std::filesystem::path& source)
+{
+    std::string reason;
+    const auto run = [&](TRecordingHost& host) {
+        TConverter converter;
+        const TRunResult result = converter.ConvertFile(source.string(), "limits.bin", host, Preprocessing());
+        reason = result.ErrorReason;
+        return result.Compiled;
+    };
+    TChecked r;
+    TRecordingHost host;
+    r.Compiled = run(host);
+    r.Status = reason.empty() ? host.Status : host.Status + ": " + reason;
+    if (!kWindows && !kSanitized) {
+        r.PeakGrowth = Measured([&] {
+            TRecordingHost quiet;
+            return TBigRun{run(quiet), 0, 0};
+        }).PeakGrowth;
+    }
+    return r;
+}
+
+void ExpectPeakBelow(const TChecked& run, std::size_t bytes, const char* what)
+{
+    if (kWindows || kSanitized) return;
+    EXPECT_LE(run.PeakGrowth, bytes) << what << ": peak growth " << (run.PeakGrowth >> 20) << " MB";
+    std::printf("[ measured ] %s: peak resident growth %zu MB\n", what, run.PeakGrowth >> 20);
+}
+
+// 30 headers, each including the next one twice, would take a billion includes and grow
+// without end; the source stops at 100,000 of them.
+TEST(PreprocessLimits, AnIncludeTreeEndsAtTheLimit)
+{
+    TTempDir dir;
+    const auto header = [](int i) { return std::string("h").append(std::to_string(i)).append(".h"); };
+    for (int i = 0; i < 30; ++i) {
+        const std::string next = std::string("#include \"").append(header(i + 1)).append("\"\r\n");
+        WriteFile(dir / header(i), next + next);
+    }
+    WriteFile(dir / "h30.h", "x = 1;\r\n");
+    WriteFile(dir / "tree.cpp", "#include \"h0.h\"\r\n");
+    const TChecked r = Check(dir / "tree.cpp");
+    EXPECT_EQ(r.Status, "Error on #include \"h30.h\": more than 100000 includes in one source (the limit)");
+    ExpectPeakBelow(r, std::size_t{128} << 20, "100,000 includes");
+}
+
+// An empty header costs what it holds: 20,000 includes of it once took 1.26 GB.
+TEST(PreprocessLimits, ManyEmptyIncludesCostLittle)
+{
+    TTempDir dir;
+    WriteFile(dir / "empty.h", "");
+    WriteFile(dir / "many.cpp", Repeat("#include \"empty.h\"\r\n", 20000) + "class A { x = 1; };\r\n");
+    const TChecked r = Check(dir / "many.cpp");
+    EXPECT_TRUE(r.Compiled) << r.Status;
+    ExpectPeakBelow(r, std::size_t{64} << 20, "20,000 empty includes");
+}
+
+// 100 MB of "/**/" (valid, it compiles to nothing) and of "/*" (an error at its end): the
+// map back to the file stays a fraction of the text, in the 32-bit build too.
+TEST(PreprocessLimits, TextDenseWithBlockCommentsStaysNearItsSize)
+{
+    TTempDir dir;
+    const struct {
+        const char* Name;
+        const char* Piece;
+        bool Compiles;
+    } cases[] = {{"closed.cpp", "/**/", true}, {"open.cpp", "/*", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            std::ofstream f(dir / c.Name, std::ios::binary);
+            const std::string chunk = Repeat(c.Piece, (std::size_t{1} << 20) / std::strlen(c.Piece));
+            for (std::size_t i = 0; i < k100MB / chunk.size(); ++i) f << chunk;
+        }
+        const TChecked r = Check(dir / c.Name);
+        EXPECT_EQ(r.Compiled, c.Compiles) << r.Status;
+        if (!c.Compiles) {
+            EXPECT_EQ(r.Status, "Error on comment: /* without */: the comment opened here is not closed");
+        }
+        // the source (mapped), the text the compiler reads, and a little more
+        ExpectPeakBelow(r, k100MB * 9 / 4, c.Name);
+        std::filesystem::remove(dir / c.Name);
+    }
+}
+
+} // namespace
+} // namespace vantrel::limits

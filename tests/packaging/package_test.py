@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""The release packages, tested as a user meets them.
+
+Runs scripts/package.sh on the build trees that exist and then, for each package:
+- the Windows zip: its folder and files, the guide's CR LF line ends and its shared text;
+  unpacked under a path with a blank and letters outside the ANSI code page, its programs
+  under wine in a fresh prefix: vantrelc.exe converts a source in a folder with such
+  letters and the examples, /? prints the usage, --version the version, and the window
+  opens (on a private X display, through the helpers of the window's end-to-end test);
+- the tarball and the .deb (dpkg-deb -x): their files, vantrelc converts and prints the
+  version; the .deb's fields, and lintian;
+- the manual page names every option that vantrelc --help lists.
+
+Nothing here depends on the speed of the machine: every step waits for its program or its
+condition, with deadlines that only a hang reaches.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (a tool that the packages or the checks need
+cannot be had).
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import zipfile
+
+SKIP = 77
+DEADLINE = 600
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e_win32"))
+sys.dont_write_bytecode = True
+import window_e2e  # noqa: E402  (the wine and Xvfb helpers of the window's test)
+
+UNPACK_FOLDER = "Mod tools P\u0159\u00eddavek \u9644\u52a0"        # a blank, Czech, Chinese
+SOURCE_FOLDER = "Addon \u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435"  # Russian
+ZIP_FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "examples/addon/config.cpp",
+             "examples/addon/include/weapons.hpp", "examples/test.cpp", "tarnwell-launcher.exe",
+             "vantrel.exe", "vantrelc.exe"]
+LINUX_FILES = ["bin/vantrel", "bin/vantrelc", "bin/tarnwell-launcher", "share/man/man1/vantrelc.1",
+               "share/applications/vantrel.desktop", "share/icons/hicolor/32x32/apps/vantrel.png"]
+DEB_FILES = ["usr/bin/vantrelc", "usr/bin/vantrel", "usr/bin/tarnwell-launcher",
+             "usr/share/man/man1/vantrelc.1.gz", "usr/share/applications/vantrel.desktop",
+             "usr/share/icons/hicolor/32x32/apps/vantrel.png", "usr/share/doc/vantrel/copyright",
+             "usr/share/doc/vantrel/changelog.gz"]
+TOOLS = ["wine", "wineboot", "wineserver", "Xvfb", "xdotool", "zip", "dpkg-deb", "dpkg-shlibdeps",
+         "i686-w64-mingw32-strip", "strip", "cmake", "ninja"]
+
+Failure = window_e2e.Failure
+check = window_e2e.check
+
+
+def run(args, what, cwd=None, env=None, code=0):
+    result = subprocess.run(args, cwd=cwd, env=env, capture_output=True, timeout=DEADLINE)
+    if code is not None and result.returncode != code:
+        raise Failure("%s: exit code %d, expected %d\n%s%s" % (
+            what, result.returncode, code, result.stdout.decode("utf-8", "replace"),
+            result.stderr.decode("utf-8", "replace")))
+    return result
+
+
+def lines(data):
+    return data.decode("utf-8").replace("\r\n", "\n").splitlines()
+
+
+class Checks:
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.root = os.path.abspath(args.source)
+        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        version = run([os.path.join(args.build, "vantrelc"), "--version"], "vantrelc --version").stdout
+        self.version = version.decode().strip().removeprefix("vantrelc ")
+        self.name = "vantrel-" + self.version
+        self.dist = os.path.join(work, "dist")
+        with open(os.path.join(self.root, "examples", "test.cpp"), "rb") as f:
+            self.example = f.read()
+        self.expected_bin = None
+
+    # -- the packages
+
+    def make_packages(self):
+        env = dict(self.env, VANTREL_BUILD=self.args.build, VANTREL_WIN32_BUILD=self.args.win32_build)
+        run(["bash", os.path.join(self.root, "scripts", "package.sh"), "--out", self.dist], "scripts/package.sh",
+            env=env)
+        made = sorted(os.listdir(self.dist))
+        expected = sorted([self.name + "-win32.zip", self.name + "-linux-x86_64.tar.gz",
+                           "vantrel_%s_amd64.deb" % self.version])
+        check(made == expected, "package.sh writes the three packages of version %s: %s" % (self.version, made))
+
+    def source_folder(self, under):
+        """A folder with a blank and Cyrillic letters holding a copy of the worked example."""
+        folder = os.path.join(under, SOURCE_FOLDER)
+        os.makedirs(folder)
+        with open(os.path.join(folder, "config.cpp"), "wb") as f:
+            f.write(self.example)
+        return folder
+
+    def check_conversion(self, command, under, what, env=None):
+        folder = self.source_folder(under)
+        source = os.path.join(SOURCE_FOLDER, "config.cpp")
+        result = run(command + [source], what + " converts a source", cwd=under, env=env or self.env)
+        check(lines(result.stdout) == [source + ": Done."],
+              "%s converts %s: %r" % (what, source, lines(result.stdout)))
+        with open(os.path.join(folder, "config.bin"), "rb") as f:
+            output = f.read()
+        # the worked example's 126 bytes, with the root name config.bin in place of test.bin
+        check(len(output) == 128 and output.startswith(b"\0raP\x04\0\0\0\0config.bin\0"),
+              "%s writes the binarized config of the example" % what)
+        if self.expected_bin is None:
+            self.expected_bin = output
+        check(output == self.expected_bin, "%s writes the same bytes as the other packages" % what)
+
+    def check_version(self, command, what, env=None):
+        result = run(command + ["--version"], what + " --version", env=env or self.env)
+        check(lines(result.stdout) == ["vantrelc " + self.version], "%s --version prints %s" % (what, self.version))
+
+    # -- the tarball
+
+    def check_tarball(self):
+        where = os.path.join(self.work, "tarball")
+        with tarfile.open(os.path.join(self.dist, self.name + "-linux-x86_64.tar.gz")) as tar:
+            names = tar.getnames()
+            check(all(n == self.name or n.startswith(self.name + "/") for n in names),
+                  "the tarball holds one folder %s" % self.name)
+            tar.extractall(where, **({"filter": "data"} if hasattr(tarfile, "data_filter") else {}))
+        top = os.path.join(where, self.name)
+        for name in LINUX_FILES:
+            check(os.path.isfile(os.path.join(top, name)), "the tarball holds %s" % name)
+        check(os.access(os.path.join(top, "bin", "vantrel"), os.X_OK), "its programs can be run")
+        vantrelc = [os.path.join(top, "bin", "vantrelc")]
+        self.check_version(vantrelc, "the tarball's vantrelc")
+        self.check_conversion(vantrelc, where, "the tarball's vantrelc")
+
+    # -- the .deb
+
+    def check_deb(self):
+        deb = os.path.join(self.dist, "vantrel_%s_amd64.deb" % self.version)
+        fields = {}
+        for field in ("Package", "Version", "Architecture", "Depends", "Maintainer"):
+            fields[field] = run(["dpkg-deb", "-f", deb, field], "dpkg-deb -f").stdout.decode().strip()
+        check(fields["Package"] == "vantrel" and fields["Version"] == self.version
+              and fields["Architecture"] == "amd64", "the .deb's fields: %r" % fields)
+        depends = fields["Depends"]
+        check(re.search(r"\blibc6 \(>= [\d.]+\)", depends) and "libfltk1.3" in depends
+              and "libstdc++6" in depends, "Depends computed from the programs' libraries: %s" % depends)
+        where = os.path.join(self.work, "deb")
+        run(["dpkg-deb", "-x", deb, where], "dpkg-deb -x")
+        for name in DEB_FILES:
+            check(os.path.isfile(os.path.join(where, name)), "the .deb installs /%s" % name)
+        vantrelc = [os.path.join(where, "usr", "bin", "vantrelc")]
+        self.check_version(vantrelc, "the .deb's vantrelc")
+        self.check_conversion(vantrelc, where, "the .deb's vantrelc")
+        if shutil.which("lintian"):
+            result = run(["lintian", "--fail-on", "error,warning", deb], "lintian", code=None)
+            tags = [l for l in lines(result.stdout) if re.match(r"[EW]: ", l)]
+            check(result.returncode == 0 and not tags, "lintian finds no error or warning: %r" % tags)
+        else:
+            print("note: lintian is not installed; the .deb is not checked with it")
+
+    # -- the manual page
+
+    def check_manual(self):
+        page = os.path.join(self.work, "deb", "usr", "share", "man", "man1", "vantrelc.1.gz")
+        text = run(["zcat", page], "zcat").stdout.decode().replace("\\-", "-")
+        usage = run([os.path.join(self.args.build, "vantrelc"), "--help"], "vantrelc --help").stdout.decode()
+        options = set(re.findall(r"(?:^|[ ,])(--?[A-Za-z][\w-]*)", "\n".join(
+            l for l in usage.splitlines() if l.startswith("  -"))))
+        check(len(options) > 10, "vantrelc --help lists its options: %s" % sorted(options))
+        missing = sorted(o for o in options if not re.search(r"(?<![\w-])" + re.escape(o) + r"(?![\w-])", text))
+        check(not missing, "the manual page names every option of vantrelc --help (missing: %s)" % missing)
+        for section in ("EXIT STATUS", "READING RULES", "EXAMPLES"):
+            check(".SH " + section in text, "the manual page has the section %s" % section)
+
+    # -- the Windows zip
+
+    def check_zip(self):
+        where = os.path.join(self.work, UNPACK_FOLDER)
+        with zipfile.ZipFile(os.path.join(self.dist, self.name + "-win32.zip")) as z:
+            names = sorted(n for n in z.namelist() if not n.endswith("/"))
+            check(names == sorted(self.name + "/" + f for f in ZIP_FILES),
+                  "the zip holds %s/ with its files: %s" % (self.name, names))
+            z.extractall(where)
+        top = os.path.join(where, self.name)
+        for text in ("README.txt", "LICENSE.txt", "CHANGELOG.txt"):
+            with open(os.path.join(top, text), "rb") as f:
+                data = f.read()
+            check(data.count(b"\n") > 10 and data.count(b"\n") == data.count(b"\r\n"),
+                  "%s has CR LF line ends" % text)
+        with open(os.path.join(top, "README.txt"), "rb") as f:
+            guide = f.read().decode("ascii")
+        check("read recoil = {...} as an array" in guide and "@" + "shared" not in guide
+              and "Read as the game does" in guide and "Vantrel " + self.version in guide,
+              "README.txt holds the window, its game reading and the warnings")
+        return top
+
+    def check_zip_under_wine(self, top):
+        session = window_e2e.Session(argparse.Namespace(win32_build=self.args.win32_build,
+                                                        wineprefix=os.path.join(self.work, "wineprefix")),
+                                     self.work)
+        session.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", WINEPREFIX=os.path.join(self.work, "wineprefix"))
+        try:
+            session.start_display()
+            session.prepare_wine()  # a fresh prefix: nothing of the build's is in it
+            env = session.env
+            vantrelc = ["wine", os.path.join(top, "vantrelc.exe")]
+            usage = run(vantrelc + ["/?"], "vantrelc.exe /?", env=env)
+            check(lines(usage.stdout)[0] == "Usage: vantrelc [options] PATH...", "vantrelc.exe /? prints the usage")
+            self.check_version(vantrelc, "the zip's vantrelc.exe", env=env)
+            self.check_conversion(vantrelc, os.path.dirname(top), "the zip's vantrelc.exe", env=env)
+            examples = run(vantrelc + ["examples"], "vantrelc.exe examples", cwd=top, env=env)
+            check(lines(examples.stdout) == ["examples\\addon\\config.cpp: Done.", "examples\\test.cpp: Done."]
+                  and "warning: read recoil = {...} as an array" in examples.stderr.decode(),
+                  "the zip's examples convert, the addon with its one warning")
+            session.start_program(app_dir=top)
+            state = session.state()
+            check(state.get("client") == "369x173" and state.get("edit") == "",
+                  "the zip's vantrel.exe opens its window (%s)" % state.get("client"))
+            check(session.close_program() == 0, "and closes with exit code 0")
+        finally:
+            session.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--win32-build", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    args.build, args.win32_build = os.path.abspath(args.build), os.path.abspath(args.win32_build)
+
+    for tool in TOOLS:
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed (scripts/install-deps.sh installs it)" % tool)
+            return SKIP
+    if not os.path.exists(os.path.join(args.win32_build, "vantrel_probe.exe")):
+        print("SKIP: the Windows build is not in %s (its probe reads the window)" % args.win32_build)
+        return SKIP
+
+    os.makedirs(args.work, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="run-", dir=args.work)
+    checks = Checks(args, work)
+    try:
+        checks.make_packages()
+        checks.check_tarball()
+        checks.check_deb()
+        checks.check_manual()
+        top = checks.check_zip()
+        checks.check_zip_under_wine(top)
+    except (Failure, subprocess.SubprocessError, OSError) as failure:
+        print("FAILED:", failure)
+        print("the work folder stays for a look:", work)
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

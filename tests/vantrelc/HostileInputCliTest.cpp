@@ -1,0 +1,226 @@
+// vantrelc on a mod folder from strangers, and in a session that gives little: whatever is no
+// file, links, names with control bytes, targets the run reads, a full standard output and
+// few threads end with a clear message, and nothing is written where it must not be.
+#include "CliFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string kGood = "class A\r\n{\r\n\tx = 1;\r\n};\r\n";
+const std::string kBad = "class A\r\n{\r\n\tspeed 1;\r\n};\r\n";  // an error at 3:8
+
+class HostileInputCli : public TCliFolder {};
+
+#ifndef _WIN32
+// A pipe would wait for a writer, /dev/zero gives bytes without end: refused at once, in
+// every mode.
+TEST_F(HostileInputCli, PipesAndDevicesAreRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(Path("f.cpp").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(Path("f.bin").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Path("z.cpp"));
+    const std::vector<std::vector<std::string>> runs = {
+        {"f.cpp"}, {"--check", "f.cpp"}, {"-E", "f.cpp"}, {"-d", "f.bin"}, {"z.cpp"}, {"-E", "z.cpp"}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        const TProcessResult r = Run(args);
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_THAT(r.Err, HasSubstr(args.back() + ": "));
+        EXPECT_THAT(r.Err, HasSubstr("not a regular file (a pipe or a device)"));
+    }
+    EXPECT_FALSE(Exists("f.bin.cpp"));
+}
+
+// mod/config.bin is a link to a file outside the mod: the new output replaces the link, the
+// file it points to stays; the same for a decompiled text with --force.
+TEST_F(HostileInputCli, ALinkInTheTargetsPlaceIsReplacedNotWrittenThrough)
+{
+    Write("outside/victim.rc", "victim");
+    Write("mod/config.cpp", kGood);
+    fs::create_symlink("../outside/victim.rc", Path("mod/config.bin"));
+    TProcessResult r = Run({"mod"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Read("outside/victim.rc"), "victim");
+    EXPECT_FALSE(fs::is_symlink(Path("mod/config.bin")));
+    EXPECT_EQ(Read("mod/config.bin").substr(0, 4), std::string("\0raP", 4));
+
+    fs::create_directories(Path("dec"));
+    fs::copy_file(Path("mod/config.bin"), Path("dec/config.bin"));
+    fs::create_symlink("../outside/victim.rc", Path("dec/config.cpp"));
+    r = Run({"-d", "dec/config.bin"});
+    EXPECT_EQ(r.ExitCode, 2) << "a link is an existing file";
+    r = Run({"-d", "--force", "dec/config.bin"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(Read("outside/victim.rc"), "victim");
+    EXPECT_FALSE(fs::is_symlink(Path("dec/config.cpp")));
+    EXPECT_THAT(Read("dec/config.cpp"), HasSubstr("class A"));
+}
+
+// A name holding a line break or a terminal's colour sequence is printed with them escaped:
+// one line per source, and no colours.
+TEST_F(HostileInputCli, NamesArePrintedWithControlBytesEscaped)
+{
+    Write("a\x1b[31m\nb.cpp", kGood);
+    Write("c\x1b.cpp", kBad);
+    const TProcessResult r = Run({"a\x1b[31m\nb.cpp", "c\x1b.cpp", "d\x1b.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "a\\x1B[31m\\x0Ab.cpp: Done.\nc\\x1B.cpp: failed\nd\\x1B.cpp: failed\n3 sources: 1 converted, 2 failed\n");
+    EXPECT_EQ(r.Err, "c\\x1B.cpp:3:8: error: Error on property speed - A: '=' expected after speed\n"
+                     "d\\x1B.cpp: error: No such file or directory\n");
+}
+
+// The pipe behind standard output is full: the run says so and fails, whatever it printed.
+TEST_F(HostileInputCli, AFailingStandardOutputIsAnError)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    Write("x.cpp", kGood);
+    TProcessOptions options = Options();
+    options.StdoutPath = "/dev/full";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"x.cpp"}, {"-E", "x.cpp"}}) {
+        SCOPED_TRACE(args.front());
+        const TProcessResult r = RunVantrelc(args, options);
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_THAT(r.Err, HasSubstr("vantrelc: error: cannot write to standard output: No space left on device"));
+    }
+}
+
+// An include that opens but cannot be read is a file error (exit 2) with the system's
+// reason, not an error of the source.
+TEST_F(HostileInputCli, AnUnreadableIncludeIsAFileErrorWithTheReason)
+{
+    fs::create_symlink("/proc/self/mem", Path("mem.h"));
+    Write("m.cpp", "#include \"mem.h\"\r\nx = 1;\r\n");
+    const TProcessResult r = Run({"m.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "m.cpp: failed\n");
+    EXPECT_EQ(r.Err, "m.cpp:1:1: error: Error on #include \"mem.h\": cannot read mem.h: Input/output error\n");
+}
+
+// -j 1000 on 1,000 sources for a user who may run three processes and threads in all: the
+// batch goes on with the workers it gets and converts every source.
+TEST_F(HostileInputCli, ManyJobsWithFewThreadsConvertEverySource)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user of its own, whose processes it counts alone";
+    int uid = 47000;
+    while (getpwuid(static_cast<uid_t>(uid))) ++uid;
+    for (int i = 0; i < 1000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "many/s%04d.cpp", i);
+        Write(name, "x = " + std::to_string(i) + ";\r\n");
+    }
+    for (const fs::path& p : {Path(""), Path("many")})
+        ASSERT_EQ(chown(p.c_str(), static_cast<uid_t>(uid), static_cast<gid_t>(uid)), 0);
+    TProcessOptions options = Options();
+    options.Uid = uid;
+    options.ProcessLimit = 3;
+    const TProcessResult r = RunVantrelc({"-q", "-j", "1000", "many"}, options);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    std::size_t bins = 0, others = 0;
+    for (const auto& e : fs::directory_iterator(Path("many")))
+        (e.path().extension() == ".bin" ? bins : others) += 1;
+    EXPECT_EQ(bins, 1000u);
+    EXPECT_EQ(others, 1000u) << "the sources, and no temporary file";
+}
+
+// -o - on a terminal would fill it with binary bytes.
+TEST_F(HostileInputCli, BinaryOutputToATerminalIsRefused)
+{
+    Write("x.cpp", kGood);
+    TProcessOptions options = Options();
+    options.StdoutTerminal = true;
+    const TProcessResult r = RunVantrelc({"-o", "-", "x.cpp"}, options);
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_THAT(r.Err, HasSubstr("standard output, which is a terminal"));
+    EXPECT_FALSE(Exists("-"));
+    EXPECT_FALSE(Exists("x.bin"));
+}
+#endif
+
+// -o - writes the binarized config to standard output, its root name from the source's name,
+// and no "Done." line among its bytes.
+TEST_F(HostileInputCli, BinaryOutputToStandardOutput)
+{
+    Write("x.cpp", kGood);
+    ASSERT_EQ(Run({"x.cpp"}).ExitCode, 0);
+    const std::string expected = Read("x.bin");
+    fs::remove(Path("x.bin"));
+    const TProcessResult r = Run({"-o", "-", "x.cpp"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.OutBytes, expected);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_FALSE(Exists("-"));
+    EXPECT_FALSE(Exists("x.bin"));
+}
+
+// -o names a header the source includes: writing it would destroy what the output is made of.
+TEST_F(HostileInputCli, ATargetTheRunHasReadIsRefused)
+{
+    Write("inc.h", "x = 1;\r\n");
+    Write("m.cpp", "#include \"inc.h\"\r\ny = 2;\r\n");
+    const TProcessResult r = Run({"-o", "inc.h", "m.cpp"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_THAT(r.Err, HasSubstr("m.cpp: error: Cannot create file inc.h: it is inc.h, which this source includes"));
+    EXPECT_EQ(Read("inc.h"), "x = 1;\r\n");
+}
+
+// x.cpp and x.ext, named on the command line, would both write x.bin.
+TEST_F(HostileInputCli, TwoSourcesForOneTargetAreBothRefused)
+{
+    Write("x.cpp", kGood);
+    Write("x.ext", kGood);
+    const TProcessResult r = Run({"x.cpp", "x.ext"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Out, "x.cpp: failed\nx.ext: failed\n2 sources: 0 converted, 2 failed\n");
+    EXPECT_EQ(r.Err, "x.cpp: error: writes x.bin, as x.ext does; neither is converted\n"
+                     "x.ext: error: writes x.bin, as x.cpp does; neither is converted\n");
+    EXPECT_FALSE(Exists("x.bin"));
+}
+
+// A base name of 235 bytes: the temporary file beside the target still has a legal name.
+TEST_F(HostileInputCli, ALongButLegalNameConverts)
+{
+    const std::string name(235, 'n');
+    Write(name + ".cpp", kGood);
+    if (!Exists(name + ".cpp")) GTEST_SKIP() << "this system's paths are shorter";
+    const TProcessResult r = Run({name + ".cpp"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(Exists(name + ".bin"));
+}
+
+// 1,000 nested classes: the error's class path shows its first and last five classes.
+TEST_F(HostileInputCli, ALongClassPathIsShortened)
+{
+    std::string text;
+    for (int i = 1; i <= 1000; ++i) text += "class c" + std::to_string(i) + "{";
+    Write("deep.cpp", text + "x;");
+    const TProcessResult r = Run({"deep.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Err, ::testing::EndsWith(": error: Error on property x - c1000 - c999 - c998 - c997 - c996 - ... - "
+                                           "c5 - c4 - c3 - c2 - c1: '=' expected after x\n"));
+}
+
+// -I of a folder that is not there finds nothing: most likely a typing error.
+TEST_F(HostileInputCli, AMissingIncludeFolderWarns)
+{
+    Write("x.cpp", kGood);
+    const TProcessResult r = Run({"-I", "nowhere", "x.cpp"});
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Out, "x.cpp: Done.\n");
+    EXPECT_EQ(r.Err, "vantrelc: warning: -I nowhere: no such folder\n");
+}
+
+} // namespace
