@@ -212,7 +212,8 @@ class Checks:
             self.check_version(vantrelc, "the zip's vantrelc.exe", env=env)
             self.check_conversion(vantrelc, os.path.dirname(top), "the zip's vantrelc.exe", env=env)
             examples = run(vantrelc + ["examples"], "vantrelc.exe examples", cwd=top, env=env)
-            check(lines(examples.stdout) == ["examples\\addon\\config.cpp: Done.", "examples\\test.cpp: Done."]
+            check(lines(examples.stdout) == ["examples\\addon\\config.cpp: Done, 1 warning.", "examples\\test.cpp: Done.",
+                                             "2 sources: 2 converted (1 with warnings)"]
                   and "warning: read recoil = {...} as an array" in examples.stderr.decode(),
                   "the zip's examples convert, the addon with its one warning")
             session.start_program(app_dir=top)
