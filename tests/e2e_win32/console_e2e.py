@@ -115,7 +115,8 @@ def check_unicode_output(exe, work, env):
     code = run.finish()
     lines = run.text().splitlines()
     check(code == 1, "a source with an error gives exit status 1 in a console too (got %d: %r)" % (code, run.text()))
-    check(ADDON + "/" + SOURCE + ":3:8: Error on property speed - A" in lines,
+    # (the console is 80 columns wide and a Chinese letter takes two: the reason may wrap)
+    check(any(line.startswith(ADDON + "/" + SOURCE + ":3:8: error: Error on property speed - A") for line in lines),
           "the error line shows the Czech and Chinese names as they are: %r" % lines)
     check(OTHER + "\\ok.cpp: Done." in lines, "a Russian folder's source converts: %r" % lines)
     check(os.path.exists(os.path.join(work, OTHER, "ok.bin")), "its .bin is written")
@@ -130,7 +131,8 @@ def check_waits_in_its_own_console(exe, work, env):
     run = ConsoleRun(["wine", exe, ADDON + "/" + SOURCE], work, without_term(env))
     run.wait_for_text("the prompt for a key", lambda text: PROMPT in text)
     lines = run.text().splitlines()
-    check(ADDON + "/" + SOURCE + ":3:8: Error on property speed - A" in lines and lines[-1] == PROMPT,
+    check(any(line.startswith(ADDON + "/" + SOURCE + ":3:8: error: Error on property speed - A") for line in lines)
+          and lines[-1] == PROMPT,
           "in a console of its own the prompt follows the last line: %r" % lines)
     check(run.process.poll() is None, "the program waits for the key")
     os.write(run.master, b"x")
