@@ -103,6 +103,15 @@ TEST(Lints, TextTakenBackLeavesNoFalseDuplicate)
                           "24: [duplicate-name] x given twice at the top level (1: x first given here)\n");
 }
 
+// A class header that fails gives its error alone: the name counts only with its "{".
+TEST(Lints, AFailedClassHeaderIsNoName)
+{
+    const TLinted l = Lint("a = 1;\r\nclass a;");
+    EXPECT_FALSE(l.Ok);
+    EXPECT_EQ(l.Warnings, "");
+    EXPECT_EQ(Lint(";; class").Warnings, "");  // an empty name at the very end, after an empty one
+}
+
 TEST(Lints, EachKindCanBeTurnedOff)
 {
     const std::string source = "a = 1; a = 2; class B {";

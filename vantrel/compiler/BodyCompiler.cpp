@@ -223,13 +223,6 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     TInterned ref;
     if (!InternEntryName(s, body.Name, ref)) return false;
     WriteNameRef(s, body.Name, ref);
-    if (s.Lint) {
-        if (s.Lenient)
-            CheckEntryName<true>(s, bodies.back(), body.Name, ref, namePos);
-        else
-            CheckEntryName<false>(s, bodies.back(), body.Name, ref, namePos);
-        body.Serial = ++s.Lint->Serials;
-    }
     SkipBlanks(s);
     if (Peek(s) == ':') {
         ++s.Pos;
@@ -243,6 +236,14 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     if (Peek(s) != '{')
         return Fail(s, "Error on class " + TitleOf(body), ClassHeaderReason(s, body.Name, body.HasBase, body.Base, s.Pos),
                     s.Pos);
+    // a whole header: its name counts for the duplicate-name lint
+    if (s.Lint) {
+        if (s.Lenient)
+            CheckEntryName<true>(s, bodies.back(), body.Name, ref, namePos);
+        else
+            CheckEntryName<false>(s, bodies.back(), body.Name, ref, namePos);
+        body.Serial = ++s.Lint->Serials;
+    }
     ++s.Pos;
     SkipBlanks(s);
     body.CountSlot = ReserveCount(s);
