@@ -6,6 +6,8 @@
 //                              program has handled what was sent to it before
 //   vantrel_probe close        asks the main window to close, and returns once it has been
 //                              handled
+//   vantrel_probe syscommand N sends the system menu's command N to the main window, and
+//                              returns once it has been handled
 //   vantrel_probe hold PATH    keeps PATH open without sharing until stdin ends
 //   vantrel_probe icon EXE     the images of the program's MAINICON group
 #include <windows.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,11 +48,13 @@ struct TWindows {
     HWND Main = nullptr;
     std::vector<HWND> Boxes;    // message boxes with the program's title
     std::vector<HWND> Dialogs;  // open-file dialogs
+    unsigned Menus = 0;         // open menus (the system menu among them)
 };
 
 BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param)
 {
     auto& found = *reinterpret_cast<TWindows*>(param);
+    if (ClassOf(window) == "#32768" && IsWindowVisible(window)) ++found.Menus;
     const std::string title = Text(window);
     if (title == kDialogTitle && ClassOf(window) == "#32770" && IsWindowVisible(window))
         found.Dialogs.push_back(window);
@@ -100,6 +105,23 @@ void PrintFocus(HWND window, const char* prefix)
     std::printf("%sfocus_text=%s\n", prefix, Text(info.hwndFocus).c_str());
 }
 
+// The last item of the window's system menu: its text and whether it is checked.
+void PrintSystemMenu(HWND window)
+{
+    const HMENU menu = GetSystemMenu(window, FALSE);
+    const int count = menu ? GetMenuItemCount(menu) : -1;
+    if (count <= 0) {
+        std::printf("sysmenu=none\n");
+        return;
+    }
+    char text[256] = "";
+    GetMenuStringA(menu, count - 1, text, sizeof(text), MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, count - 1, MF_BYPOSITION);
+    std::printf("sysmenu_last=%s\n", text);
+    std::printf("sysmenu_last_checked=%d\n", (state & MF_CHECKED) ? 1 : 0);
+    std::printf("sysmenu_last_id=%u\n", GetMenuItemID(menu, count - 1));
+}
+
 int State()
 {
     const TWindows found = FindWindows();
@@ -122,6 +144,8 @@ int State()
     }
     std::printf("dialogs=%u\n", static_cast<unsigned>(found.Dialogs.size()));
     for (const HWND dialog : found.Dialogs) PrintFocus(dialog, "dialog_");
+    std::printf("menus=%u\n", static_cast<unsigned>(found.Menus));
+    PrintSystemMenu(found.Main);
     return 0;
 }
 
@@ -131,6 +155,15 @@ int Close()
     if (!found.Main) return 1;
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutA(found.Main, WM_CLOSE, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored) ? 0 : 1;
+}
+
+int SysCommand(const char* command)
+{
+    const TWindows found = FindWindows();
+    if (!found.Main) return 1;
+    DWORD_PTR ignored = 0;
+    const WPARAM id = static_cast<WPARAM>(std::strtoul(command, nullptr, 0));
+    return SendMessageTimeoutA(found.Main, WM_SYSCOMMAND, id, 0, SMTO_NORMAL, kAnswerMs, &ignored) ? 0 : 1;
 }
 
 int Hold(const char* path)
@@ -180,8 +213,9 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "state") return State();
     if (command == "close") return Close();
+    if (command == "syscommand" && argc > 2) return SysCommand(argv[2]);
     if (command == "hold" && argc > 2) return Hold(argv[2]);
     if (command == "icon" && argc > 2) return Icon(argv[2]);
-    std::fprintf(stderr, "usage: vantrel_probe state | close | hold PATH | icon EXE\n");
+    std::fprintf(stderr, "usage: vantrel_probe state | close | syscommand N | hold PATH | icon EXE\n");
     return 2;
 }

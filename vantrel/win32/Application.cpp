@@ -80,6 +80,12 @@ void TWin32Application::ShowErrorBox(std::string_view text, std::string_view cap
     MessageBoxA(mainWindow_, textZ.c_str(), captionZ.c_str(), MB_OK | MB_ICONERROR);
 }
 
+void TWin32Application::ShowInfoBox(std::string_view text, std::string_view caption)
+{
+    const std::string textZ(text), captionZ(caption);
+    MessageBoxA(mainWindow_, textZ.c_str(), captionZ.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 std::string ProgramPath()
 {
     std::vector<char> buffer(MAX_PATH);

@@ -77,6 +77,11 @@ void TEditControl::SetText(std::string_view text)
     SetWindowTextA(control_, std::string(text).c_str());
 }
 
+TStaticTextControl::TStaticTextControl(HWND control, const TPlace& place)
+    : control_(control), bounds_{place.Left, place.Top, place.Left + place.Width, place.Top + place.Height}
+{
+}
+
 void TStaticTextControl::SetCaption(std::string_view text)
 {
     caption_.assign(text);

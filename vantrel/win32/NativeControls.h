@@ -4,6 +4,7 @@
 #include "vantrel/toolkit/Toolkit.h"
 #include "vantrel/win32/GdiHandles.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,16 +47,27 @@ private:
     HWND control_;
 };
 
+// The static control lets the mouse through to the main window (it has no SS_NOTIFY), which
+// hit-tests it for clicks as it does the flat buttons.
 class TStaticTextControl final : public TStaticText {
 public:
-    explicit TStaticTextControl(HWND control) : control_(control) {}
+    TStaticTextControl(HWND control, const TPlace& place);
     // The text exactly as last set: the status line must give back every byte it got.
     std::string Caption() const override { return caption_; }
     void SetCaption(std::string_view text) override;
+    void SetOnClick(std::function<void()> handler) override { onClick_ = std::move(handler); }
+
+    bool Contains(POINT p) const { return PtInRect(&bounds_, p) != FALSE; }
+    void Click() const
+    {
+        if (onClick_) onClick_();
+    }
 
 private:
     HWND control_;
+    RECT bounds_;
     std::string caption_;
+    std::function<void()> onClick_;
 };
 
 // The window text of a control, as the control holds it.

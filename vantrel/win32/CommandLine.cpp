@@ -1,0 +1,49 @@
+#include "vantrel/win32/CommandLine.h"
+
+#include "vantrel/win32/GdiHandles.h"
+
+#include <shellapi.h>
+
+#include <memory>
+#include <vector>
+
+namespace vantrel::win32 {
+
+namespace {
+
+struct TLocalFree {
+    void operator()(LPWSTR* p) const { LocalFree(p); }
+};
+
+std::wstring FullPath(const std::wstring& path)
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (length == 0) return path;
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.resize(length);
+    }
+}
+
+std::string Narrow(const std::wstring& wide)
+{
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), length, nullptr,
+                        nullptr);
+    return narrow;
+}
+
+} // namespace
+
+std::string CommandLinePath()
+{
+    int count = 0;
+    const std::unique_ptr<LPWSTR, TLocalFree> args(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!args || count < 2 || args.get()[1][0] == L'\0') return {};
+    return Narrow(FullPath(args.get()[1]));
+}
+
+} // namespace vantrel::win32
