@@ -2,9 +2,11 @@
 // profile-string functions, the DIB work bitmap and its text, the dialog filter, and the
 // message pumping of a run. None of them needs a display.
 #include "vantrel/win32/Application.h"
+#include "vantrel/win32/CommandLine.h"
 #include "vantrel/win32/DibBitmap.h"
 #include "vantrel/win32/IniSettings.h"
 #include "vantrel/win32/OpenDialog.h"
+#include "vantrel/win32/SystemMenuItem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -227,6 +229,56 @@ TEST(FileExists, FilesOnlyNotFolders)
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     EXPECT_FALSE(application.FileExists(temp));
+}
+
+// ---- the system menu's item -------------------------------------------------------------
+
+TEST(SystemMenuItem, AddedAtTheEndCheckedByTheFormAndAnsweringItsCommandOnly)
+{
+    // A menu of its own stands in for the window's: the test needs no display.
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, SC_CLOSE, "Close");
+    const int before = GetMenuItemCount(menu);
+    TSystemMenuItem item(menu, "Read as the game does");
+    ASSERT_EQ(GetMenuItemCount(menu), before + 2);  // a separator, then the item
+    char text[64] = "";
+    GetMenuStringA(menu, kGameReadingCommand, text, sizeof(text), MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Read as the game does");
+    EXPECT_EQ(GetMenuItemID(menu, before + 1), kGameReadingCommand);
+    EXPECT_FALSE(GetMenuState(menu, kGameReadingCommand, MF_BYCOMMAND) & MF_CHECKED);
+    item.SetChecked(true);
+    EXPECT_TRUE(item.Checked());
+    EXPECT_TRUE(GetMenuState(menu, kGameReadingCommand, MF_BYCOMMAND) & MF_CHECKED);
+    item.SetChecked(false);
+    EXPECT_FALSE(GetMenuState(menu, kGameReadingCommand, MF_BYCOMMAND) & MF_CHECKED);
+
+    int clicks = 0;
+    item.SetOnClick([&] { ++clicks; });
+    EXPECT_TRUE(item.OnSysCommand(kGameReadingCommand));
+    EXPECT_TRUE(item.OnSysCommand(kGameReadingCommand | 2));  // the system's low bits
+    EXPECT_FALSE(item.OnSysCommand(SC_CLOSE));
+    EXPECT_FALSE(item.OnSysCommand(SC_MINIMIZE));
+    EXPECT_EQ(clicks, 2);
+    DestroyMenu(menu);
+}
+
+// ---- the command line -------------------------------------------------------------------
+
+TEST(CommandLine, TheFirstArgumentAsAFullPath)
+{
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    std::string here(current);
+    if (here.back() != '\\') here += '\\';
+    const std::pair<const wchar_t*, std::string> cases[] = {
+        {L"vantrel.exe", ""},
+        {L"vantrel.exe \"\"", ""},
+        {L"\"C:\\Program Files\\vantrel.exe\" \"C:\\mods\\my tank\\config.cpp\"",
+         "C:\\mods\\my tank\\config.cpp"},
+        {L"vantrel.exe C:\\mods\\a\\..\\b\\config.cpp second.cpp", "C:\\mods\\b\\config.cpp"},
+        {L"vantrel.exe config.cpp", here + "config.cpp"},
+    };
+    for (const auto& [line, path] : cases) EXPECT_EQ(CommandLinePathOf(line), path) << path;
 }
 
 } // namespace

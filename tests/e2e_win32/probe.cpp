@@ -105,23 +105,6 @@ void PrintFocus(HWND window, const char* prefix)
     std::printf("%sfocus_text=%s\n", prefix, Text(info.hwndFocus).c_str());
 }
 
-// The last item of the window's system menu: its text and whether it is checked.
-void PrintSystemMenu(HWND window)
-{
-    const HMENU menu = GetSystemMenu(window, FALSE);
-    const int count = menu ? GetMenuItemCount(menu) : -1;
-    if (count <= 0) {
-        std::printf("sysmenu=none\n");
-        return;
-    }
-    char text[256] = "";
-    GetMenuStringA(menu, count - 1, text, sizeof(text), MF_BYPOSITION);
-    const UINT state = GetMenuState(menu, count - 1, MF_BYPOSITION);
-    std::printf("sysmenu_last=%s\n", text);
-    std::printf("sysmenu_last_checked=%d\n", (state & MF_CHECKED) ? 1 : 0);
-    std::printf("sysmenu_last_id=%u\n", GetMenuItemID(menu, count - 1));
-}
-
 int State()
 {
     const TWindows found = FindWindows();
@@ -145,7 +128,6 @@ int State()
     std::printf("dialogs=%u\n", static_cast<unsigned>(found.Dialogs.size()));
     for (const HWND dialog : found.Dialogs) PrintFocus(dialog, "dialog_");
     std::printf("menus=%u\n", static_cast<unsigned>(found.Menus));
-    PrintSystemMenu(found.Main);
     return 0;
 }
 

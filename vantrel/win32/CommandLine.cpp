@@ -38,10 +38,12 @@ std::string Narrow(const std::wstring& wide)
 
 } // namespace
 
-std::string CommandLinePath()
+std::string CommandLinePath() { return CommandLinePathOf(GetCommandLineW()); }
+
+std::string CommandLinePathOf(const wchar_t* commandLine)
 {
     int count = 0;
-    const std::unique_ptr<LPWSTR, TLocalFree> args(CommandLineToArgvW(GetCommandLineW(), &count));
+    const std::unique_ptr<LPWSTR, TLocalFree> args(CommandLineToArgvW(commandLine, &count));
     if (!args || count < 2 || args.get()[1][0] == L'\0') return {};
     return Narrow(FullPath(args.get()[1]));
 }

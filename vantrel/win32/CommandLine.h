@@ -6,7 +6,10 @@
 
 namespace vantrel::win32 {
 
-// The full path of the first argument, or empty when there is none.
+// The full path of the first argument of the program's command line, or empty when there
+// is none.
 std::string CommandLinePath();
+// The same for a command line given (the program's name first).
+std::string CommandLinePathOf(const wchar_t* commandLine);
 
 } // namespace vantrel::win32

@@ -76,7 +76,7 @@ bool TMainWindow::OnCreate()
         CreateChildControl(window_, "STATIC", SS_LEFT | SS_SUNKEN | SS_NOPREFIX, 0, d.stPopis, idStatic),
         d.stPopis);
     odlgCPP_ = std::make_unique<TOpenDialogControl>(window_);
-    miGameReading_ = std::make_unique<TSystemMenuItem>(window_, d.miGameReading);
+    miGameReading_ = std::make_unique<TSystemMenuItem>(GetSystemMenu(window_, FALSE), d.miGameReading);
     for (const HWND child : {edtPath_->Handle(), GetDlgItem(window_, idStatic)})
         SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     return true;

@@ -2,19 +2,17 @@
 
 namespace vantrel::win32 {
 
-TSystemMenuItem::TSystemMenuItem(HWND window, const std::string& caption) : window_(window)
+TSystemMenuItem::TSystemMenuItem(HMENU menu, const std::string& caption) : menu_(menu)
 {
-    const HMENU menu = GetSystemMenu(window_, FALSE);
-    if (!menu) return;
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kGameReadingCommand, caption.c_str());
+    if (!menu_) return;
+    AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu_, MF_STRING | MF_UNCHECKED, kGameReadingCommand, caption.c_str());
 }
 
 void TSystemMenuItem::SetChecked(bool checked)
 {
     checked_ = checked;
-    if (const HMENU menu = GetSystemMenu(window_, FALSE))
-        CheckMenuItem(menu, kGameReadingCommand, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    if (menu_) CheckMenuItem(menu_, kGameReadingCommand, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 bool TSystemMenuItem::OnSysCommand(WPARAM command) const

@@ -15,8 +15,9 @@ inline constexpr UINT kGameReadingCommand = 0x0010;
 
 class TSystemMenuItem final : public TMenuItem {
 public:
-    // Adds a separator and the unchecked item at the end of the window's system menu.
-    TSystemMenuItem(HWND window, const std::string& caption);
+    // Adds a separator and the unchecked item at the end of the menu (the window's system
+    // menu, which the window owns).
+    TSystemMenuItem(HMENU menu, const std::string& caption);
 
     bool Checked() const override { return checked_; }
     void SetChecked(bool checked) override;
@@ -26,7 +27,7 @@ public:
     bool OnSysCommand(WPARAM command) const;
 
 private:
-    HWND window_;
+    HMENU menu_;
     bool checked_ = false;
     std::function<void()> onClick_;
 };
