@@ -57,6 +57,15 @@ std::string PlacePrefix(const TSourceLocation& where, std::string_view sourcePat
     return prefix + ": ";
 }
 
+// A text that names files of the source's folder ("first defined at /mods/tank/config.cpp:1")
+// with those names as the lines show them.
+std::string WithoutFolder(std::string text, std::string_view folder)
+{
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+        text.erase(at, folder.size());
+    return text;
+}
+
 std::string CountOf(std::size_t n, std::string_view thing)
 {
     return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
@@ -103,7 +112,7 @@ std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePat
     for (std::size_t i = 0; i < shown; ++i) {
         const TDiagnostic& d = result.Warnings[i];
         if (!text.empty()) text += '\n';
-        text += PlacePrefix(d.Location, sourcePath, true) + d.Text;
+        text += PlacePrefix(d.Location, sourcePath, true) + WithoutFolder(d.Text, FolderOf(sourcePath));
     }
     if (total > shown) {
         if (!text.empty()) text += '\n';

@@ -20,8 +20,8 @@ constexpr char kSep[] = "\\";
 constexpr char kSep[] = "/";
 #endif
 
-// An addon as real ones are: a block comment first, an include, a macro and two values only
-// lenient reading takes.
+// An addon as real ones are: a block comment first, an include, a macro (which the include
+// defines again) and two values only lenient reading takes.
 constexpr char kAddon[] =
     "/* hvrd tanks */\n"
     "#define SPEED(v) maxSpeed = v;\n"
@@ -34,7 +34,9 @@ constexpr char kAddon[] =
     "\t\trecoil = {1, 2};\n"
     "\t};\n"
     "};\n";
-constexpr char kAmmo[] = "class CfgAmmo\n{\n\tclass Shell { timeToLive = 1e+010; };\n};\n";
+constexpr char kAmmo[] =
+    "#define SPEED(v) maxSpeed = v; armor = 5;\n"
+    "class CfgAmmo\n{\n\tclass Shell { timeToLive = 1e+010; };\n};\n";
 
 class GameReadingTest : public FormTest {
 protected:
@@ -152,7 +154,7 @@ TEST_F(GameReadingTest, InTheModeARunGivesVantrelcsBytesAndCountsTheWarnings)
     tk.btnMakeBin.Click();
     ASSERT_FALSE(statusDuringRun.empty()) << "the run pumps messages";
     EXPECT_EQ(statusDuringRun.front(), "Conversion in progress ...");
-    EXPECT_EQ(tk.stPopis.caption, "Done, 2 warnings (click here)");
+    EXPECT_EQ(tk.stPopis.caption, "Done, 3 warnings (click here)");
     EXPECT_EQ(tk.pbPrubeh.position, tk.pbPrubeh.max);
     EXPECT_FALSE(tk.app.busy);
     EXPECT_EQ(ReadFile(temp / "mod/config.bin"), LibraryBytes(source, {.Preprocess = true, .Lenient = true}));
@@ -162,8 +164,11 @@ TEST_F(GameReadingTest, InTheModeARunGivesVantrelcsBytesAndCountsTheWarnings)
     ASSERT_EQ(tk.app.infos.size(), 1u);
     EXPECT_EQ(tk.app.infos[0].Caption, "Vantrel v1.2");
     const std::string ammo = std::string("inc") + kSep + "ammo.hpp";
-    EXPECT_EQ(tk.app.infos[0].Text, ammo + ":3:29: read 1e+010 as a float\n"
-                                    "config.cpp:9:3: read recoil = {...} as an array");
+    EXPECT_EQ(tk.app.infos[0].Text,
+              ammo + ":1:9: #define SPEED redefined with a different body, the new one is used (first defined at "
+                     "config.cpp:2)\n" +
+                  ammo + ":4:29: read 1e+010 as a float\n"
+                         "config.cpp:9:3: read recoil = {...} as an array");
     // Open clears the status line and the warnings with it.
     Choose("", false);
     tk.stPopis.Click();
