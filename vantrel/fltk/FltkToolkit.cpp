@@ -1,6 +1,7 @@
 #include "vantrel/fltk/FltkToolkit.h"
 
 #include "vantrel/Settings.h"
+#include "vantrel/fltk/InfoBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
@@ -224,9 +225,7 @@ void TFltkApplication::ShowErrorBox(std::string_view text, std::string_view capt
 
 void TFltkApplication::ShowInfoBox(std::string_view text, std::string_view caption)
 {
-    const std::string title(caption);
-    fl_message_title(title.c_str());
-    fl_message("%s", std::string(text).c_str());
+    fltk::ShowInfoBox(text, caption);
 }
 
 std::string TFltkApplication::SettingsPath() const
