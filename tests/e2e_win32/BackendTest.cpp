@@ -92,6 +92,48 @@ TEST(ProfileIniFile, WriteCreatesTheFileAndKeepsOtherLines)
     EXPECT_THAT(ReadAll(path), Not(HasSubstr("C:\\cfg\\")));
 }
 
+// The wide functions write an ASCII value into exactly the bytes the narrow ones wrote.
+TEST(ProfileIniFile, AnAsciiValueGivesTheBytesOfTheNarrowFunctions)
+{
+    TempFolder folder;
+    const std::string narrow = folder.File("narrow.ini"), wide = folder.File("wide.ini");
+    for (const char* value : {"Z:\\tmp\\src\\", "C:\\Program Files\\mods\\"}) {
+        ASSERT_TRUE(WritePrivateProfileStringA("STARTUP", "LastPath", value, narrow.c_str()));
+        TProfileIniFile(wide).WriteString("STARTUP", "LastPath", value);
+        EXPECT_EQ(ReadAll(wide), ReadAll(narrow)) << value;
+    }
+    ASSERT_TRUE(WritePrivateProfileStringA("STARTUP", "GameReading", "1", narrow.c_str()));
+    TProfileIniFile(wide).WriteString("STARTUP", "GameReading", "1");
+    EXPECT_EQ(ReadAll(wide), ReadAll(narrow));
+    EXPECT_EQ(ReadAll(wide).substr(0, 9), "[STARTUP]");
+}
+
+// A folder in letters that no ANSI code page holds all of survives the file: it turns into
+// UTF-16, with every other line kept.
+TEST(ProfileIniFile, AnyLettersComeBackAndTheOtherLinesStay)
+{
+    TempFolder folder;
+    const std::string path = folder.File("vantrel.ini");
+    TProfileIniFile ini(path);
+    ini.WriteString("STARTUP", "GameReading", "1");
+    ini.WriteString("OTHER", "Key", "kept");
+    const std::string folderName = "Z:\\P\xC5\x99\xC3\xAD" "davek \xE6\xBC\xA2\xE5\xAD\x97\\";  // Přídavek 漢字
+    ini.WriteString("STARTUP", "LastPath", folderName);
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), folderName);
+    EXPECT_EQ(TProfileIniFile(path).ReadString("STARTUP", "GameReading", ""), "1");
+    EXPECT_EQ(ini.ReadString("OTHER", "Key", ""), "kept");
+    EXPECT_EQ(ReadAll(path).substr(0, 2), "\xFF\xFE");
+    // Later values, of any letters, stay in the same file.
+    ini.WriteString("STARTUP", "LastPath", "C:\\plain\\");
+    ini.WriteString("STARTUP", "LastPath", folderName + "inc\\");
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), folderName + "inc\\");
+    EXPECT_EQ(ini.ReadString("OTHER", "Key", ""), "kept");
+    // The same in a settings file that lies in such a folder.
+    const std::string inner = folder.File("\xE6\xBC\xA2.ini");
+    TProfileIniFile(inner).WriteString("STARTUP", "LastPath", folderName);
+    EXPECT_EQ(TProfileIniFile(inner).ReadString("STARTUP", "LastPath", ""), folderName);
+}
+
 TEST(ProfileIniFile, LongValuesComeBackWhole)
 {
     TempFolder folder;

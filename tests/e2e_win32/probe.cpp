@@ -10,6 +10,8 @@
 //                              returns once it has been handled
 //   vantrel_probe hold PATH    keeps PATH open without sharing until stdin ends
 //   vantrel_probe icon EXE     the images of the program's MAINICON group
+#include "vantrel/compiler/Utf8.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -26,15 +28,15 @@ constexpr char kDialogTitle[] = "Open";
 constexpr UINT kAnswerMs = 60000;  // a busy machine may be slow, a hung program is not
 
 // The text as the control itself gives it (an edit keeps its text where GetWindowText of
-// another process does not look).
+// another process does not look), in UTF-8: every letter as the window holds it.
 std::string Text(HWND window)
 {
-    std::vector<char> buffer(4096, '\0');
+    std::vector<wchar_t> buffer(8192, L'\0');
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(),
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(),
                              reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL, kAnswerMs, &length))
         return "<no answer>";
-    return std::string(buffer.data(), std::min<std::size_t>(length, buffer.size()));
+    return vantrel::Utf8FromWide({buffer.data(), std::min<std::size_t>(length, buffer.size())});
 }
 
 std::string ClassOf(HWND window)

@@ -244,6 +244,9 @@ class Session:
         self.env.setdefault("WINEPREFIX", self.args.wineprefix)
         self.env["WINEDEBUG"] = "-all"
         self.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+        # wine reads the command line's bytes in the locale's character set: UTF-8, so that
+        # a path in any letters arrives whole
+        self.env["LC_ALL"] = "C.UTF-8"
         self.env["VANTREL_TEST_HOLD_RUN"] = self.windows_path(self.run_hold)
         prefix = self.env["WINEPREFIX"]
         if not os.path.exists(os.path.join(prefix, "system.reg")):
@@ -318,7 +321,7 @@ class Session:
                                 capture_output=True, timeout=DEADLINE)
         if check_rc and result.returncode != 0:
             raise Failure("probe %s failed: %r" % (args, result.stdout))
-        return result.stdout.decode("latin-1").replace("\r\n", "\n")
+        return result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
 
     def state(self):
         lines = {}
@@ -477,20 +480,24 @@ def check_flat_buttons(s):
     s.mouse_away()
 
 
-def check_settings_file(s, folder):
-    ini_path = os.path.join(s.app_dir, "vantrel.ini")
-    expected = ["[STARTUP]", "LastPath=" + s.windows_path(folder) + "\\"]
+def settings_lines(s):
+    """The lines of the settings file: ANSI as the narrow functions wrote it, or UTF-16 with
+    its mark once it holds a name the ANSI code page lacks."""
+    path = os.path.join(s.app_dir, "vantrel.ini")
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        data = f.read()
+    text = data.decode("utf-16") if data.startswith(b"\xff\xfe") else data.decode("latin-1")
+    return [line.strip() for line in text.splitlines() if line.strip()]
 
-    def lines():
-        if not os.path.exists(ini_path):
-            return None
-        with open(ini_path, "rb") as f:
-            return [line.strip() for line in f.read().decode("latin-1").splitlines()
-                    if line.strip()]
+
+def check_settings_file(s, folder):
+    expected = ["[STARTUP]", "LastPath=" + s.windows_path(folder) + "\\"]
     try:
-        wait_for("the settings file with %r" % expected, lambda: lines() == expected)
+        wait_for("the settings file with %r" % expected, lambda: settings_lines(s) == expected)
     except Failure as failure:
-        raise Failure("%s; it holds %r" % (failure, lines()))
+        raise Failure("%s; it holds %r" % (failure, settings_lines(s)))
     check(True, "settings file: %r" % expected)
 
 
@@ -498,6 +505,10 @@ def check_good_run(s):
     source = os.path.join(s.src_dir, "test.cpp")
     s.choose_file(source)
     check_settings_file(s, s.src_dir)
+    with open(os.path.join(s.app_dir, "vantrel.ini"), "rb") as f:
+        written = f.read()
+    expected = ("[STARTUP]\r\nLastPath=%s\\\r\n" % s.windows_path(s.src_dir)).encode("ascii")
+    check(written == expected, "the settings file of an ASCII folder: %r" % written)
     s.mouse_away()
     wait_for("'Make BIN' enabled in the picture", lambda: enabled_look(s.shot(), MAKE_CAPTION))
     check(True, "'Make BIN' drawn in black once a file is chosen")
@@ -789,12 +800,6 @@ def read_only(target):
     return lambda: os.chmod(target, 0o644)
 
 
-def settings_lines(s):
-    path = os.path.join(s.app_dir, "vantrel.ini")
-    if not os.path.exists(path):
-        return None
-    with open(path, "rb") as f:
-        return [line.strip() for line in f.read().decode("latin-1").splitlines() if line.strip()]
 
 
 def check_game_reading(s):
@@ -856,6 +861,14 @@ def check_game_reading(s):
     with open(os.path.join(addon, "config.bin"), "rb") as f:
         check(f.read() == game_bin, "the plain run that failed left config.bin as it was")
     check(s.close_program() == 0, "closed")
+
+    # The folder's name survives a restart: the dialog opens in it.
+    check(settings_lines(s)[1] == "LastPath=" + s.windows_path(addon) + "\\",
+          "LastPath keeps every letter of the folder")
+    s.start_program(os.path.join(s.work, "app-game"))
+    s.choose_file(source, typed="config.cpp")
+    check(True, "after a restart the dialog opens in the remembered folder")
+    check(s.close_program() == 0, "closed again")
 
 
 def run_checks(s):

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vantrel/Settings.h"
+#include "vantrel/compiler/FsPath.h"
 #include "vantrel/toolkit/Toolkit.h"
 
 #include <filesystem>
@@ -219,7 +220,7 @@ public:
     bool FileExists(const std::string& path) const override
     {
         std::error_code ec;
-        return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+        return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
     }
 
     std::string title, settingsPath;

@@ -41,11 +41,12 @@ constexpr char kAmmo[] =
 class GameReadingTest : public FormTest {
 protected:
     // The addon folder mod/ with its include; gives the source's path.
-    std::string MakeAddon(std::string_view config = kAddon, std::string_view ammo = kAmmo)
+    std::string MakeAddon(std::string_view config = kAddon, std::string_view ammo = kAmmo,
+                          const std::string& folder = "mod")
     {
-        const std::string source = temp / "mod/config.cpp";
+        const std::string source = temp / (folder + "/config.cpp");
         WriteFile(source, config);
-        WriteFile(temp / "mod/inc/ammo.hpp", ammo);
+        WriteFile(temp / (folder + "/inc/ammo.hpp"), ammo);
         return source;
     }
     void TurnOn()
@@ -173,6 +174,28 @@ TEST_F(GameReadingTest, InTheModeARunGivesVantrelcsBytesAndCountsTheWarnings)
     Choose("", false);
     tk.stPopis.Click();
     EXPECT_EQ(tk.app.infos.size(), 1u);
+}
+
+// A folder in letters that no ANSI code page holds all of: the names are UTF-8 throughout.
+TEST_F(GameReadingTest, AFolderInAnyLettersReadsAndRemembersAlike)
+{
+    const std::string folder = "P\xC5\x99\xC3\xAD" "davek \xE6\xBC\xA2\xE5\xAD\x97";  // Přídavek 漢字
+    const std::string source = MakeAddon(kAddon, kAmmo, folder);
+    Start();
+    TurnOn();
+    form->OpenFromCommandLine(source);
+    EXPECT_EQ(tk.edtPath.text, source);
+    tk.btnMakeBin.Click();
+    EXPECT_EQ(tk.stPopis.caption, "Done, 3 warnings (click here)");
+    EXPECT_EQ(ReadFile(temp / (folder + "/config.bin")), LibraryBytes(source, {.Preprocess = true, .Lenient = true}));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.infos.size(), 1u);
+    EXPECT_THAT(tk.app.infos[0].Text, testing::StartsWith(std::string("inc") + kSep + "ammo.hpp:1:9: "));
+    EXPECT_THAT(tk.app.infos[0].Text, HasSubstr("(first defined at config.cpp:2)"));
+    EXPECT_EQ(Settings(), "[STARTUP]\nGameReading=1\nLastPath=" + (temp / (folder + "/")) + "\n");
+    form.reset();
+    Start();
+    EXPECT_EQ(tk.odlgCPP.initialDir, temp / (folder + "/"));
 }
 
 TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)

@@ -31,8 +31,9 @@
 //   empty), never inside ProcessMessages().
 // - Activate/deactivate follow the application gaining and losing the focus.
 // - A click on a disabled button does not call its callback.
-// - Strings are byte strings in the platform's narrow encoding (ANSI on Windows, UTF-8 on
-//   Linux); paths are passed as they are.
+// - Strings are UTF-8 on every platform (paths included; a text from a source may hold
+//   other bytes and is shown as it is); a Windows backend converts them to and from UTF-16
+//   at its calls of the system.
 #pragma once
 
 #include <cstdint>

@@ -64,7 +64,7 @@ private:
 // Dispatches one message the way both loops do.
 void DispatchOne(const MSG& msg);
 
-// The full path of the running program.
+// The full path of the running program, in UTF-8.
 std::string ProgramPath();
 
 } // namespace vantrel::win32

@@ -1,5 +1,6 @@
 #include "vantrel/win32/CommandLine.h"
 
+#include "vantrel/compiler/Utf8.h"
 #include "vantrel/win32/GdiHandles.h"
 
 #include <shellapi.h>
@@ -26,16 +27,6 @@ std::wstring FullPath(const std::wstring& path)
     }
 }
 
-std::string Narrow(const std::wstring& wide)
-{
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), length, nullptr,
-                        nullptr);
-    return narrow;
-}
-
 } // namespace
 
 std::string CommandLinePath() { return CommandLinePathOf(GetCommandLineW()); }
@@ -45,7 +36,7 @@ std::string CommandLinePathOf(const wchar_t* commandLine)
     int count = 0;
     const std::unique_ptr<LPWSTR, TLocalFree> args(CommandLineToArgvW(commandLine, &count));
     if (!args || count < 2 || args.get()[1][0] == L'\0') return {};
-    return Narrow(FullPath(args.get()[1]));
+    return Utf8FromWide(FullPath(args.get()[1]));
 }
 
 } // namespace vantrel::win32

@@ -6,8 +6,8 @@
 
 namespace vantrel::win32 {
 
-// The full path of the first argument of the program's command line, or empty when there
-// is none.
+// The full path of the first argument of the program's command line in UTF-8 (the wide
+// command line: any letters Windows allows), or empty when there is none.
 std::string CommandLinePath();
 // The same for a command line given (the program's name first).
 std::string CommandLinePathOf(const wchar_t* commandLine);

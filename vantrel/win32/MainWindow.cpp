@@ -67,13 +67,13 @@ bool TMainWindow::OnCreate()
     btnMakeBin_ = std::make_unique<TFlatButtonControl>(window_, d.btnMakeBin);
     btnOpen_ = std::make_unique<TFlatButtonControl>(window_, d.btnOpen);
     pbPrubeh_ = std::make_unique<TProgressBarControl>(
-        CreateChildControl(window_, PROGRESS_CLASSA, PBS_SMOOTH, 0, d.pbPrubeh, idProgress));
+        CreateChildControl(window_, PROGRESS_CLASSW, PBS_SMOOTH, 0, d.pbPrubeh, idProgress));
     edtPath_ = std::make_unique<TEditControl>(
-        CreateChildControl(window_, "EDIT", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
+        CreateChildControl(window_, L"EDIT", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
                            WS_EX_CLIENTEDGE, d.edtPath, idEdit));
     // No prefix: an '&' in a status text is shown as it is.
     stPopis_ = std::make_unique<TStaticTextControl>(
-        CreateChildControl(window_, "STATIC", SS_LEFT | SS_SUNKEN | SS_NOPREFIX, 0, d.stPopis, idStatic),
+        CreateChildControl(window_, L"STATIC", SS_LEFT | SS_SUNKEN | SS_NOPREFIX, 0, d.stPopis, idStatic),
         d.stPopis);
     odlgCPP_ = std::make_unique<TOpenDialogControl>(window_);
     miGameReading_ = std::make_unique<TSystemMenuItem>(GetSystemMenu(window_, FALSE), d.miGameReading);

@@ -11,7 +11,9 @@
 namespace vantrel::win32 {
 
 // Creates one child control of the main window at its design place.
-HWND CreateChildControl(HWND parent, const char* windowClass, DWORD style, DWORD exStyle,
+// Controls are made with the wide functions, so that they hold any text; the form's UTF-8
+// texts are converted at this boundary.
+HWND CreateChildControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle,
                         const TPlace& place, int id);
 
 // The run sets the position once per statement, far more often than the bar can show a
@@ -70,7 +72,7 @@ private:
     std::function<void()> onClick_;
 };
 
-// The window text of a control, as the control holds it.
+// The window text of a control, as the control holds it, in UTF-8.
 std::string WindowText(HWND window);
 
 } // namespace vantrel::win32

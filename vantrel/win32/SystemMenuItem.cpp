@@ -1,12 +1,14 @@
 #include "vantrel/win32/SystemMenuItem.h"
 
+#include "vantrel/compiler/Utf8.h"
+
 namespace vantrel::win32 {
 
 TSystemMenuItem::TSystemMenuItem(HMENU menu, const std::string& caption) : menu_(menu)
 {
     if (!menu_) return;
-    AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu_, MF_STRING | MF_UNCHECKED, kGameReadingCommand, caption.c_str());
+    AppendMenuW(menu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu_, MF_STRING | MF_UNCHECKED, kGameReadingCommand, WidenUtf8(caption).c_str());
 }
 
 void TSystemMenuItem::SetChecked(bool checked)
