@@ -25,6 +25,7 @@ inline TFormDesign MainFormDesign()
     d.ButtonFont = TFont{"MS Sans Serif", 8, true, clBlack};
     d.FilterDescription = "OFP files (*.CPP)";
     d.FilterPattern = "*.cpp";
+    d.miGameReading = "Read as the game does";
     return d;
 }
 

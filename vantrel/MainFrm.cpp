@@ -2,6 +2,7 @@
 
 #include "vantrel/Background.h"
 #include "vantrel/FormDesign.h"
+#include "vantrel/GameReadingReport.h"
 #include "vantrel/Settings.h"
 #include "vantrel/compiler/Paths.h"
 
@@ -25,7 +26,7 @@ TfrmMain::TfrmMain(TApplication& application, const TFormComponents& components)
     : imgBkg(components.imgBkg), pbPrubeh(components.pbPrubeh), edtPath(components.edtPath),
       btnMakeBin(components.btnMakeBin), btnOpen(components.btnOpen),
       odlgCPP(components.odlgCPP), stPopis(components.stPopis), App(components.App),
-      Application(application), Window(components.Window)
+      miGameReading(components.miGameReading), Application(application), Window(components.Window)
 {
     // The component settings of the form description that the handlers rely on.
     const TFormDesign design = MainFormDesign();
@@ -41,11 +42,22 @@ TfrmMain::TfrmMain(TApplication& application, const TFormComponents& components)
     App.SetOnIdle([this](bool& done) { Dispatch([this, &done] { AppIdle(done); }); });
     App.SetOnActivate([this] { Dispatch([this] { AppActivate(); }); });
     App.SetOnDeactivate([this] { Dispatch([this] { AppDeactivate(); }); });
+    miGameReading.SetOnClick([this] { Dispatch([this] { miGameReadingClick(); }); });
+    stPopis.SetOnClick([this] { Dispatch([this] { stPopisClick(); }); });
 }
 
 void TfrmMain::Create()
 {
     Dispatch([this] { FormCreate(); });
+}
+
+void TfrmMain::OpenFromCommandLine(const std::string& path)
+{
+    Dispatch([this, &path] {
+        if (!Application.FileExists(path)) return;
+        edtPath.SetText(path);
+        ChooseSource(path);
+    });
 }
 
 template <class Handler>
@@ -74,8 +86,11 @@ void TfrmMain::FormCreate()
     btnMakeBin.SetEnabled(false);
     SourcePath.clear();
     TargetPath.clear();
-    if (auto settings = Application.OpenSettings(Application.SettingsPath()))
+    if (auto settings = Application.OpenSettings(Application.SettingsPath())) {
         odlgCPP.SetInitialDir(settings->ReadString(kSettingsSection, kSettingsLastPath, ""));
+        GameReading = settings->ReadString(kSettingsSection, kSettingsGameReading, "") == "1";
+    }
+    miGameReading.SetChecked(GameReading);
     ShadePhase = 0;
     ResizeBackground();
 }
@@ -83,9 +98,16 @@ void TfrmMain::FormCreate()
 void TfrmMain::btnOpenClick()
 {
     stPopis.SetCaption("");
+    WarningsText.clear();
     odlgCPP.SetFileName("");
     if (odlgCPP.Execute()) edtPath.SetText(odlgCPP.FileName());
-    SourcePath = edtPath.Text();
+    ChooseSource(edtPath.Text());
+}
+
+// The dialog's choice (or the command line's) once it is in edtPath.
+void TfrmMain::ChooseSource(const std::string& path)
+{
+    SourcePath = path;
     if (!Application.FileExists(SourcePath)) return;
     btnMakeBin.SetEnabled(true);
     TargetPath = TargetPathFor(SourcePath);
@@ -101,7 +123,18 @@ void TfrmMain::btnMakeBinClick()
     // never consult the locale, so '.' is the decimal point whatever the user's settings.
     Converter.SourcePath = SourcePath;
     Converter.TargetPath = TargetPath;
-    Converter.ConvertFile(SourcePath, TargetPath, *this);
+    WarningsText.clear();
+    if (!GameReading) {
+        Converter.ConvertFile(SourcePath, TargetPath, *this);
+        return;
+    }
+    // Exactly what vantrelc does with no options; its lints are its own.
+    const TRunResult result = Converter.ConvertFile(
+        SourcePath, TargetPath, *this,
+        TRunOptions{.Preprocess = true, .Lenient = true,
+                    .Warnings = LenientWarnings() | BitOf(TWarningKind::MacroRedefined)});
+    SetStatus(GameReadingStatus(result, GetStatus(), SourcePath));
+    if (result.Compiled && result.WarningCount > 0) WarningsText = WarningsBoxText(result, SourcePath);
 }
 
 void TfrmMain::AppIdle(bool& /*Done: stays true, the loop waits for the next event*/)
@@ -116,6 +149,22 @@ void TfrmMain::AppIdle(bool& /*Done: stays true, the loop waits for the next eve
 void TfrmMain::AppActivate() { Animating = true; }
 
 void TfrmMain::AppDeactivate() { Animating = false; }
+
+// The setting is written only here, so a user who never changes the mode never has it.
+void TfrmMain::miGameReadingClick()
+{
+    GameReading = !GameReading;
+    miGameReading.SetChecked(GameReading);
+    auto settings = Application.OpenSettings(Application.SettingsPath());
+    if (!settings) return;
+    settings->WriteString(kSettingsSection, kSettingsGameReading, GameReading ? "1" : "0");
+}
+
+void TfrmMain::stPopisClick()
+{
+    if (WarningsText.empty()) return;
+    Application.ShowInfoBox(WarningsText, Application.Title());
+}
 
 // ---- background -------------------------------------------------------------------------
 

@@ -22,6 +22,9 @@ public:
 
     // The form's creation: FormCreate, with an escaping error shown by the error report.
     void Create();
+    // A file named on the command line, taken as if it had been chosen in the dialog; a
+    // name that is no existing file leaves the window as it is.
+    void OpenFromCommandLine(const std::string& path);
 
     // Components.
     TImage& imgBkg;
@@ -32,6 +35,7 @@ public:
     TOpenDialog& odlgCPP;
     TStaticText& stPopis;
     TApplicationEvents& App;
+    TMenuItem& miGameReading;
 
     // Animation state.
     bool Animating = false;
@@ -45,6 +49,12 @@ public:
     // The compiler's state for a run.
     TConverter Converter;
 
+    // Game reading: "Make BIN" reads the source as the game does (preprocessing and lenient
+    // reading), and the status line gives the places of errors and the count of warnings.
+    bool GameReading = false;
+    // The warnings box of the last run in game reading; empty when it had none.
+    std::string WarningsText;
+
     // Event handlers.
     void FormCreate();
     void btnOpenClick();
@@ -52,6 +62,8 @@ public:
     void AppIdle(bool& Done);
     void AppActivate();
     void AppDeactivate();
+    void miGameReadingClick();
+    void stPopisClick();
 
     void ResizeBackground();
     void PaintBackground();
@@ -72,6 +84,7 @@ private:
     // Runs a handler the way the application does: an escaping error goes to the report.
     template <class Handler>
     void Dispatch(Handler&& handler);
+    void ChooseSource(const std::string& path);
 
     TApplication& Application;
     TFormWindow& Window;

@@ -1,5 +1,7 @@
 #include "vantrel/Settings.h"
 
+#include "vantrel/compiler/FsPath.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -92,7 +94,7 @@ std::string_view WithoutBom(std::string_view text)
 
 bool ReadText(const std::string& path, std::string& text)
 {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -103,10 +105,10 @@ bool ReplaceFile(const std::string& path, std::string_view text)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(path);
+    const fs::path target = PathFromUtf8(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path temp(path + ".tmp" + std::to_string(stamp));
+    const fs::path temp = PathFromUtf8(path + ".tmp" + std::to_string(stamp));
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -210,7 +212,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     const bool storable = value.find_first_of("\r\n") == std::string_view::npos;
     std::string text;
     std::error_code ec;
-    const bool exists = std::filesystem::exists(std::filesystem::path(path_), ec);
+    const bool exists = std::filesystem::exists(PathFromUtf8(path_), ec);
     if (!storable || (exists && !ReadText(path_, text)) ||
         !ReplaceFile(path_, IniWithValue(text, section, key, value)))
         throw std::runtime_error("Unable to write to " + path_);

@@ -11,6 +11,7 @@ namespace vantrel {
 
 inline constexpr char kSettingsSection[] = "STARTUP";
 inline constexpr char kSettingsLastPath[] = "LastPath";
+inline constexpr char kSettingsGameReading[] = "GameReading";  // "1": game reading on
 
 // An INI file read and written one value at a time. Reading is tolerant (missing file,
 // section or key give the default; stray lines are ignored); writing replaces or adds one

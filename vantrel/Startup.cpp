@@ -5,7 +5,7 @@
 
 namespace vantrel {
 
-int RunVantrel(TToolkit& toolkit)
+int RunVantrel(TToolkit& toolkit, const std::string& commandLinePath)
 {
     TApplication& application = toolkit.Application();
     application.SetTitle(kAppTitle);
@@ -13,6 +13,7 @@ int RunVantrel(TToolkit& toolkit)
     TfrmMain form(application, components);
     frmMain = &form;
     form.Create();
+    if (!commandLinePath.empty()) form.OpenFromCommandLine(commandLinePath);
     const int exitCode = toolkit.RunMessageLoop();
     frmMain = nullptr;
     return exitCode;

@@ -20,7 +20,10 @@ using test::TTempFolder;
 namespace {
 
 // Folder names in three scripts, and a file name in a fourth.
-const char* const kFolders[] = {"P\xC5\x99\xC3\xAD" "davek", "\xD0\x94\xD0\xBE\xD0\xBF\xD0\xBE\xD0\xBB\xD0\xBD\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5",
+// (the hex escapes end before "davek" so that its letters are no digits of the escape)
+constexpr char kCzech[] = "P\xC5\x99\xC3\xAD"
+                          "davek";
+const char* const kFolders[] = {kCzech, "\xD0\x94\xD0\xBE\xD0\xBF\xD0\xBE\xD0\xBB\xD0\xBD\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5",
                                 "\xE9\x99\x84\xE5\x8A\xA0"};
 const std::string kFileName = "\xCE\xB4\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE.cpp";  // Greek
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The Linux window end to end: a real X server (Xvfb), real clicks and keys (xdotool), the
-# real file dialog. Usage: window_e2e.sh PROGRAM SOURCE EXPECTED_HEX REFERENCE_DIR
+# real file dialog. Usage: window_e2e.sh PROGRAM SOURCE EXPECTED_HEX REFERENCE_DIR VANTRELC
 # With VANTREL_E2E_KEEP=folder the screenshots are kept there.
+# First the window as it is by default, then game reading: a file on the command line from a
+# folder with letters outside the ANSI code page, the mode turned on and off in the right-click
+# menu, the bytes compared with vantrelc's, the status line and the warnings box.
 # Every check waits for its condition (a window, a file, a picture) with a generous deadline:
 # nothing depends on the speed of the machine. Exit codes: 0 passed, 1 failed, 77 skipped
 # (a tool it needs is not installed).
@@ -10,7 +13,7 @@ for tool in Xvfb xdotool xdpyinfo import convert compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 program=$(realpath "$1"); source_file=$(realpath "$2"); expected_hex=$(realpath "$3")
-reference_dir=$(realpath "$4")
+reference_dir=$(realpath "$4"); vantrelc=$(realpath "$5")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-window-e2e.XXXXXX")
 xvfb_pid=""; app_pid=""
@@ -166,11 +169,94 @@ wait_until "the second run to replace test.bin" replaced
 [ "$(od -An -v -tx1 "$work/src/test.bin" | tr -d ' \n')" = "$expected" ] || fail "second run"
 
 # ---- closing the window ends the program with exit code 0 ----
-xdotool mousemove 400 150
-xdotool key Escape
+close_window() {
+  xdotool mousemove 400 150
+  xdotool key Escape
+  wait_until "the program to end" app_ended
+  wait "$app_pid" && rc=0 || rc=$?
+  app_pid=""
+  [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
 app_ended() { ! app_running; }
-wait_until "the program to end" app_ended
-wait "$app_pid" && rc=0 || rc=$?
-app_pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+close_window
+# The default window never wrote more than its one value.
+[ "$(cat "$work/config/vantrel/vantrel.ini")" = "$expected_settings" ] || fail "settings after the default run"
+
+# ---- game reading: an addon named on the command line, from a folder that no ANSI code page
+# ---- holds; its bytes must be vantrelc's, with no options, for the same files
+addon="$work/Přídavek 漢字"
+cp -r "$reference_dir/game_addon" "$addon"
+cp -r "$reference_dir/game_addon" "$work/reference"
+"$vantrelc" "$work/reference/config.cpp" >"$work/vantrelc.log" 2>&1 || fail "vantrelc: $(cat "$work/vantrelc.log")"
+cd "$work"  # a relative name on the command line is taken from the current folder
+HOME=$work/home XDG_CONFIG_HOME=$work/config "$program" "Přídavek 漢字/config.cpp" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_until "the window to appear again" main_window_up
+main=$(visible_window '^Vantrel v1\.2$')
+expected_settings=$(printf '[STARTUP]\nLastPath=%s/\n' "$addon")
+wait_until "the settings file with the folder of the file on the command line" settings_written
+xdotool windowfocus "$main"
+make_enabled() { shot cmdline; seen=$(caption_look cmdline $make_caption); [ "$seen" = normal ]; }
+wait_until "'Make BIN' enabled by the file on the command line" make_enabled
+
+menus_up() {  # the number of unnamed windows shown (a popup menu is one)
+  xdotool search --onlyvisible --name '^$' 2>/dev/null | wc -l
+}
+toggle_game_reading() {  # toggle_game_reading VALUE: through the right-click menu
+  local before; before=$(menus_up)
+  xdotool mousemove 300 140 click 3
+  menu_open() { [ "$(menus_up)" -gt "$before" ]; }
+  wait_until "the right-click menu" menu_open
+  [ -n "${VANTREL_E2E_KEEP:-}" ] && import -window root "$VANTREL_E2E_KEEP/menu-$1.png" || true
+  xdotool mousemove 330 150 click 1
+  mode_written() {
+    seen=$(grep GameReading "$work/config/vantrel/vantrel.ini" || true)
+    [ "$seen" = "GameReading=$1" ]
+  }
+  wait_until "GameReading=$1 in the settings" mode_written "$1"
+}
+toggle_game_reading 1
+[ "$(cat "$work/config/vantrel/vantrel.ini")" = "$expected_settings"$'\nGameReading=1' ] ||
+  fail "settings with the mode on: $(cat "$work/config/vantrel/vantrel.ini")"
+
+xdotool mousemove 412 226 click 1
+wait_until "config.bin in the addon's folder" test -s "$addon/config.bin"
+cmp -s "$addon/config.bin" "$work/reference/config.bin" || fail "config.bin differs from vantrelc's"
+status_reads() {  # status_reads REFERENCE: the status line against a reference rendering
+  shot status
+  convert "$work/status.png" -crop 200x16+2+135 +repage "$work/status-line.png"
+  [ -n "${VANTREL_E2E_KEEP:-}" ] && cp "$work/status-line.png" "$VANTREL_E2E_KEEP/$1" || true
+  local diff_pixels
+  diff_pixels=$(compare -metric AE -fuzz 20% "$work/status-line.png" "$reference_dir/$1" null: 2>&1 || true)
+  seen="$diff_pixels pixels differ from $1"
+  [ "${diff_pixels%% *}" -le 8 ] 2>/dev/null
+}
+wait_until "the status line 'Done, 3 warnings (click here)'" status_reads status-warnings.png
+
+# A click on the status line lists the warnings in a box titled like the window.
+xdotool mousemove 300 260 click 1
+box_up() { [ "$(xdotool search --onlyvisible --name '^Vantrel v1\.2$' 2>/dev/null | wc -l)" -ge 2 ]; }
+wait_until "the warnings box" box_up
+box=$(xdotool search --onlyvisible --name '^Vantrel v1\.2$' | grep -vx "$main" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$box")"
+import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$work/box.png"
+[ -n "${VANTREL_E2E_KEEP:-}" ] && cp "$work/box.png" "$VANTREL_E2E_KEEP/" || true
+# Three lines of text: the box is taller than one with a single line.
+[ "$HEIGHT" -gt 80 ] || fail "the warnings box is ${WIDTH}x$HEIGHT"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdotool key Return
+box_gone() { ! box_up; }
+wait_until "the warnings box to close" box_gone
+
+# With the mode off the same file reads plainly again: the block comment stops it, and the
+# file of the game reading is left as it was.
+cp "$addon/config.bin" "$work/game.bin"
+toggle_game_reading 0
+xdotool mousemove 412 226 click 1
+wait_until "the plain reading's error on the status line" status_reads status-plain-error.png
+cmp -s "$addon/config.bin" "$work/game.bin" || fail "the plain run touched config.bin"
+close_window
+# The mode stays off after a restart: its key says 0.
+[ "$(cat "$work/config/vantrel/vantrel.ini")" = "$expected_settings"$'\nGameReading=0' ] ||
+  fail "settings at the end: $(cat "$work/config/vantrel/vantrel.ini")"
 echo "window end-to-end: all checks passed"

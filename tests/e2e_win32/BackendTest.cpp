@@ -2,9 +2,11 @@
 // profile-string functions, the DIB work bitmap and its text, the dialog filter, and the
 // message pumping of a run. None of them needs a display.
 #include "vantrel/win32/Application.h"
+#include "vantrel/win32/CommandLine.h"
 #include "vantrel/win32/DibBitmap.h"
 #include "vantrel/win32/IniSettings.h"
 #include "vantrel/win32/OpenDialog.h"
+#include "vantrel/win32/SystemMenuItem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -88,6 +90,48 @@ TEST(ProfileIniFile, WriteCreatesTheFileAndKeepsOtherLines)
     EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), "D:\\next\\");
     EXPECT_EQ(ini.ReadString("OTHER", "Key", ""), "kept");
     EXPECT_THAT(ReadAll(path), Not(HasSubstr("C:\\cfg\\")));
+}
+
+// The wide functions write an ASCII value into exactly the bytes the narrow ones wrote.
+TEST(ProfileIniFile, AnAsciiValueGivesTheBytesOfTheNarrowFunctions)
+{
+    TempFolder folder;
+    const std::string narrow = folder.File("narrow.ini"), wide = folder.File("wide.ini");
+    for (const char* value : {"Z:\\tmp\\src\\", "C:\\Program Files\\mods\\"}) {
+        ASSERT_TRUE(WritePrivateProfileStringA("STARTUP", "LastPath", value, narrow.c_str()));
+        TProfileIniFile(wide).WriteString("STARTUP", "LastPath", value);
+        EXPECT_EQ(ReadAll(wide), ReadAll(narrow)) << value;
+    }
+    ASSERT_TRUE(WritePrivateProfileStringA("STARTUP", "GameReading", "1", narrow.c_str()));
+    TProfileIniFile(wide).WriteString("STARTUP", "GameReading", "1");
+    EXPECT_EQ(ReadAll(wide), ReadAll(narrow));
+    EXPECT_EQ(ReadAll(wide).substr(0, 9), "[STARTUP]");
+}
+
+// A folder in letters that no ANSI code page holds all of survives the file: it turns into
+// UTF-16, with every other line kept.
+TEST(ProfileIniFile, AnyLettersComeBackAndTheOtherLinesStay)
+{
+    TempFolder folder;
+    const std::string path = folder.File("vantrel.ini");
+    TProfileIniFile ini(path);
+    ini.WriteString("STARTUP", "GameReading", "1");
+    ini.WriteString("OTHER", "Key", "kept");
+    const std::string folderName = "Z:\\P\xC5\x99\xC3\xAD" "davek \xE6\xBC\xA2\xE5\xAD\x97\\";  // Přídavek 漢字
+    ini.WriteString("STARTUP", "LastPath", folderName);
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), folderName);
+    EXPECT_EQ(TProfileIniFile(path).ReadString("STARTUP", "GameReading", ""), "1");
+    EXPECT_EQ(ini.ReadString("OTHER", "Key", ""), "kept");
+    EXPECT_EQ(ReadAll(path).substr(0, 2), "\xFF\xFE");
+    // Later values, of any letters, stay in the same file.
+    ini.WriteString("STARTUP", "LastPath", "C:\\plain\\");
+    ini.WriteString("STARTUP", "LastPath", folderName + "inc\\");
+    EXPECT_EQ(ini.ReadString("STARTUP", "LastPath", ""), folderName + "inc\\");
+    EXPECT_EQ(ini.ReadString("OTHER", "Key", ""), "kept");
+    // The same in a settings file that lies in such a folder.
+    const std::string inner = folder.File("\xE6\xBC\xA2.ini");
+    TProfileIniFile(inner).WriteString("STARTUP", "LastPath", folderName);
+    EXPECT_EQ(TProfileIniFile(inner).ReadString("STARTUP", "LastPath", ""), folderName);
 }
 
 TEST(ProfileIniFile, LongValuesComeBackWhole)
@@ -227,6 +271,56 @@ TEST(FileExists, FilesOnlyNotFolders)
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     EXPECT_FALSE(application.FileExists(temp));
+}
+
+// ---- the system menu's item -------------------------------------------------------------
+
+TEST(SystemMenuItem, AddedAtTheEndCheckedByTheFormAndAnsweringItsCommandOnly)
+{
+    // A menu of its own stands in for the window's: the test needs no display.
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, SC_CLOSE, "Close");
+    const int before = GetMenuItemCount(menu);
+    TSystemMenuItem item(menu, "Read as the game does");
+    ASSERT_EQ(GetMenuItemCount(menu), before + 2);  // a separator, then the item
+    char text[64] = "";
+    GetMenuStringA(menu, kGameReadingCommand, text, sizeof(text), MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Read as the game does");
+    EXPECT_EQ(GetMenuItemID(menu, before + 1), kGameReadingCommand);
+    EXPECT_FALSE(GetMenuState(menu, kGameReadingCommand, MF_BYCOMMAND) & MF_CHECKED);
+    item.SetChecked(true);
+    EXPECT_TRUE(item.Checked());
+    EXPECT_TRUE(GetMenuState(menu, kGameReadingCommand, MF_BYCOMMAND) & MF_CHECKED);
+    item.SetChecked(false);
+    EXPECT_FALSE(GetMenuState(menu, kGameReadingCommand, MF_BYCOMMAND) & MF_CHECKED);
+
+    int clicks = 0;
+    item.SetOnClick([&] { ++clicks; });
+    EXPECT_TRUE(item.OnSysCommand(kGameReadingCommand));
+    EXPECT_TRUE(item.OnSysCommand(kGameReadingCommand | 2));  // the system's low bits
+    EXPECT_FALSE(item.OnSysCommand(SC_CLOSE));
+    EXPECT_FALSE(item.OnSysCommand(SC_MINIMIZE));
+    EXPECT_EQ(clicks, 2);
+    DestroyMenu(menu);
+}
+
+// ---- the command line -------------------------------------------------------------------
+
+TEST(CommandLine, TheFirstArgumentAsAFullPath)
+{
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    std::string here(current);
+    if (here.back() != '\\') here += '\\';
+    const std::pair<const wchar_t*, std::string> cases[] = {
+        {L"vantrel.exe", ""},
+        {L"vantrel.exe \"\"", ""},
+        {L"\"C:\\Program Files\\vantrel.exe\" \"C:\\mods\\my tank\\config.cpp\"",
+         "C:\\mods\\my tank\\config.cpp"},
+        {L"vantrel.exe C:\\mods\\a\\..\\b\\config.cpp second.cpp", "C:\\mods\\b\\config.cpp"},
+        {L"vantrel.exe config.cpp", here + "config.cpp"},
+    };
+    for (const auto& [line, path] : cases) EXPECT_EQ(CommandLinePathOf(line), path) << path;
 }
 
 } // namespace

@@ -6,13 +6,18 @@
 //                              program has handled what was sent to it before
 //   vantrel_probe close        asks the main window to close, and returns once it has been
 //                              handled
+//   vantrel_probe syscommand N sends the system menu's command N to the main window, and
+//                              returns once it has been handled
 //   vantrel_probe hold PATH    keeps PATH open without sharing until stdin ends
 //   vantrel_probe icon EXE     the images of the program's MAINICON group
+#include "vantrel/compiler/Utf8.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,15 +28,15 @@ constexpr char kDialogTitle[] = "Open";
 constexpr UINT kAnswerMs = 60000;  // a busy machine may be slow, a hung program is not
 
 // The text as the control itself gives it (an edit keeps its text where GetWindowText of
-// another process does not look).
+// another process does not look), in UTF-8: every letter as the window holds it.
 std::string Text(HWND window)
 {
-    std::vector<char> buffer(4096, '\0');
+    std::vector<wchar_t> buffer(8192, L'\0');
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(),
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(),
                              reinterpret_cast<LPARAM>(buffer.data()), SMTO_NORMAL, kAnswerMs, &length))
         return "<no answer>";
-    return std::string(buffer.data(), std::min<std::size_t>(length, buffer.size()));
+    return vantrel::Utf8FromWide({buffer.data(), std::min<std::size_t>(length, buffer.size())});
 }
 
 std::string ClassOf(HWND window)
@@ -45,11 +50,13 @@ struct TWindows {
     HWND Main = nullptr;
     std::vector<HWND> Boxes;    // message boxes with the program's title
     std::vector<HWND> Dialogs;  // open-file dialogs
+    unsigned Menus = 0;         // open menus (the system menu among them)
 };
 
 BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param)
 {
     auto& found = *reinterpret_cast<TWindows*>(param);
+    if (ClassOf(window) == "#32768" && IsWindowVisible(window)) ++found.Menus;
     const std::string title = Text(window);
     if (title == kDialogTitle && ClassOf(window) == "#32770" && IsWindowVisible(window))
         found.Dialogs.push_back(window);
@@ -122,6 +129,7 @@ int State()
     }
     std::printf("dialogs=%u\n", static_cast<unsigned>(found.Dialogs.size()));
     for (const HWND dialog : found.Dialogs) PrintFocus(dialog, "dialog_");
+    std::printf("menus=%u\n", static_cast<unsigned>(found.Menus));
     return 0;
 }
 
@@ -131,6 +139,15 @@ int Close()
     if (!found.Main) return 1;
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutA(found.Main, WM_CLOSE, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored) ? 0 : 1;
+}
+
+int SysCommand(const char* command)
+{
+    const TWindows found = FindWindows();
+    if (!found.Main) return 1;
+    DWORD_PTR ignored = 0;
+    const WPARAM id = static_cast<WPARAM>(std::strtoul(command, nullptr, 0));
+    return SendMessageTimeoutA(found.Main, WM_SYSCOMMAND, id, 0, SMTO_NORMAL, kAnswerMs, &ignored) ? 0 : 1;
 }
 
 int Hold(const char* path)
@@ -180,8 +197,9 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "state") return State();
     if (command == "close") return Close();
+    if (command == "syscommand" && argc > 2) return SysCommand(argv[2]);
     if (command == "hold" && argc > 2) return Hold(argv[2]);
     if (command == "icon" && argc > 2) return Icon(argv[2]);
-    std::fprintf(stderr, "usage: vantrel_probe state | close | hold PATH | icon EXE\n");
+    std::fprintf(stderr, "usage: vantrel_probe state | close | syscommand N | hold PATH | icon EXE\n");
     return 2;
 }

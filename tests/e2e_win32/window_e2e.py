@@ -6,7 +6,10 @@ It chooses a source in the real open-file dialog, converts it, and checks the ou
 the settings file beside the program, the window's texts (read by vantrel_probe.exe), and
 screenshots of the picture (the gradient, the captions in their enabled and disabled looks,
 the flat buttons' edges). Then a source with an error, and a target that cannot be written,
-which must bring up the error box and leave the window usable.
+which must bring up the error box and leave the window usable. Last, game reading: an addon
+named on the command line from a folder with letters outside the ANSI code page, the mode
+turned on in the title bar's system menu, the bytes compared with vantrelc.exe's, the status
+line, the warnings box, and the plain reading again with the mode off.
 
 Nothing here depends on the speed of the machine: every check waits for its condition (a
 window, a text, a file, a picture) with a generous deadline, or follows a round trip to the
@@ -42,6 +45,17 @@ EXPECTED_TEST_BIN = bytes.fromhex(
     "01000000" "4d41585350454544 00" "64000000".replace(" ", ""))
 
 IN_PROGRESS = "Conversion in progress ..."
+GAME_READING_COMMAND = 0x0010  # the system menu's "Read as the game does"
+# The game addon's folder: letters that no ANSI code page holds all of.
+ADDON_FOLDER = "P\u0159\u00eddavek \u6f22\u5b57"
+GAME_STATUS = "Done, 3 warnings (click here)"
+GAME_WARNINGS = [
+    "inc\\ammo.hpp:1:9: #define SPEED redefined with a different body, the new one is used "
+    "(first defined at config.cpp:3)",
+    "config.cpp:11:3: read recoil = {...} as an array",
+    "config.cpp:12:11: read 1e+010 as a float",
+]
+PLAIN_STATUS = "Error on property "
 BAD_SOURCE = b"class CfgBad\r\n{\r\n\tweight = 1e39;\r\n};\r\n"
 BAD_STATUS = "Error on property weight - CfgBad"
 
@@ -230,6 +244,9 @@ class Session:
         self.env.setdefault("WINEPREFIX", self.args.wineprefix)
         self.env["WINEDEBUG"] = "-all"
         self.env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+        # wine reads the command line's bytes in the locale's character set: UTF-8, so that
+        # a path in any letters arrives whole
+        self.env["LC_ALL"] = "C.UTF-8"
         self.env["VANTREL_TEST_HOLD_RUN"] = self.windows_path(self.run_hold)
         prefix = self.env["WINEPREFIX"]
         if not os.path.exists(os.path.join(prefix, "system.reg")):
@@ -240,14 +257,14 @@ class Session:
             subprocess.run(["wineserver", "-w"], env=boot_env, timeout=600)
         print("wine prefix", prefix)
 
-    def start_program(self, app_dir=None):
-        """Starts the copy of vantrel.exe in app_dir (made and filled when new)."""
+    def start_program(self, app_dir=None, args=()):
+        """Starts the copy of vantrel.exe in app_dir (made and filled when new), with args."""
         self.app_dir = app_dir or self.app_dir
         if not os.path.exists(os.path.join(self.app_dir, "vantrel.exe")):
             os.makedirs(self.app_dir, exist_ok=True)
             shutil.copy(self.exe, self.app_dir)  # the settings file lands beside this copy
         log = open(os.path.join(self.work, "vantrel.log"), "ab")
-        self.program = subprocess.Popen(["wine", os.path.join(self.app_dir, "vantrel.exe")],
+        self.program = subprocess.Popen(["wine", os.path.join(self.app_dir, "vantrel.exe"), *args],
                                         env=self.env, stdout=log, stderr=log, cwd=self.work)
         self.window = wait_for("the main window", self.main_windows)[0]
         geometry = self.xdo_output("getwindowgeometry", "--shell", self.window)
@@ -304,7 +321,7 @@ class Session:
                                 capture_output=True, timeout=DEADLINE)
         if check_rc and result.returncode != 0:
             raise Failure("probe %s failed: %r" % (args, result.stdout))
-        return result.stdout.decode("latin-1").replace("\r\n", "\n")
+        return result.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
 
     def state(self):
         lines = {}
@@ -463,20 +480,24 @@ def check_flat_buttons(s):
     s.mouse_away()
 
 
-def check_settings_file(s, folder):
-    ini_path = os.path.join(s.app_dir, "vantrel.ini")
-    expected = ["[STARTUP]", "LastPath=" + s.windows_path(folder) + "\\"]
+def settings_lines(s):
+    """The lines of the settings file: ANSI as the narrow functions wrote it, or UTF-16 with
+    its mark once it holds a name the ANSI code page lacks."""
+    path = os.path.join(s.app_dir, "vantrel.ini")
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        data = f.read()
+    text = data.decode("utf-16") if data.startswith(b"\xff\xfe") else data.decode("latin-1")
+    return [line.strip() for line in text.splitlines() if line.strip()]
 
-    def lines():
-        if not os.path.exists(ini_path):
-            return None
-        with open(ini_path, "rb") as f:
-            return [line.strip() for line in f.read().decode("latin-1").splitlines()
-                    if line.strip()]
+
+def check_settings_file(s, folder):
+    expected = ["[STARTUP]", "LastPath=" + s.windows_path(folder) + "\\"]
     try:
-        wait_for("the settings file with %r" % expected, lambda: lines() == expected)
+        wait_for("the settings file with %r" % expected, lambda: settings_lines(s) == expected)
     except Failure as failure:
-        raise Failure("%s; it holds %r" % (failure, lines()))
+        raise Failure("%s; it holds %r" % (failure, settings_lines(s)))
     check(True, "settings file: %r" % expected)
 
 
@@ -484,6 +505,10 @@ def check_good_run(s):
     source = os.path.join(s.src_dir, "test.cpp")
     s.choose_file(source)
     check_settings_file(s, s.src_dir)
+    with open(os.path.join(s.app_dir, "vantrel.ini"), "rb") as f:
+        written = f.read()
+    expected = ("[STARTUP]\r\nLastPath=%s\\\r\n" % s.windows_path(s.src_dir)).encode("ascii")
+    check(written == expected, "the settings file of an ASCII folder: %r" % written)
     s.mouse_away()
     wait_for("'Make BIN' enabled in the picture", lambda: enabled_look(s.shot(), MAKE_CAPTION))
     check(True, "'Make BIN' drawn in black once a file is chosen")
@@ -775,6 +800,77 @@ def read_only(target):
     return lambda: os.chmod(target, 0o644)
 
 
+
+
+def check_game_reading(s):
+    """Game reading, from the command line to the warnings box, and back to plain reading."""
+    addon = os.path.join(s.src_dir, ADDON_FOLDER)
+    shutil.copytree(s.args.addon, addon)
+    reference = os.path.join(s.work, "reference")
+    shutil.copytree(s.args.addon, reference)
+    done = subprocess.run(["wine", os.path.join(s.build, "vantrelc.exe"),
+                           s.windows_path(os.path.join(reference, "config.cpp"))],
+                          env=s.env, capture_output=True, timeout=DEADLINE)
+    check(done.returncode == 0, "vantrelc.exe converts the addon with no options")
+    with open(os.path.join(reference, "config.bin"), "rb") as f:
+        expected = f.read()
+
+    source = os.path.join(addon, "config.cpp")
+    s.start_program(os.path.join(s.work, "app-game"), [s.windows_path(source)])
+    wait_for("the path from the command line in the edit",
+             lambda: s.state().get("edit") == s.windows_path(source))
+    check(True, "vantrel.exe PATH shows the path")
+    check_settings_file(s, addon)
+    s.mouse_away()
+    wait_for("'Make BIN' enabled in the picture", lambda: enabled_look(s.shot(), MAKE_CAPTION))
+    check(True, "'Make BIN' enabled by the file on the command line")
+
+    # The user's way: the title bar's menu from the keyboard, its last item.
+    s.click((100, 20, 10, 10))  # the picture: the window gets the keyboard
+    s.xdo("key", "alt+space")
+    wait_for("the system menu", lambda: s.state().get("menus") == "1")
+    s.xdo("key", "Up", "Return")
+    wait_for("GameReading=1 in the settings",
+             lambda: (settings_lines(s) or [])[-1:] == ["GameReading=1"])
+    check(settings_lines(s) == ["[STARTUP]", "LastPath=" + s.windows_path(addon) + "\\",
+                                "GameReading=1"], "the mode's key written beside LastPath")
+    check(s.state().get("menus") == "0", "the menu closed")
+
+    s.click(MAKE_BUTTON)
+    wait_for(GAME_STATUS, lambda: s.state().get("static") == GAME_STATUS)
+    check(True, "status %r" % GAME_STATUS)
+    with open(os.path.join(addon, "config.bin"), "rb") as f:
+        game_bin = f.read()
+    check(game_bin == expected, "config.bin equals vantrelc.exe's (%d bytes)" % len(game_bin))
+
+    s.click((0, 133, 300, 20))  # the status line
+    wait_for("the warnings box", lambda: [w for w in s.find_windows(TITLE) if w != s.window])
+    text = wait_for("the warnings in the box", lambda: s.run_probe("state").partition("box_static=")[2]
+                    .rpartition("box_focus=")[0])
+    shown = [line for line in text.replace("box_static=", "").splitlines() if line]
+    check(shown == GAME_WARNINGS, "the box lists the warnings: %r" % shown)
+    dismiss_error_box(s)
+
+    # Off again, through the same menu command: the plain reading stops at the comment.
+    s.run_probe("syscommand", str(GAME_READING_COMMAND))
+    wait_for("GameReading=0 in the settings",
+             lambda: (settings_lines(s) or [])[-1:] == ["GameReading=0"])
+    s.click(MAKE_BUTTON)
+    wait_for(PLAIN_STATUS, lambda: s.state().get("static") == PLAIN_STATUS)
+    check(True, "with the mode off the window reads plainly: %r" % PLAIN_STATUS)
+    with open(os.path.join(addon, "config.bin"), "rb") as f:
+        check(f.read() == game_bin, "the plain run that failed left config.bin as it was")
+    check(s.close_program() == 0, "closed")
+
+    # The folder's name survives a restart: the dialog opens in it.
+    check(settings_lines(s)[1] == "LastPath=" + s.windows_path(addon) + "\\",
+          "LastPath keeps every letter of the folder")
+    s.start_program(os.path.join(s.work, "app-game"))
+    s.choose_file(source, typed="config.cpp")
+    check(True, "after a restart the dialog opens in the remembered folder")
+    check(s.close_program() == 0, "closed again")
+
+
 def run_checks(s):
     check_window(s)
     check_first_picture(s)
@@ -788,12 +884,15 @@ def run_checks(s):
     check_busy_run(s)
     check_close_during_run(s)
     check_settings_not_writable(s)
+    check(s.close_program() == 0, "closing the window ends the program with exit code 0")
+    check_game_reading(s)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--win32-build", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--addon", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--wineprefix", required=True)
     parser.add_argument("--screenshot", required=True)
@@ -825,7 +924,6 @@ def main():
         s.prepare_wine()
         s.start_program()
         run_checks(s)
-        check(s.close_program() == 0, "closing the window ends the program with exit code 0")
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         print("FAILED:", failure)
         try:

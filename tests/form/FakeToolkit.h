@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vantrel/Settings.h"
+#include "vantrel/compiler/FsPath.h"
 #include "vantrel/toolkit/Toolkit.h"
 
 #include <filesystem>
@@ -108,7 +109,27 @@ class TFakeStatic : public TStaticText {
 public:
     std::string Caption() const override { return caption; }
     void SetCaption(std::string_view t) override { caption = t; }
+    void SetOnClick(std::function<void()> h) override { handler = std::move(h); }
+    void Click()
+    {
+        if (handler) handler();
+    }
     std::string caption = "(unset)";
+    std::function<void()> handler;
+};
+
+class TFakeMenuItem : public TMenuItem {
+public:
+    bool Checked() const override { return checked; }
+    void SetChecked(bool c) override { checked = c; }
+    void SetOnClick(std::function<void()> h) override { handler = std::move(h); }
+    // The user picks the item.
+    void Click()
+    {
+        if (handler) handler();
+    }
+    bool checked = false;
+    std::function<void()> handler;
 };
 
 // The user's answer to the next showing of the dialog.
@@ -185,6 +206,10 @@ public:
     {
         errors.push_back({std::string(text), std::string(caption)});
     }
+    void ShowInfoBox(std::string_view text, std::string_view caption) override
+    {
+        infos.push_back({std::string(text), std::string(caption)});
+    }
     std::string SettingsPath() const override { return settingsPath; }
     std::unique_ptr<TSettingsFile> OpenSettings(const std::string& path) override
     {
@@ -195,13 +220,13 @@ public:
     bool FileExists(const std::string& path) const override
     {
         std::error_code ec;
-        return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+        return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
     }
 
     std::string title, settingsPath;
     bool busy = false, settingsUnavailable = false;
     std::vector<bool> cursorChanges;
-    std::vector<TErrorBox> errors;
+    std::vector<TErrorBox> errors, infos;
     std::function<void()> onPump;
     int pumps = 0, settingsOpened = 0;
 };
@@ -212,7 +237,7 @@ public:
     TFormComponents CreateMainWindow(const TFormDesign& d) override
     {
         design = d;
-        return {window, imgBkg, pbPrubeh, edtPath, btnMakeBin, btnOpen, odlgCPP, stPopis, App};
+        return {window, imgBkg, pbPrubeh, edtPath, btnMakeBin, btnOpen, odlgCPP, stPopis, App, miGameReading};
     }
     int RunMessageLoop() override
     {
@@ -229,6 +254,7 @@ public:
     TFakeDialog odlgCPP;
     TFakeStatic stPopis;
     TFakeEvents App;
+    TFakeMenuItem miGameReading;
     TFormDesign design;
     std::function<void()> loop;
 };

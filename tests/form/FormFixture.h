@@ -4,6 +4,7 @@
 #include "FakeToolkit.h"
 #include "vantrel/FormDesign.h"
 #include "vantrel/MainFrm.h"
+#include "vantrel/compiler/FsPath.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,10 @@ public:
     TTempFolder(const TTempFolder&) = delete;
     TTempFolder& operator=(const TTempFolder&) = delete;
 
-    // The full path of a name inside the folder, with the platform's separators.
+    // The full path of a name (UTF-8) inside the folder, with the platform's separators.
     std::string operator/(const std::string& name) const
     {
-        return (path_ / name).make_preferred().string();
+        return Utf8FromPath((path_ / PathFromUtf8(name)).make_preferred());
     }
     const fs::path& Path() const { return path_; }
 
@@ -56,21 +57,21 @@ private:
 
 inline void WriteFile(const std::string& path, std::string_view bytes)
 {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(fs::path(path), std::ios::binary);
+    fs::create_directories(PathFromUtf8(path).parent_path());
+    std::ofstream out(PathFromUtf8(path), std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 inline std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(fs::path(path), std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline bool Exists(const std::string& path)
 {
     std::error_code ec;
-    return fs::exists(fs::path(path), ec);
+    return fs::exists(PathFromUtf8(path), ec);
 }
 
 // The program as it stands after start-up: title set, window made, FormCreate run.

@@ -169,7 +169,7 @@ TEST(Preprocess, RedefinedMacroWarnsAndTheNewBodyWins)
     const TPreprocessedSource r = PreprocessSource(twice);
     EXPECT_EQ(r.Error, "");
     ASSERT_EQ(r.Warnings.size(), 1u);
-    EXPECT_EQ(r.Warnings[0].Text, "#define W redefined with a different body; the new one is used");
+    EXPECT_EQ(r.Warnings[0].Text, "#define W redefined with a different body, the new one is used");
     EXPECT_EQ(r.Warnings[0].Kind, TWarningKind::MacroRedefined);
     ASSERT_EQ(r.Warnings[0].Notes.size(), 1u);
     EXPECT_EQ(r.Warnings[0].Notes[0].Text, "W first defined here");

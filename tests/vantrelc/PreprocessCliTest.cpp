@@ -51,7 +51,7 @@ TEST_F(PreprocessCliTest, RealAddonFolderConvertsWithNoFlags)
     const TProcessResult r = Run({"hvr_t72/config.cpp"});
     EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
     EXPECT_EQ(r.Out, "hvr_t72/config.cpp: Done, 1 warning.\n");
-    EXPECT_EQ(r.Err, "hvr_t72/config.cpp:16:9: warning: #define ARMOR_SCALE redefined with a different body; the new "
+    EXPECT_EQ(r.Err, "hvr_t72/config.cpp:16:9: warning: #define ARMOR_SCALE redefined with a different body, the new "
                      "one is used [-Wmacro-redefined]\n"
                      "hvr_t72/config.cpp:14:9: note: ARMOR_SCALE first defined here\n");
     ASSERT_EQ(Run({"--plain", "plain/config.cpp"}).ExitCode, 0);

@@ -69,9 +69,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
                              std::int32_t* errorCursor, TTextWarnings* warnings)
 {
     // The warnings of lenient readings only, as before lints were read.
-    TCompileOptions options{warnings != nullptr, 0};
-    for (const TWarningInfo& info : kWarningInfo)
-        if (info.Lenient) options.Warnings |= BitOf(info.Kind);
+    const TCompileOptions options{warnings != nullptr, LenientWarnings()};
     TCompileReport report;
     const bool ok = CompileText(text, rootName, host, out, options, report);
     if (errorCursor && !ok) *errorCursor = report.Fault.Cursor;

@@ -84,6 +84,15 @@ using TWarningSet = std::uint32_t;
 inline constexpr TWarningSet kAllWarnings = (TWarningSet{1} << kWarningKinds) - 1;
 constexpr TWarningSet BitOf(TWarningKind kind) { return TWarningSet{1} << static_cast<unsigned>(kind); }
 
+// The warnings of the lenient readings, without the lints.
+constexpr TWarningSet LenientWarnings()
+{
+    TWarningSet set = 0;
+    for (const TWarningInfo& info : kWarningInfo)
+        if (info.Lenient) set |= BitOf(info.Kind);
+    return set;
+}
+
 // ---------------------------------------------------------------- messages
 
 // An error or a warning of one run.

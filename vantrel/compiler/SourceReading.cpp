@@ -65,9 +65,7 @@ bool CompileReadSource(TConverter& converter, TReadSource& source, std::string_v
                        TConversionHost& host, TByty& out, std::int32_t* errorCursor,
                        TSourceLocation* faultLocation, TTextWarnings* warnings)
 {
-    TCompileOptions options{warnings != nullptr, 0};
-    for (const TWarningInfo& info : kWarningInfo)
-        if (info.Lenient) options.Warnings |= BitOf(info.Kind);
+    const TCompileOptions options{warnings != nullptr, LenientWarnings()};
     TCompileReport report;
     const bool ok = CompileReadSource(converter, source, rootName, host, out, options, report, faultLocation);
     if (errorCursor && !ok) *errorCursor = report.Fault.Cursor;

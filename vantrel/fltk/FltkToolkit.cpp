@@ -1,6 +1,7 @@
 #include "vantrel/fltk/FltkToolkit.h"
 
 #include "vantrel/Settings.h"
+#include "vantrel/fltk/InfoBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
@@ -164,13 +165,23 @@ bool TFltkOpenDialog::Execute()
 TFltkMainWindow::TFltkMainWindow(const TFormDesign& d)
     : Fl_Double_Window(d.Left, d.Top, d.ClientWidth, d.ClientHeight),
       imgBkg(d.imgBkg), btnMakeBin(d.btnMakeBin), btnOpen(d.btnOpen), pbPrubeh(d.pbPrubeh),
-      edtPath(d.edtPath, d.Font), stPopis(d.stPopis, d.Font), caption_(d.Caption)
+      edtPath(d.edtPath, d.Font), stPopis(d.stPopis, d.Font), miGameReading(d.miGameReading),
+      caption_(d.Caption)
 {
     end();
     label(caption_.c_str());
     // Fixed size, placed where designed.
     size_range(d.ClientWidth, d.ClientHeight, d.ClientWidth, d.ClientHeight);
     position(d.Left, d.Top);
+}
+
+int TFltkMainWindow::handle(int event)
+{
+    if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE) {
+        miGameReading.Popup();
+        return 1;
+    }
+    return Fl_Double_Window::handle(event);
 }
 
 void TFltkMainWindow::AssignApplicationIcon()
@@ -212,6 +223,11 @@ void TFltkApplication::ShowErrorBox(std::string_view text, std::string_view capt
     fl_alert("%s", std::string(text).c_str());
 }
 
+void TFltkApplication::ShowInfoBox(std::string_view text, std::string_view caption)
+{
+    fltk::ShowInfoBox(text, caption);
+}
+
 std::string TFltkApplication::SettingsPath() const
 {
     return XdgSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -242,7 +258,8 @@ TFormComponents TFltkToolkit::CreateMainWindow(const TFormDesign& design)
     window_ = std::make_unique<TFltkMainWindow>(design);
     application_.MainWindow = window_.get();
     TFltkMainWindow& w = *window_;
-    return {w, w.imgBkg, w.pbPrubeh, w.edtPath, w.btnMakeBin, w.btnOpen, dialog_, w.stPopis, events_};
+    return {w,       w.imgBkg,  w.pbPrubeh, w.edtPath, w.btnMakeBin,
+            w.btnOpen, dialog_, w.stPopis, events_,  w.miGameReading};
 }
 
 // The application is active while one of its windows has the keyboard focus.

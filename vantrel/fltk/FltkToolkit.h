@@ -45,6 +45,11 @@ public:
     TFltkProgressBar pbPrubeh;
     TFltkEdit edtPath;
     TFltkStaticText stPopis;
+    TFltkMenuItem miGameReading;
+
+protected:
+    // A right click anywhere opens the window's menu, before any control sees it.
+    int handle(int event) override;
 
 private:
     std::string caption_;
@@ -57,6 +62,7 @@ public:
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowErrorBox(std::string_view text, std::string_view caption) override;
+    void ShowInfoBox(std::string_view text, std::string_view caption) override;
     std::string SettingsPath() const override;
     std::unique_ptr<TSettingsFile> OpenSettings(const std::string& path) override;
     bool FileExists(const std::string& path) const override;

@@ -1,6 +1,7 @@
 #include "vantrel/fltk/FltkWidgets.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
@@ -269,6 +270,30 @@ void TFltkStaticText::draw()
     fl_draw(caption_.c_str(), x() + 3, y() + 2, w() - 6, h() - 4,
             FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP, nullptr, 0);
     fl_pop_clip();
+}
+
+// A click is a press and a release of the left button over the text.
+int TFltkStaticText::handle(int event)
+{
+    switch (event) {
+    case FL_PUSH: return Fl::event_button() == FL_LEFT_MOUSE ? 1 : 0;
+    case FL_RELEASE:
+        if (Fl::event_button() == FL_LEFT_MOUSE && Fl::event_inside(this) && handler_) handler_();
+        return 1;
+    default: return Fl_Widget::handle(event);
+    }
+}
+
+// ---- menu item --------------------------------------------------------------------------
+
+void TFltkMenuItem::Popup()
+{
+    const Fl_Menu_Item items[] = {
+        {caption_.c_str(), 0, nullptr, nullptr, FL_MENU_TOGGLE | (checked_ ? FL_MENU_VALUE : 0), 0, 0, 0, 0},
+        {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    };
+    const Fl_Menu_Item* picked = items[0].popup(Fl::event_x(), Fl::event_y());
+    if (picked == &items[0] && handler_) handler_();
 }
 
 } // namespace vantrel::fltk

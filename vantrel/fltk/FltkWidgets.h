@@ -9,6 +9,7 @@
 #include <FL/Fl_Widget.H>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,13 +120,32 @@ public:
     TFltkStaticText(const TPlace& p, const TFont& font);
     std::string Caption() const override { return caption_; }
     void SetCaption(std::string_view text) override;
+    void SetOnClick(std::function<void()> handler) override { handler_ = std::move(handler); }
 
 protected:
     void draw() override;
+    int handle(int event) override;
 
 private:
     std::string caption_;
     TFltkFont font_;
+    std::function<void()> handler_;
+};
+
+// The one item of the menu that a right click in the main window opens.
+class TFltkMenuItem : public TMenuItem {
+public:
+    explicit TFltkMenuItem(std::string caption) : caption_(std::move(caption)) {}
+    bool Checked() const override { return checked_; }
+    void SetChecked(bool checked) override { checked_ = checked; }
+    void SetOnClick(std::function<void()> handler) override { handler_ = std::move(handler); }
+    // Shows the menu at the mouse (modal) and calls the handler when the item is picked.
+    void Popup();
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+    std::function<void()> handler_;
 };
 
 } // namespace vantrel::fltk

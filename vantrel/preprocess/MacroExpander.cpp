@@ -271,7 +271,7 @@ void DefineMacro(TState& s, const std::string& name, TMacro macro)
     // Shipped mods define a macro again with another body; as with C compilers the new
     // body wins.
     if (it != s.Macros.end() && !it->second.Constant && !macro.Constant && !SameDefinition(it->second, macro))
-        Warn(s, {TWarningKind::MacroRedefined, "#define " + Printable(name) + " redefined with a different body; the new one is used",
+        Warn(s, {TWarningKind::MacroRedefined, "#define " + Printable(name) + " redefined with a different body, the new one is used",
                  macro.File, macro.Offset,
                  it->second.File >= 0 ? Printable(name) + " first defined here" : Printable(name) + " first defined on the command line",
                  it->second.File, it->second.Offset});

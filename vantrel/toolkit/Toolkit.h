@@ -6,8 +6,8 @@
 // How a backend implements it
 // ---------------------------
 // 1. Implement each component interface below (TImage, TBitmap32, TFlatButton, TProgressBar,
-//    TEdit, TStaticText, TOpenDialog, TApplicationEvents, TFormWindow) and TApplication,
-//    usually one small class per kind wrapping the native control.
+//    TEdit, TStaticText, TOpenDialog, TMenuItem, TApplicationEvents, TFormWindow) and
+//    TApplication, usually one small class per kind wrapping the native control.
 // 2. Implement TToolkit:
 //    - Application(): the one application object (title, pumping, cursor, error box,
 //      settings access).
@@ -18,20 +18,22 @@
 //      owned by the backend and must live until RunMessageLoop() has returned.
 //    - RunMessageLoop(): show the main window, dispatch events until it is closed, return the
 //      exit code (0).
-// 3. The backend's entry point creates its toolkit and returns vantrel::RunVantrel(toolkit)
-//    (vantrel/Startup.h), which sets the title, creates frmMain (FormCreate runs inside) and
-//    runs the loop.
+// 3. The backend's entry point creates its toolkit and returns vantrel::RunVantrel(toolkit,
+//    path) (vantrel/Startup.h), which sets the title, creates frmMain (FormCreate runs
+//    inside), takes the file named on the command line (its full path, or empty) and runs
+//    the loop.
 //
 // Rules every backend keeps:
-// - Events (clicks, idle, activate, deactivate) call the callbacks that the form installed,
+// - Events (clicks, menu choices, idle, activate, deactivate) call the callbacks that the form installed,
 //   on the GUI thread. The form catches what escapes its handlers itself and calls
 //   TApplication::ShowErrorBox, so callbacks never throw into the backend.
 // - The idle callback runs once per idle pass of the message loop (the queue has become
 //   empty), never inside ProcessMessages().
 // - Activate/deactivate follow the application gaining and losing the focus.
 // - A click on a disabled button does not call its callback.
-// - Strings are byte strings in the platform's narrow encoding (ANSI on Windows, UTF-8 on
-//   Linux); paths are passed as they are.
+// - Strings are UTF-8 on every platform (paths included; a text from a source may hold
+//   other bytes and is shown as it is); a Windows backend converts them to and from UTF-16
+//   at its calls of the system.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +77,7 @@ struct TFormDesign {
     TFont ButtonFont;               // the flat buttons' font (they show no caption)
     std::string FilterDescription;  // the open dialog's one filter entry
     std::string FilterPattern;      // "*.cpp": backends match it in any letter case
+    std::string miGameReading;      // the caption of the window menu's checkable item
 };
 
 // ---- components -------------------------------------------------------------------------
@@ -156,6 +159,8 @@ class TStaticText {
 public:
     virtual std::string Caption() const = 0;
     virtual void SetCaption(std::string_view text) = 0;
+    // A click with the main mouse button on the text.
+    virtual void SetOnClick(std::function<void()> handler) = 0;
 
 protected:
     ~TStaticText() = default;
@@ -174,6 +179,19 @@ public:
 
 protected:
     ~TOpenDialog() = default;
+};
+
+// A checkable item of the window's own menu: on Windows the title bar's system menu, on
+// Linux the menu that a right click anywhere in the window opens. It starts unchecked; a
+// choice of it calls the handler and leaves the check mark to the handler.
+class TMenuItem {
+public:
+    virtual bool Checked() const = 0;
+    virtual void SetChecked(bool checked) = 0;
+    virtual void SetOnClick(std::function<void()> handler) = 0;
+
+protected:
+    ~TMenuItem() = default;
 };
 
 // The application's idle, activate and deactivate events.
@@ -223,6 +241,9 @@ public:
     // The standard error report: a modal box with the text, the caption, an error icon and
     // an OK button.
     virtual void ShowErrorBox(std::string_view text, std::string_view caption) = 0;
+    // A modal box with the text (lines joined by '\n'), the caption, an information icon
+    // and an OK button.
+    virtual void ShowInfoBox(std::string_view text, std::string_view caption) = 0;
     // Where the settings file lives on this platform (full path).
     virtual std::string SettingsPath() const = 0;
     // Sets up access to the settings file; nullptr when that cannot be done.
@@ -245,6 +266,7 @@ struct TFormComponents {
     TOpenDialog& odlgCPP;
     TStaticText& stPopis;
     TApplicationEvents& App;
+    TMenuItem& miGameReading;
 };
 
 class TToolkit {

@@ -1,5 +1,6 @@
 #include "vantrel/win32/Application.h"
 
+#include "vantrel/compiler/Utf8.h"
 #include "vantrel/win32/IniSettings.h"
 
 #include <string>
@@ -76,18 +77,22 @@ void TWin32Application::SetBusyCursor(bool busy)
 
 void TWin32Application::ShowErrorBox(std::string_view text, std::string_view caption)
 {
-    const std::string textZ(text), captionZ(caption);
-    MessageBoxA(mainWindow_, textZ.c_str(), captionZ.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(mainWindow_, WidenUtf8(text).c_str(), WidenUtf8(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TWin32Application::ShowInfoBox(std::string_view text, std::string_view caption)
+{
+    MessageBoxW(mainWindow_, WidenUtf8(text).c_str(), WidenUtf8(caption).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 std::string ProgramPath()
 {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) return {};
-        if (length < buffer.size()) return std::string(buffer.data(), length);
+        if (length < buffer.size()) return Utf8FromWide({buffer.data(), length});
         buffer.resize(buffer.size() * 2);  // cut off: try again with more room
     }
 }
@@ -102,7 +107,7 @@ std::unique_ptr<TSettingsFile> TWin32Application::OpenSettings(const std::string
 
 bool TWin32Application::FileExists(const std::string& path) const
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WidenUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

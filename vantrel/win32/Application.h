@@ -41,6 +41,7 @@ public:
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowErrorBox(std::string_view text, std::string_view caption) override;
+    void ShowInfoBox(std::string_view text, std::string_view caption) override;
     std::string SettingsPath() const override;
     std::unique_ptr<TSettingsFile> OpenSettings(const std::string& path) override;
     bool FileExists(const std::string& path) const override;
@@ -63,7 +64,7 @@ private:
 // Dispatches one message the way both loops do.
 void DispatchOne(const MSG& msg);
 
-// The full path of the running program.
+// The full path of the running program, in UTF-8.
 std::string ProgramPath();
 
 } // namespace vantrel::win32

@@ -1,4 +1,5 @@
-// The settings file through the system's profile-string functions.
+// The settings file through the system's profile-string functions (the wide ones: paths
+// and values are UTF-8 here and may hold any character).
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"

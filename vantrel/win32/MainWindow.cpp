@@ -67,14 +67,16 @@ bool TMainWindow::OnCreate()
     btnMakeBin_ = std::make_unique<TFlatButtonControl>(window_, d.btnMakeBin);
     btnOpen_ = std::make_unique<TFlatButtonControl>(window_, d.btnOpen);
     pbPrubeh_ = std::make_unique<TProgressBarControl>(
-        CreateChildControl(window_, PROGRESS_CLASSA, PBS_SMOOTH, 0, d.pbPrubeh, idProgress));
+        CreateChildControl(window_, PROGRESS_CLASSW, PBS_SMOOTH, 0, d.pbPrubeh, idProgress));
     edtPath_ = std::make_unique<TEditControl>(
-        CreateChildControl(window_, "EDIT", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
+        CreateChildControl(window_, L"EDIT", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP,
                            WS_EX_CLIENTEDGE, d.edtPath, idEdit));
     // No prefix: an '&' in a status text is shown as it is.
-    stPopis_ = std::make_unique<TStaticTextControl>(CreateChildControl(
-        window_, "STATIC", SS_LEFT | SS_SUNKEN | SS_NOPREFIX, 0, d.stPopis, idStatic));
+    stPopis_ = std::make_unique<TStaticTextControl>(
+        CreateChildControl(window_, L"STATIC", SS_LEFT | SS_SUNKEN | SS_NOPREFIX, 0, d.stPopis, idStatic),
+        d.stPopis);
     odlgCPP_ = std::make_unique<TOpenDialogControl>(window_);
+    miGameReading_ = std::make_unique<TSystemMenuItem>(GetSystemMenu(window_, FALSE), d.miGameReading);
     for (const HWND child : {edtPath_->Handle(), GetDlgItem(window_, idStatic)})
         SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     return true;
@@ -82,8 +84,8 @@ bool TMainWindow::OnCreate()
 
 TFormComponents TMainWindow::Components()
 {
-    return {*this,       *imgBkg_,  *pbPrubeh_, *edtPath_,          *btnMakeBin_,
-            *btnOpen_,   *odlgCPP_, *stPopis_,  events_};
+    return {*this,     *imgBkg_,  *pbPrubeh_, *edtPath_, *btnMakeBin_,
+            *btnOpen_, *odlgCPP_, *stPopis_,  events_,   *miGameReading_};
 }
 
 void TMainWindow::Show() const
@@ -141,6 +143,9 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (OnSetCursor()) return TRUE;
         break;
     case WM_ACTIVATEAPP: OnActivateApp(wParam != FALSE); return 0;
+    case WM_SYSCOMMAND:
+        if (OnSysCommand(wParam)) return 0;
+        break;
     case WM_CTLCOLORSTATIC:
         return OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE: OnClose(); return 0;
@@ -213,6 +218,11 @@ void TMainWindow::OnMouseLeave()
 void TMainWindow::OnLButtonDown(POINT p)
 {
     TFlatButtonControl* button = ButtonAt(p);
+    if (!button && stPopis_->Contains(p)) {
+        statusPressed_ = true;
+        SetCapture(window_);
+        return;
+    }
     if (!button || !button->Enabled()) return;
     pressed_ = button;
     button->SetDown(true);
@@ -222,6 +232,12 @@ void TMainWindow::OnLButtonDown(POINT p)
 // A click is a press and a release over the same enabled button.
 void TMainWindow::OnLButtonUp(POINT p)
 {
+    if (statusPressed_) {
+        statusPressed_ = false;
+        ReleaseCapture();
+        if (stPopis_->Contains(p)) stPopis_->Click();
+        return;
+    }
     TFlatButtonControl* button = pressed_;
     if (!button) return;
     pressed_ = nullptr;
@@ -232,6 +248,7 @@ void TMainWindow::OnLButtonUp(POINT p)
 
 void TMainWindow::OnCaptureChanged()
 {
+    statusPressed_ = false;
     if (!pressed_) return;
     pressed_->SetDown(false);
     pressed_ = nullptr;
@@ -249,6 +266,8 @@ bool TMainWindow::OnSetCursor()
 }
 
 void TMainWindow::OnActivateApp(bool active) { events_.Activated(active); }
+
+bool TMainWindow::OnSysCommand(WPARAM command) { return miGameReading_->OnSysCommand(command); }
 
 // Closing in the middle of a run would pull the window from under the converter; the run
 // ends first and the close follows.

@@ -8,6 +8,7 @@
 #include "vantrel/win32/ImageControl.h"
 #include "vantrel/win32/NativeControls.h"
 #include "vantrel/win32/OpenDialog.h"
+#include "vantrel/win32/SystemMenuItem.h"
 
 #include <memory>
 
@@ -47,6 +48,7 @@ private:
     void OnCaptureChanged();
     bool OnSetCursor();
     void OnActivateApp(bool active);
+    bool OnSysCommand(WPARAM command);
     void OnClose();
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
 
@@ -58,6 +60,7 @@ private:
     HWND window_ = nullptr;
     bool trackingLeave_ = false;
     TFlatButtonControl* pressed_ = nullptr;  // the button the mouse went down on
+    bool statusPressed_ = false;             // the mouse went down on the status line
 
     TFontHandle font_;
     std::unique_ptr<TImageControl> imgBkg_;
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<TEditControl> edtPath_;
     std::unique_ptr<TStaticTextControl> stPopis_;
     std::unique_ptr<TOpenDialogControl> odlgCPP_;
+    std::unique_ptr<TSystemMenuItem> miGameReading_;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "vantrel/win32/NativeControls.h"
 
+#include "vantrel/compiler/Utf8.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -8,11 +10,11 @@
 
 namespace vantrel::win32 {
 
-HWND CreateChildControl(HWND parent, const char* windowClass, DWORD style, DWORD exStyle,
+HWND CreateChildControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle,
                         const TPlace& place, int id)
 {
     const HWND control =
-        CreateWindowExA(exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, place.Left,
+        CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, place.Left,
                         place.Top, place.Width, place.Height, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
@@ -23,10 +25,10 @@ HWND CreateChildControl(HWND parent, const char* windowClass, DWORD style, DWORD
 
 std::string WindowText(HWND window)
 {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
-        GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
 }
 
 // ---- progress bar -----------------------------------------------------------------------
@@ -74,13 +76,20 @@ std::string TEditControl::Text() const { return WindowText(control_); }
 
 void TEditControl::SetText(std::string_view text)
 {
-    SetWindowTextA(control_, std::string(text).c_str());
+    SetWindowTextW(control_, WidenUtf8(text).c_str());
+}
+
+TStaticTextControl::TStaticTextControl(HWND control, const TPlace& place)
+    : control_(control), bounds_{place.Left, place.Top, place.Left + place.Width, place.Top + place.Height}
+{
 }
 
 void TStaticTextControl::SetCaption(std::string_view text)
 {
     caption_.assign(text);
-    SetWindowTextA(control_, caption_.c_str());
+    // A text from a source that is no UTF-8 (a name in an old config) shows its bytes in
+    // the ANSI code page, as the narrow functions would.
+    SetWindowTextW(control_, WidenUtf8(caption_).c_str());
 }
 
 } // namespace vantrel::win32

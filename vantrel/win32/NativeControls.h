@@ -4,13 +4,16 @@
 #include "vantrel/toolkit/Toolkit.h"
 #include "vantrel/win32/GdiHandles.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace vantrel::win32 {
 
 // Creates one child control of the main window at its design place.
-HWND CreateChildControl(HWND parent, const char* windowClass, DWORD style, DWORD exStyle,
+// Controls are made with the wide functions, so that they hold any text; the form's UTF-8
+// texts are converted at this boundary.
+HWND CreateChildControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle,
                         const TPlace& place, int id);
 
 // The run sets the position once per statement, far more often than the bar can show a
@@ -46,19 +49,30 @@ private:
     HWND control_;
 };
 
+// The static control lets the mouse through to the main window (it has no SS_NOTIFY), which
+// hit-tests it for clicks as it does the flat buttons.
 class TStaticTextControl final : public TStaticText {
 public:
-    explicit TStaticTextControl(HWND control) : control_(control) {}
+    TStaticTextControl(HWND control, const TPlace& place);
     // The text exactly as last set: the status line must give back every byte it got.
     std::string Caption() const override { return caption_; }
     void SetCaption(std::string_view text) override;
+    void SetOnClick(std::function<void()> handler) override { onClick_ = std::move(handler); }
+
+    bool Contains(POINT p) const { return PtInRect(&bounds_, p) != FALSE; }
+    void Click() const
+    {
+        if (onClick_) onClick_();
+    }
 
 private:
     HWND control_;
+    RECT bounds_;
     std::string caption_;
+    std::function<void()> onClick_;
 };
 
-// The window text of a control, as the control holds it.
+// The window text of a control, as the control holds it, in UTF-8.
 std::string WindowText(HWND window);
 
 } // namespace vantrel::win32

@@ -1,5 +1,7 @@
 #include "vantrel/win32/OpenDialog.h"
 
+#include "vantrel/compiler/Utf8.h"
+
 #include <commdlg.h>
 
 #include <vector>
@@ -28,21 +30,23 @@ void TOpenDialogControl::SetFilter(std::string_view description, std::string_vie
 
 bool TOpenDialogControl::Execute()
 {
-    std::vector<char> file(kFileBufferSize, '\0');
-    fileName_.copy(file.data(), file.size() - 1);
+    // The wide dialog: a folder may be named in any letters Windows allows.
+    std::vector<wchar_t> file(kFileBufferSize, L'\0');
+    WidenUtf8(fileName_).copy(file.data(), file.size() - 1);
+    const std::wstring filter = WidenUtf8(filter_), initialDir = WidenUtf8(initialDir_);
 
-    OPENFILENAMEA ofn{};
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner_;
-    ofn.lpstrFilter = filter_.c_str();
+    ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrInitialDir = initialDir_.empty() ? nullptr : initialDir_.c_str();
+    ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     // Typed names need not exist; the form decides what a missing file means.
     ofn.Flags = OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (!GetOpenFileNameA(&ofn)) return false;
-    fileName_ = file.data();
+    if (!GetOpenFileNameW(&ofn)) return false;
+    fileName_ = Utf8FromWide(file.data());
     return true;
 }
 

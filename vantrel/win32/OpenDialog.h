@@ -24,7 +24,7 @@ public:
 
 private:
     HWND owner_;
-    std::string filter_ = std::string(2, '\0');
+    std::string filter_ = std::string(2, '\0');  // UTF-8, widened for the dialog
     std::string initialDir_;
     std::string fileName_;
 };

@@ -1,9 +1,10 @@
 // Entry point of vantrel.exe: the Windows toolkit and the shared start-up.
 #include "vantrel/Startup.h"
+#include "vantrel/win32/CommandLine.h"
 #include "vantrel/win32/Win32Toolkit.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     vantrel::win32::TWin32Toolkit toolkit;
-    return vantrel::RunVantrel(toolkit);
+    return vantrel::RunVantrel(toolkit, vantrel::win32::CommandLinePath());
 }

@@ -1,0 +1,320 @@
+// Game reading: the setting, the menu item, the run as vantrelc's, what the status line and
+// the warnings box say, and a file named on the command line.
+#include "FormFixture.h"
+
+#include "vantrel/GameReadingReport.h"
+#include "vantrel/Startup.h"
+#include "vantrel/compiler/Paths.h"
+
+#include <gmock/gmock.h>
+
+namespace vantrel::fake {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+#ifdef _WIN32
+constexpr char kSep[] = "\\";
+#else
+constexpr char kSep[] = "/";
+#endif
+
+// An addon as real ones are: a block comment first, an include, a macro (which the include
+// defines again) and two values only lenient reading takes.
+constexpr char kAddon[] =
+    "/* hvrd tanks */\n"
+    "#define SPEED(v) maxSpeed = v;\n"
+    "#include \"inc\\ammo.hpp\"\n"
+    "class CfgVehicles\n"
+    "{\n"
+    "\tclass Tank\n"
+    "\t{\n"
+    "\t\tSPEED(60)\n"
+    "\t\trecoil = {1, 2};\n"
+    "\t};\n"
+    "};\n";
+constexpr char kAmmo[] =
+    "#define SPEED(v) maxSpeed = v; armor = 5;\n"
+    "class CfgAmmo\n{\n\tclass Shell { timeToLive = 1e+010; };\n};\n";
+
+class GameReadingTest : public FormTest {
+protected:
+    // The addon folder mod/ with its include; gives the source's path.
+    std::string MakeAddon(std::string_view config = kAddon, std::string_view ammo = kAmmo,
+                          const std::string& folder = "mod")
+    {
+        const std::string source = temp / (folder + "/config.cpp");
+        WriteFile(source, config);
+        WriteFile(temp / (folder + "/inc/ammo.hpp"), ammo);
+        return source;
+    }
+    void TurnOn()
+    {
+        tk.miGameReading.Click();
+        ASSERT_TRUE(form->GameReading);
+    }
+    // What the library gives for the same source with vantrelc's options.
+    std::string LibraryBytes(const std::string& source, const TRunOptions& options)
+    {
+        const std::string target = temp / "reference/config.bin";  // the same root name
+        fs::create_directories(fs::path(target).parent_path());
+        TConverter converter;
+        TSilentHost host;
+        converter.ConvertFile(source, target, host, options);
+        return Exists(target) ? ReadFile(target) : std::string("(nothing written)");
+    }
+};
+
+TEST_F(GameReadingTest, TheSettingTurnsTheModeOnOnlyWithOne)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"[STARTUP]\r\nLastPath=x\r\n", false},
+        {"[STARTUP]\r\nGameReading=1\r\n", true},
+        {"[startup]\r\ngamereading = 1 \r\n", true},
+        {"[STARTUP]\r\nGameReading=0\r\n", false},
+        {"[STARTUP]\r\nGameReading=yes\r\n", false},
+        {"[STARTUP]\r\nGameReading=11\r\n", false},
+        {"[OTHER]\r\nGameReading=1\r\n", false},
+    };
+    for (const auto& [settings, on] : cases) {
+        SCOPED_TRACE(settings);
+        if (*settings) WriteFile(tk.app.settingsPath, settings);
+        Start();
+        EXPECT_EQ(form->GameReading, on);
+        EXPECT_EQ(tk.miGameReading.checked, on);
+        EXPECT_EQ(Exists(tk.app.settingsPath) ? Settings() : "", settings) << "start-up writes nothing";
+        form.reset();
+        fs::remove(fs::path(tk.app.settingsPath));
+    }
+}
+
+TEST_F(GameReadingTest, TogglingTheItemWritesTheKeyAndNothingElse)
+{
+    WriteFile(tk.app.settingsPath, "[STARTUP]\r\nLastPath=C:\\mods\\\r\n");
+    Start();
+    EXPECT_FALSE(tk.miGameReading.checked);
+    TurnOn();
+    EXPECT_TRUE(tk.miGameReading.checked);
+    EXPECT_EQ(Settings(), "[STARTUP]\r\nLastPath=C:\\mods\\\r\nGameReading=1\r\n");
+    tk.miGameReading.Click();
+    EXPECT_FALSE(form->GameReading);
+    EXPECT_FALSE(tk.miGameReading.checked);
+    EXPECT_EQ(Settings(), "[STARTUP]\r\nLastPath=C:\\mods\\\r\nGameReading=0\r\n");
+    // The next start reads it back.
+    tk.miGameReading.Click();
+    form.reset();
+    Start();
+    EXPECT_TRUE(form->GameReading);
+    EXPECT_TRUE(tk.miGameReading.checked);
+    EXPECT_TRUE(tk.app.errors.empty());
+}
+
+TEST_F(GameReadingTest, AFailedWriteOfTheSettingIsReportedAndTheModeStands)
+{
+    WriteFile(temp / "blocker", "a file where the settings folder should be");
+    tk.app.settingsPath = temp / "blocker/vantrel.ini";
+    Start();
+    TurnOn();
+    ASSERT_EQ(tk.app.errors.size(), 1u);
+    EXPECT_EQ(tk.app.errors[0].Text, "Unable to write to " + tk.app.settingsPath + ".");
+    EXPECT_TRUE(tk.miGameReading.checked);
+}
+
+TEST_F(GameReadingTest, WithTheModeOffTheWindowReadsPlainlyAsBefore)
+{
+    Start();
+    const std::string source = MakeAddon();
+    Choose(source);
+    tk.btnMakeBin.Click();
+    TConverter plain;
+    TSilentHost host;
+    plain.ConvertFile(source, temp / "plain.bin", host);
+    EXPECT_EQ(tk.stPopis.caption, host.GetStatus());
+    EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("Error on "));
+    EXPECT_FALSE(Exists(temp / "mod/config.bin"));
+    tk.stPopis.Click();
+    EXPECT_TRUE(tk.app.infos.empty());
+    EXPECT_EQ(Settings(), "[STARTUP]\nLastPath=" + (temp / "mod/") + "\n");
+}
+
+TEST_F(GameReadingTest, InTheModeARunGivesVantrelcsBytesAndCountsTheWarnings)
+{
+    Start();
+    TurnOn();
+    const std::string source = MakeAddon();
+    Choose(source);
+    std::vector<std::string> statusDuringRun;
+    tk.app.onPump = [&] {
+        EXPECT_FALSE(tk.btnMakeBin.enabled);
+        EXPECT_FALSE(tk.btnOpen.enabled);
+        EXPECT_TRUE(tk.app.busy);
+        statusDuringRun.push_back(tk.stPopis.caption);
+    };
+    tk.btnMakeBin.Click();
+    ASSERT_FALSE(statusDuringRun.empty()) << "the run pumps messages";
+    EXPECT_EQ(statusDuringRun.front(), "Conversion in progress ...");
+    EXPECT_EQ(tk.stPopis.caption, "Done, 3 warnings (click here)");
+    EXPECT_EQ(tk.pbPrubeh.position, tk.pbPrubeh.max);
+    EXPECT_FALSE(tk.app.busy);
+    EXPECT_EQ(ReadFile(temp / "mod/config.bin"), LibraryBytes(source, {.Preprocess = true, .Lenient = true}));
+    EXPECT_NE(ReadFile(temp / "mod/config.bin"), "(nothing written)");
+
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.infos.size(), 1u);
+    EXPECT_EQ(tk.app.infos[0].Caption, "Vantrel v1.2");
+    const std::string ammo = std::string("inc") + kSep + "ammo.hpp";
+    EXPECT_EQ(tk.app.infos[0].Text,
+              ammo + ":1:9: #define SPEED redefined with a different body, the new one is used (first defined at "
+                     "config.cpp:2)\n" +
+                  ammo + ":4:29: read 1e+010 as a float\n"
+                         "config.cpp:9:3: read recoil = {...} as an array");
+    // Open clears the status line and the warnings with it.
+    Choose("", false);
+    tk.stPopis.Click();
+    EXPECT_EQ(tk.app.infos.size(), 1u);
+}
+
+// A folder in letters that no ANSI code page holds all of: the names are UTF-8 throughout.
+TEST_F(GameReadingTest, AFolderInAnyLettersReadsAndRemembersAlike)
+{
+    const std::string folder = "P\xC5\x99\xC3\xAD" "davek \xE6\xBC\xA2\xE5\xAD\x97";  // Přídavek 漢字
+    const std::string source = MakeAddon(kAddon, kAmmo, folder);
+    Start();
+    TurnOn();
+    form->OpenFromCommandLine(source);
+    EXPECT_EQ(tk.edtPath.text, source);
+    tk.btnMakeBin.Click();
+    EXPECT_EQ(tk.stPopis.caption, "Done, 3 warnings (click here)");
+    EXPECT_EQ(ReadFile(temp / (folder + "/config.bin")), LibraryBytes(source, {.Preprocess = true, .Lenient = true}));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.infos.size(), 1u);
+    EXPECT_THAT(tk.app.infos[0].Text, testing::StartsWith(std::string("inc") + kSep + "ammo.hpp:1:9: "));
+    EXPECT_THAT(tk.app.infos[0].Text, HasSubstr("(first defined at config.cpp:2)"));
+    EXPECT_EQ(Settings(), "[STARTUP]\nGameReading=1\nLastPath=" + (temp / (folder + "/")) + "\n");
+    form.reset();
+    Start();
+    EXPECT_EQ(tk.odlgCPP.initialDir, temp / (folder + "/"));
+}
+
+TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)
+{
+    struct Case {
+        const char* Config;
+        const char* Ammo;
+        std::string Status;
+    };
+    const std::string ammo = std::string("inc") + kSep + "ammo.hpp";
+    const Case cases[] = {
+        {"class A { x = 1; };\n", "", "Done."},
+        {"#include \"inc\\ammo.hpp\"\nclass A { x = 1; };\n", "class B { y = 2; };\n", "Done."},
+        {"class A { x = 1; };\nclass Tank\n{\n\tspeed 5;\n};\n", "", "config.cpp:4: Error on property speed - Tank"},
+        {"#include \"inc\\ammo.hpp\"\n", "class B\n{\n\tw[] = 1;\n};\n", ammo + ":3: Error on array w - B"},
+        {"#include \"inc\\missing.hpp\"\n", "", ""},  // a place, then the stage's own text
+        {"speed = 1e+010;\n", "", "Done, 1 warning (click here)"},
+    };
+    Start();
+    TurnOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Config);
+        const std::string source = MakeAddon(c.Config, c.Ammo);
+        Choose(source);
+        tk.btnMakeBin.Click();
+        if (c.Status.empty())
+            EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:1: Error on "));
+        else
+            EXPECT_EQ(tk.stPopis.caption, c.Status);
+        tk.stPopis.Click();
+        EXPECT_EQ(tk.app.infos.size(), c.Status.find("warning") != std::string::npos ? 1u : 0u);
+        tk.app.infos.clear();
+        fs::remove(fs::path(temp / "mod/config.bin"));
+    }
+    EXPECT_TRUE(tk.app.errors.empty());
+}
+
+TEST_F(GameReadingTest, TheWarningsBoxShowsAtMostAHundredLines)
+{
+    std::string config = "class A\n{\n";
+    for (int i = 0; i < 150; ++i) config += "\tv" + std::to_string(i) + " = 1e+01" + std::to_string(i % 10) + ";\n";
+    config += "};\n";
+    Start();
+    TurnOn();
+    Choose(MakeAddon(config));
+    tk.btnMakeBin.Click();
+    EXPECT_EQ(tk.stPopis.caption, "Done, 150 warnings (click here)");
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.infos.size(), 1u);
+    const std::string& text = tk.app.infos[0].Text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 99);
+    EXPECT_THAT(text, testing::StartsWith("config.cpp:3:7: read 1e+010 as a float\n"));
+    EXPECT_THAT(text, testing::EndsWith("\nconfig.cpp:101:8: read 1e+018 as a float\nand 51 more warnings"));
+}
+
+TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)
+{
+    const std::string source = MakeAddon();
+    bool checked = false;
+    tk.loop = [&] {
+        checked = true;
+        EXPECT_EQ(tk.edtPath.text, source);
+        EXPECT_TRUE(tk.btnMakeBin.enabled);
+        EXPECT_EQ(frmMain->SourcePath, source);
+        EXPECT_EQ(frmMain->TargetPath, temp / "mod/config.bin");
+        EXPECT_EQ(Settings(), "[STARTUP]\nLastPath=" + (temp / "mod/") + "\n");
+        EXPECT_EQ(tk.odlgCPP.initialDir, "") << "the dialog keeps the folder of the settings";
+        tk.btnMakeBin.Click();
+        EXPECT_EQ(tk.stPopis.caption, "Error on property ") << "read plainly, the mode being off";
+    };
+    EXPECT_EQ(RunVantrel(tk, source), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(tk.app.errors.empty());
+}
+
+TEST_F(GameReadingTest, ANameOnTheCommandLineThatIsNoFileChangesNothing)
+{
+    for (const std::string& name : {temp / "missing.cpp", temp / ""}) {
+        SCOPED_TRACE(name);
+        tk.loop = [&] {
+            EXPECT_EQ(tk.edtPath.text, "");
+            EXPECT_FALSE(tk.btnMakeBin.enabled);
+            EXPECT_EQ(frmMain->SourcePath, "");
+        };
+        EXPECT_EQ(RunVantrel(tk, name), 0);
+        EXPECT_FALSE(Exists(tk.app.settingsPath));
+    }
+}
+
+TEST(GameReadingReport, PathsAreShownFromTheSourcesFolder)
+{
+    struct Case {
+        const char* Path;
+        const char* Folder;
+        const char* Shown;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"C:\\mods\\tank\\config.cpp", "C:\\mods\\tank\\", "config.cpp"},
+        {"C:\\mods\\tank\\inc\\ammo.hpp", "C:\\mods\\tank\\", "inc\\ammo.hpp"},
+        {"c:\\Mods\\tank/inc/ammo.hpp", "C:\\mods\\TANK\\", "inc\\ammo.hpp"},
+        {"C:\\mods\\common\\s.hpp", "C:\\mods\\tank\\", "..\\common\\s.hpp"},
+        {"C:\\mods\\tank\\.\\x.hpp", "C:\\mods\\tank\\", "x.hpp"},
+        {"D:\\other\\x.hpp", "C:\\mods\\tank\\", "D:\\other\\x.hpp"},
+        {"\\\\server\\share\\x.hpp", "C:\\mods\\", "\\\\server\\share\\x.hpp"},
+    };
+#else
+    const Case cases[] = {
+        {"/mods/tank/config.cpp", "/mods/tank/", "config.cpp"},
+        {"/mods/tank/inc/ammo.hpp", "/mods/tank/", "inc/ammo.hpp"},
+        {"/mods/tank//inc/./ammo.hpp", "/mods/tank/", "inc/ammo.hpp"},
+        {"/mods/common/s.hpp", "/mods/tank/", "../common/s.hpp"},
+        {"/mods/Tank/x.hpp", "/mods/tank/", "../Tank/x.hpp"},
+        {"/other/x.hpp", "/mods/tank/", "/other/x.hpp"},
+        {"rel/x.hpp", "/mods/", "rel/x.hpp"},
+    };
+#endif
+    for (const Case& c : cases) EXPECT_EQ(RelativeToFolder(c.Path, c.Folder), c.Shown) << c.Path;
+}
+
+} // namespace
+} // namespace vantrel::fake
