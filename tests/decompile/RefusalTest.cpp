@@ -59,6 +59,9 @@ TEST(Refusal, EachWithItsPlaceAndReason)
             const TDecompiled d = Decompile(Hex(c.Hex), {.FileName = {}, .Lossy = lossy});
             EXPECT_FALSE(d.Result.Ok);
             EXPECT_EQ(d.Result.Error, c.Error);
+            // the entry's path and the reason, also apart
+            EXPECT_FALSE(d.Result.ErrorReason.empty());
+            EXPECT_EQ(d.Result.ErrorWhere + ": " + d.Result.ErrorReason, c.Error);
             EXPECT_EQ(d.Pieces, 0u);
             EXPECT_TRUE(d.Result.Inexact.empty());
         }
