@@ -1,5 +1,6 @@
 #include "vantrel/GameReadingReport.h"
 
+#include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/Diagnostics.h"
 #include "vantrel/compiler/Paths.h"
 
@@ -14,17 +15,7 @@ namespace {
 constexpr char kSeparator = '\\';
 bool IsFolderSeparator(char c) { return c == '\\' || c == '/'; }
 // Windows names ignore letter case; the folders compared here are ASCII-cased at most.
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsAsciiCaseless(a, b); }
 #else
 constexpr char kSeparator = '/';
 bool IsFolderSeparator(char c) { return c == '/'; }

@@ -1,5 +1,6 @@
 #include "vantrel/Settings.h"
 
+#include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/FsPath.h"
 
 #include <chrono>
@@ -49,17 +50,7 @@ std::string_view Trim(std::string_view s)
 }
 
 // Section and key names compare without regard to ASCII letter case, as Windows does.
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsAsciiCaseless(a, b); }
 
 // The name of a section line "[name]", or false for any other line.
 bool SectionName(std::string_view line, std::string_view& name)

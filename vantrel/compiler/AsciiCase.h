@@ -19,6 +19,20 @@ inline bool EqualsUpper(std::string_view s, std::string_view upper)
     return true;
 }
 
+// a and b alike but for the letter case of their ASCII letters (names on Windows, the
+// settings file's sections and keys).
+inline bool EqualsAsciiCaseless(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 // The same for the bytes of text at `at` (at <= text.size()), which may go on after them.
 inline bool StartsWithUpper(std::string_view text, std::size_t at, std::string_view upper)
 {
