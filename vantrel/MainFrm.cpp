@@ -125,7 +125,8 @@ void TfrmMain::btnMakeBinClick()
     Converter.TargetPath = TargetPath;
     WarningsText.clear();
     if (!GameReading) {
-        Converter.ConvertFile(SourcePath, TargetPath, *this);
+        // No one sees a warning here: none is looked for, so the lints cost nothing.
+        Converter.ConvertFile(SourcePath, TargetPath, *this, TRunOptions{.Warnings = 0});
         return;
     }
     // Exactly what vantrelc does with no options; its lints are its own.
