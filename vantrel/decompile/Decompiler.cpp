@@ -1,6 +1,7 @@
 #include "Decompiler.h"
 
 #include "ListLayout.h"
+#include "QuickDecompile.h"
 #include "TextForms.h"
 #include "TextOut.h"
 
@@ -42,14 +43,6 @@ void RefuseRead(TDecompileResult& result, const TBinReader& r, std::string_view 
            r.Error() + " (offset " + std::to_string(r.ErrorOffset()) + ")" + std::string(more));
 }
 
-bool IsFinite(std::uint32_t bits) { return (bits & 0x7F800000u) != 0x7F800000u; }
-
-// A loaded source loses leading bytes up to 0x20 and refuses a leading byte-order mark.
-bool CutAtTextStart(std::string_view name)
-{
-    return (!name.empty() && static_cast<unsigned char>(name[0]) <= 0x20) || name.starts_with("\xEF\xBB\xBF");
-}
-
 // What the text needs of each string of the shared-string table, found at its first use.
 struct TStringChecks {
     std::vector<std::uint8_t> Known;  // per reference: kChecked and the problems found
@@ -88,11 +81,11 @@ std::string RecordProblem(const TBinItem& it, TStringChecks& checks)
         return p.empty() ? checks.TextProblem(it.TextRef, it.Text) : p;
     case TBinRecord::FloatValue:
         p = checks.NameProblem(it.NameRef, it.Name, true);
-        return p.empty() && !IsFinite(it.Bits) ? "the float is not a number or infinite" : p;
+        return p.empty() && !IsFiniteFloat(it.Bits) ? "the float is not a number or infinite" : p;
     case TBinRecord::IntValue:
     case TBinRecord::Array: return checks.NameProblem(it.NameRef, it.Name, true);
     case TBinRecord::StringElement: return checks.TextProblem(it.TextRef, it.Text);
-    case TBinRecord::FloatElement: return IsFinite(it.Bits) ? std::string() : "the float is not a number or infinite";
+    case TBinRecord::FloatElement: return IsFiniteFloat(it.Bits) ? std::string() : "the float is not a number or infinite";
     case TBinRecord::Constant: return ConstantNameProblem(it.Name);
     default: return {};
     }
@@ -160,6 +153,13 @@ std::string ScalarText(const TBinItem& it)
     case TBinRecord::FloatElement: return FloatText(it.Bits).value_or("0.0");
     default: return std::to_string(it.Int);
     }
+}
+
+void NoteRootName(const std::string& rootName, const TDecompileOptions& options, TDecompileResult& result)
+{
+    if (!options.FileName.empty() && rootName != options.FileName)
+        result.Notes.push_back("the root name is \"" + rootName + "\", not the file's name \"" + options.FileName +
+                               "\"; compiled under that name, the text gives \"" + options.FileName + "\"");
 }
 
 void WriteConstants(const TPlan& plan, TTextOut& out)
@@ -250,8 +250,10 @@ bool WriteAll(TBinReader& r, const TPlan& plan, TTextOut& out, TDecompileResult&
     return true;
 }
 
+// The careful path: every record through TBinReader, with the reason and the place of
+// whatever is wrong or inexact.
 template <typename TMakeReader>
-TDecompileResult Decompile(TMakeReader makeReader, const TTextSink& sink, const TDecompileOptions& options)
+TDecompileResult CarefulDecompile(TMakeReader makeReader, const TTextSink& sink, const TDecompileOptions& options)
 {
     TDecompileResult result;
     TPlan plan;
@@ -265,9 +267,7 @@ TDecompileResult Decompile(TMakeReader makeReader, const TTextSink& sink, const 
         Refuse(result, {}, "cannot be written back exactly: " + result.Inexact.front());
         return result;
     }
-    if (!options.FileName.empty() && rootName != options.FileName)
-        result.Notes.push_back("the root name is \"" + rootName + "\", not the file's name \"" + options.FileName +
-                               "\"; compiled under that name, the text gives \"" + options.FileName + "\"");
+    NoteRootName(rootName, options, result);
     if (options.CheckOnly) {
         result.Ok = true;
         return result;
@@ -279,21 +279,61 @@ TDecompileResult Decompile(TMakeReader makeReader, const TTextSink& sink, const 
     return result;
 }
 
+// The quick path where it holds (it writes the very text of the careful path), else the
+// careful one.
+template <typename TMakeWindow, typename TMakeReader>
+TDecompileResult Decompile(TMakeWindow makeWindow, TMakeReader makeReader, const TTextSink& sink,
+                           const TDecompileOptions& options)
+{
+    TQuickPlan plan;
+    bool clean;
+    {
+        TByteWindow first = makeWindow();
+        clean = QuickCheck(first, plan);
+    }
+    if (!clean) return CarefulDecompile(makeReader, sink, options);
+    TDecompileResult result;
+    NoteRootName(plan.RootName, options, result);
+    if (options.CheckOnly) {
+        result.Ok = true;
+        return result;
+    }
+    TByteWindow second = makeWindow();
+    result.Ok = QuickWrite(second, plan, sink, result.TextBytes);
+    if (!result.Ok) {
+        // what the careful reader finds wrong now
+        TBinReader again = makeReader();
+        TBinItem it;
+        while (again.Next(it)) {
+        }
+        result.Error = (again.Failed() ? ReaderFailure(again) + " " : std::string()) +
+                       "(the input changed between the two readings)";
+    }
+    return result;
+}
+
 } // namespace
 
 TDecompileResult DecompileBinarizedConfig(std::span<const std::uint8_t> bytes, const TTextSink& sink,
                                           const TDecompileOptions& options)
 {
-    return Decompile([&] { return TBinReader(bytes); }, sink, options);
+    return Decompile([&] { return TByteWindow(bytes); }, [&] { return TBinReader(bytes); }, sink, options);
 }
 
 TDecompileResult DecompileBinarizedConfig(std::istream& in, const TTextSink& sink, const TDecompileOptions& options)
 {
     const auto start = in.tellg();
+    auto rewind = [&] {
+        in.clear();
+        in.seekg(start);
+    };
     return Decompile(
         [&] {
-            in.clear();
-            in.seekg(start);
+            rewind();
+            return TByteWindow(in);
+        },
+        [&] {
+            rewind();
             return TBinReader(in);
         },
         sink, options);

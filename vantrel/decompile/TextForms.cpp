@@ -3,6 +3,7 @@
 #include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/Numbers.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -153,6 +154,21 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
+bool HoldsLoneLineBreak(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return true;
+        if (c == '\n' && (i == 0 || text[i - 1] != '\r')) return true;
+    }
+    return false;
+}
+
+bool CutAtTextStart(std::string_view name)
+{
+    return (!name.empty() && static_cast<unsigned char>(name[0]) <= 0x20) || name.starts_with("\xEF\xBB\xBF");
+}
+
 std::string StringProblem(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -192,6 +208,18 @@ std::string Quoted(std::string_view name)
 }
 
 } // namespace
+
+bool HoldsDelimiter(std::string_view name)
+{
+    static constexpr auto kDelimiters = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : {' ', '\t', '\r', '\n', '=', '[', ':', '{', ',', ';', '}', '/'}) t[c] = true;
+        return t;
+    }();
+    for (char c : name)
+        if (kDelimiters[static_cast<unsigned char>(c)]) return true;
+    return false;
+}
 
 std::string ClassNameProblem(std::string_view name)
 {

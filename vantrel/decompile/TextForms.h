@@ -23,6 +23,14 @@ void AppendQuoted(std::string& out, std::string_view text);
 // loading of a source turns every lone CR or LF into CR LF).
 std::string StringProblem(std::string_view text);
 
+// The quick tests behind StringProblem and ClassNameProblem: true where they find a problem.
+bool HoldsLoneLineBreak(std::string_view text);
+bool HoldsDelimiter(std::string_view name);
+
+// A loaded source loses leading bytes up to 0x20 and refuses a leading byte-order mark.
+bool CutAtTextStart(std::string_view name);
+inline bool IsFiniteFloat(std::uint32_t bits) { return (bits & 0x7F800000u) != 0x7F800000u; }
+
 // Empty when the name can stand as a class or base-class name (any bare token, the empty
 // one included); otherwise why not.
 std::string ClassNameProblem(std::string_view name);

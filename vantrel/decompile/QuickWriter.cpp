@@ -1,0 +1,436 @@
+// The writing pass of the quick path: the careful path's text, written straight into one
+// buffer that goes to the sink in pieces. Each shared string is put into the forms it is
+// written in (as a name, and quoted) once, at its inline text; numbers are written in
+// place.
+#include "QuickDecompile.h"
+
+#include "NumberText.h"
+#include "QuickRecords.h"
+#include "TextOut.h"
+
+#include <cstring>
+
+namespace vantrel::decompile {
+
+namespace {
+
+constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+static_assert(sizeof kTabs - 1 == kMaxIndent);
+
+// ---------------------------------------------------------------- the text buffer
+
+class TQuickText {
+public:
+    explicit TQuickText(const TTextSink& sink) : sink_(sink), buffer_(kPiece + kSlack) { at_ = buffer_.data(); }
+
+    // Room for n more bytes: where they go. Write them, then Commit the new end.
+    char* Room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(buffer_.data() + buffer_.size() - at_) < n) Make(n);
+        return at_;
+    }
+    void Commit(char* p)
+    {
+        at_ = p;
+        if (at_ - buffer_.data() >= static_cast<std::ptrdiff_t>(kPiece)) Flush();
+    }
+    void Flush()
+    {
+        const auto n = static_cast<std::size_t>(at_ - buffer_.data());
+        if (n == 0) return;
+        written_ += n;
+        sink_(std::string_view(buffer_.data(), n));
+        at_ = buffer_.data();
+    }
+    std::uint64_t Written() const { return written_ + static_cast<std::uint64_t>(at_ - buffer_.data()); }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 16;
+    static constexpr std::size_t kSlack = 1 << 12;
+
+    void Make(std::size_t n)
+    {
+        Flush();
+        if (buffer_.size() < n) buffer_.resize(n);
+        at_ = buffer_.data();
+    }
+
+    const TTextSink& sink_;
+    std::vector<char> buffer_;
+    char* at_;
+    std::uint64_t written_ = 0;
+};
+
+// The indentation of a line at depth (capped), at p; needs kMaxIndent bytes of room.
+inline char* Tabs(char* p, int depth)
+{
+    std::memcpy(p, kTabs, kMaxIndent);
+    return p + (depth < kMaxIndent ? depth : kMaxIndent);
+}
+
+inline char* Put(char* p, std::string_view s)
+{
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+inline char* PutLineEnd(char* p)
+{
+    p[0] = '\r';
+    p[1] = '\n';
+    return p + 2;
+}
+
+// ---------------------------------------------------------------- the shared strings
+
+// Each string as a name and quoted, one after the other, behind their lengths.
+class TStringForms {
+public:
+    TStringForms() : at_(1, 0) {}
+
+    void Add(std::string_view s)
+    {
+        at_.push_back(static_cast<std::uint32_t>(forms_.size()));
+        std::uint32_t quotes = 0;
+        bool lineBreak = false;
+        for (char c : s) {
+            quotes += c == '"';
+            lineBreak = lineBreak || c == '\n';
+        }
+        const auto n = static_cast<std::uint32_t>(s.size());
+        const std::uint32_t quoted = n + 2 + quotes;
+        const std::size_t from = forms_.size();
+        forms_.resize(from + 8 + n + quoted);
+        char* p = forms_.data() + from;
+        const std::uint32_t quotedWord = quoted | (lineBreak ? 0x80000000u : 0u);
+        std::memcpy(p, &n, 4);
+        std::memcpy(p + 4, &quotedWord, 4);
+        p = Put(p + 8, s);
+        *p++ = '"';
+        if (quotes == 0) {
+            p = Put(p, s);
+        } else {
+            for (char c : s) {
+                *p++ = c;
+                if (c == '"') *p++ = '"';
+            }
+        }
+        *p = '"';
+    }
+    std::string_view Name(std::uint32_t ref) const
+    {
+        const char* p = forms_.data() + at_[ref];
+        std::uint32_t n;
+        std::memcpy(&n, p, 4);
+        return {p + 8, n};
+    }
+    // The quoted form; lineBreak: it holds an LF.
+    std::string_view Quoted(std::uint32_t ref, bool& lineBreak) const
+    {
+        const char* p = forms_.data() + at_[ref];
+        std::uint32_t n, q;
+        std::memcpy(&n, p, 4);
+        std::memcpy(&q, p + 4, 4);
+        lineBreak = (q & 0x80000000u) != 0;
+        return {p + 8 + n, q & 0x7FFFFFFFu};
+    }
+
+private:
+    std::vector<std::uint32_t> at_;  // by reference
+    std::vector<char> forms_;
+};
+
+// ---------------------------------------------------------------- arrays
+
+// The layout of one array entry while its elements come in, as TListLayout lays it out:
+// on one line while the whole array stays short, else one element per line; a nested list
+// decides the same way for itself. Only what fits on one line is held back.
+class TQuickLists {
+public:
+    TQuickLists(TQuickText& out, const TStringForms& forms) : out_(out), forms_(forms) {}
+
+    void OpenArray(int indent, std::uint32_t name, std::uint32_t count)
+    {
+        name_ = name;
+        nestedOpen_ = false;
+        Start(lists_[0], indent, count);
+    }
+    void OpenNested(std::uint32_t count)
+    {
+        nestedOpen_ = true;
+        Start(lists_[1], lists_[0].Indent + 1, count);
+        Check();
+    }
+    void Element(std::string_view text, bool lineBreak) { Put(nestedOpen_ ? 1 : 0, text, lineBreak); }
+    // A number element, written where it goes.
+    template <typename TWrite>
+    void Number(TWrite write)
+    {
+        TList& list = lists_[nestedOpen_ ? 1 : 0];
+        if (list.Multi) {
+            const std::uint32_t k = list.Done++;
+            char* p = Tabs(out_.Room(kMaxIndent + kMaxNumberText + 3), list.Indent + 1);
+            p = write(p);
+            if (k + 1 < list.Count) *p++ = ',';
+            out_.Commit(PutLineEnd(p));
+            return;
+        }
+        char text[kMaxNumberText];
+        Put(nestedOpen_ ? 1 : 0, std::string_view(text, static_cast<std::size_t>(write(text) - text)), false);
+    }
+    void Close()
+    {
+        if (nestedOpen_) {
+            nestedOpen_ = false;
+            TList& nested = lists_[1];
+            if (!nested.Multi) {
+                joined_.assign(1, '{');
+                joined_ += nested.Held;
+                joined_ += '}';
+                Put(0, joined_, nested.LineBreak);
+                return;
+            }
+            const std::uint32_t k = lists_[0].Done++;
+            Line(nested.Indent, k + 1 < lists_[0].Count ? "}," : "}");
+            return;
+        }
+        TList& array = lists_[0];
+        if (array.Multi) {
+            Line(array.Indent, "};");
+            return;
+        }
+        const std::string_view name = forms_.Name(name_);
+        char* p = Tabs(out_.Room(kMaxIndent + name.size() + array.Held.size() + 12), array.Indent);
+        p = Put(p, name);
+        p = Put(p, "[] = {");
+        p = Put(p, array.Held);
+        p = Put(p, "};");
+        out_.Commit(PutLineEnd(p));
+    }
+
+private:
+    // A line longer than this, counting a TAB as four columns, is split one element per line.
+    static constexpr std::size_t kMaxWidth = 100;
+    static constexpr std::size_t kTabWidth = 4;
+
+    struct TList {
+        int Indent = 0;  // of the line that opens the list
+        std::uint32_t Count = 0;
+        std::uint32_t Done = 0;  // elements written or held
+        bool Multi = false;      // one element per line
+        bool LineBreak = false;  // a held element holds an LF
+        std::string Held;        // the held elements, joined by ", "
+        std::vector<std::uint32_t> Starts;  // where each begins in Held
+    };
+
+    static std::size_t Columns(int indent) { return static_cast<std::size_t>(indent < kMaxIndent ? indent : kMaxIndent) * kTabWidth; }
+
+    static void Start(TList& list, int indent, std::uint32_t count)
+    {
+        list.Indent = indent;
+        list.Count = count;
+        list.Done = 0;
+        list.Multi = false;
+        list.LineBreak = false;
+        list.Held.clear();
+        list.Starts.clear();
+    }
+
+    void Line(int indent, std::string_view s)
+    {
+        char* p = Tabs(out_.Room(kMaxIndent + s.size() + 2), indent);
+        out_.Commit(PutLineEnd(Put(p, s)));
+    }
+
+    // The width of the line the lists still held inline would make; more than the limit
+    // when a held element holds a line break.
+    std::size_t InlineWidth() const
+    {
+        const TList& array = lists_[0];
+        const TList& nested = lists_[1];
+        if (array.LineBreak || (nestedOpen_ && nested.LineBreak)) return kMaxWidth + 1;
+        if (!array.Multi) {
+            std::size_t width = Columns(array.Indent) + forms_.Name(name_).size() + 4 + 2 + array.Held.size() + 2;  // "[] =" " {" "};"
+            if (nestedOpen_) width += (array.Starts.empty() ? 0 : 2) + 2 + nested.Held.size();
+            return width;
+        }
+        if (nestedOpen_ && !nested.Multi) return Columns(nested.Indent) + 1 + nested.Held.size() + 2;
+        return 0;
+    }
+
+    void Check()
+    {
+        while (InlineWidth() > kMaxWidth) GoMulti(lists_[0].Multi ? 1 : 0);
+    }
+
+    // Writes the opening of the list and what it holds, one element per line from now on.
+    void GoMulti(int level)
+    {
+        TList& list = lists_[level];
+        if (level == 0) {
+            const std::string_view name = forms_.Name(name_);
+            char* p = Tabs(out_.Room(kMaxIndent + name.size() + 6), list.Indent);
+            p = Put(p, name);
+            out_.Commit(PutLineEnd(Put(p, "[] =")));
+        }
+        Line(list.Indent, "{");
+        const std::size_t held = list.Starts.size();
+        for (std::size_t k = 0; k < held; ++k) {
+            const std::size_t from = list.Starts[k];
+            const std::size_t to = k + 1 < held ? list.Starts[k + 1] - 2 : list.Held.size();
+            char* p = Tabs(out_.Room(kMaxIndent + (to - from) + 3), list.Indent + 1);
+            p = Put(p, std::string_view(list.Held).substr(from, to - from));
+            if (k + 1 < list.Count) *p++ = ',';
+            out_.Commit(PutLineEnd(p));
+        }
+        list.Held.clear();
+        list.Starts.clear();
+        list.Multi = true;
+        list.LineBreak = false;
+    }
+
+    void Put(int level, std::string_view text, bool lineBreak)
+    {
+        TList& list = lists_[level];
+        const std::uint32_t k = list.Done++;
+        if (list.Multi) {
+            char* p = Tabs(out_.Room(kMaxIndent + text.size() + 3), list.Indent + 1);
+            p = Put(p, text);
+            if (k + 1 < list.Count) *p++ = ',';
+            out_.Commit(PutLineEnd(p));
+            return;
+        }
+        if (!list.Starts.empty()) list.Held += ", ";
+        list.Starts.push_back(static_cast<std::uint32_t>(list.Held.size()));
+        list.Held += text;
+        list.LineBreak = list.LineBreak || lineBreak;
+        Check();
+    }
+
+    static char* Put(char* p, std::string_view s) { return decompile::Put(p, s); }
+
+    TQuickText& out_;
+    const TStringForms& forms_;
+    std::uint32_t name_ = 0;  // the array's, by reference (the forms grow while it is open)
+    bool nestedOpen_ = false;
+    TList lists_[2];  // the array, then its open nested list
+    std::string joined_;
+};
+
+// ---------------------------------------------------------------- entries
+
+void WriteConstants(const TQuickPlan& plan, TQuickText& out)
+{
+    for (std::size_t i = 0; i < plan.Constants.size(); ++i) {
+        const auto& [name, value] = plan.Constants[i];
+        char* p = Put(out.Room(name.size() + 32), "#define ");
+        if (!name.empty()) {
+            p = Put(p, name);
+            *p++ = ' ';
+        }
+        p = PutInt(p, value);
+        // The last character of a source never belongs to a token.
+        if (i + 1 == plan.Constants.size() && plan.RootCount == 0) *p++ = ';';
+        out.Commit(PutLineEnd(p));
+    }
+    if (!plan.Constants.empty() && plan.RootCount > 0) out.Commit(PutLineEnd(out.Room(2)));
+    if (plan.GuardFirstLine) out.Commit(PutLineEnd(Put(out.Room(4), "//")));
+}
+
+// depth, the name and "= ": the start of a value entry's line, with room for `more`.
+char* ValueHead(TQuickText& out, int depth, std::string_view name, std::size_t more)
+{
+    char* p = Tabs(out.Room(kMaxIndent + name.size() + 3 + more), depth);
+    if (!name.empty()) {
+        p = Put(p, name);
+        *p++ = ' ';
+    }
+    p[0] = '=';
+    p[1] = ' ';
+    return p + 2;
+}
+
+void ClassHead(TQuickText& out, const TQuickItem& it, std::string_view name)
+{
+    char* p = Tabs(out.Room(2 * kMaxIndent + name.size() + it.Base.size() + 16), it.Depth);
+    p = Put(p, "class");
+    if (!name.empty()) {
+        *p++ = ' ';
+        p = Put(p, name);
+    }
+    if (!it.Base.empty()) {
+        p = Put(p, name.empty() ? " : " : ": ");
+        p = Put(p, it.Base);
+    }
+    p = Tabs(PutLineEnd(p), it.Depth);
+    *p++ = '{';
+    out.Commit(PutLineEnd(p));
+}
+
+} // namespace
+
+bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, std::uint64_t& written)
+{
+    TQuickText out(sink);
+    WriteConstants(plan, out);
+    TQuickRecords r(in);
+    TStringForms forms;
+    TQuickLists lists(out, forms);
+    auto onString = [&](std::uint32_t, std::string_view s) { forms.Add(s); };
+    bool ok = r.Header();
+    TQuickItem it;
+    bool lineBreak;
+    while (ok && r.Next(it, onString)) {
+        switch (it.RecordKind) {
+        case TQuickItem::Class: ClassHead(out, it, forms.Name(it.Name)); break;
+        case TQuickItem::ClassEnd: {
+            char* p = Tabs(out.Room(kMaxIndent + 4), it.Depth);
+            out.Commit(PutLineEnd(Put(p, "};")));
+            break;
+        }
+        case TQuickItem::StringValue: {
+            const std::string_view text = forms.Quoted(it.Text, lineBreak);
+            char* p = Put(ValueHead(out, it.Depth, forms.Name(it.Name), text.size() + 3), text);
+            *p++ = ';';
+            out.Commit(PutLineEnd(p));
+            break;
+        }
+        case TQuickItem::FloatValue:
+        case TQuickItem::IntValue: {
+            char* p = ValueHead(out, it.Depth, forms.Name(it.Name), kMaxNumberText + 3);
+            p = it.RecordKind == TQuickItem::IntValue ? PutInt(p, static_cast<std::int32_t>(it.Bits)) : PutFloat(p, it.Bits);
+            *p++ = ';';
+            out.Commit(PutLineEnd(p));
+            break;
+        }
+        case TQuickItem::Array: lists.OpenArray(it.Depth, it.Name, it.Count); break;
+        case TQuickItem::Nested: lists.OpenNested(it.Count); break;
+        case TQuickItem::ArrayEnd:
+        case TQuickItem::NestedEnd: lists.Close(); break;
+        case TQuickItem::StringElement: {
+            const std::string_view text = forms.Quoted(it.Text, lineBreak);
+            lists.Element(text, lineBreak);
+            break;
+        }
+        case TQuickItem::FloatElement: lists.Number([&](char* p) { return PutFloat(p, it.Bits); }); break;
+        case TQuickItem::IntElement:
+            lists.Number([&](char* p) { return PutInt(p, static_cast<std::int32_t>(it.Bits)); });
+            break;
+        }
+    }
+    // The constants and the end, as the checking pass read them.
+    std::uint32_t count = 0;
+    ok = ok && !r.Failed() && r.ConstantCount(count) && count == plan.Constants.size();
+    for (std::uint32_t i = 0; ok && i < count; ++i) {
+        std::string_view name;
+        std::uint32_t value;
+        ok = r.Constant(name, value) && name == plan.Constants[i].first &&
+             static_cast<std::int32_t>(value) == plan.Constants[i].second;
+    }
+    ok = ok && r.AtEnd() && !in.ReadFailed();
+    out.Flush();
+    written = out.Written();
+    return ok;
+}
+
+} // namespace vantrel::decompile
