@@ -314,6 +314,12 @@ TDecompileResult Decompile(TMakeWindow makeWindow, TMakeReader makeReader, const
 
 } // namespace
 
+TDecompileResult decompile::DecompileCarefully(std::span<const std::uint8_t> bytes, const TTextSink& sink,
+                                               const TDecompileOptions& options)
+{
+    return CarefulDecompile([&] { return TBinReader(bytes); }, sink, options);
+}
+
 TDecompileResult DecompileBinarizedConfig(std::span<const std::uint8_t> bytes, const TTextSink& sink,
                                           const TDecompileOptions& options)
 {

@@ -6,8 +6,9 @@
 
 namespace vantrel::decompile {
 
-// Room a number's text may take.
-inline constexpr int kMaxNumberText = 32;
+// Room a number's text may take while it is written (the text itself is at most 15 bytes;
+// the writing moves eight bytes at a time).
+inline constexpr int kMaxNumberText = 48;
 
 // The decimal text of v at p; gives the end.
 char* PutInt(char* p, std::int32_t v);

@@ -18,8 +18,12 @@ enum : std::uint8_t {
     kKeyword = 4,   // as an entry's name it reads as the class keyword or a #define
 };
 
+// The writer keeps a string's length in 30 bits.
+constexpr std::size_t kMaxQuickString = std::size_t{1} << 29;
+
 std::uint8_t Judge(std::string_view s)
 {
+    if (s.size() >= kMaxQuickString) return kNoName | kNoString;
     std::uint8_t f = 0;
     if (HoldsDelimiter(s)) f |= kNoName;
     if (HoldsLoneLineBreak(s)) f |= kNoString;
@@ -54,7 +58,9 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
         case TQuickItem::FloatElement: ok = IsFiniteFloat(it.Bits); break;
         default: break;
         }
-        if (!ok || repeated) return false;
+        bool finite = true;
+        r.Numbers([&](std::uint8_t kind, std::uint32_t bits) { finite = finite && (kind == 2 || IsFiniteFloat(bits)); });
+        if (!ok || !finite || repeated) return false;
         if (first && it.RecordKind != TQuickItem::ClassEnd) {
             first = false;
             plan.GuardFirstLine = it.RecordKind != TQuickItem::Class && CutAtTextStart(seen[it.Name - 1]);

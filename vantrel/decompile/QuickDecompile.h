@@ -32,4 +32,8 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan);
 // input no longer reads as it did in the checking pass (what was written stays written).
 bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, std::uint64_t& written);
 
+// The careful path alone, for every config: what the quick path is held to.
+TDecompileResult DecompileCarefully(std::span<const std::uint8_t> bytes, const TTextSink& sink,
+                                    const TDecompileOptions& options = {});
+
 } // namespace vantrel::decompile

@@ -83,6 +83,26 @@ public:
         return Element(it, kind, level == kArray, onString);
     }
 
+    // Number elements at the front of the open list, each to onNumber(kind, bits) (kind 1
+    // a float, 2 an integer), up to another element, the list's end or the bytes in hand:
+    // the long runs of a list without a record each.
+    template <typename TOnNumber>
+    void Numbers(TOnNumber&& onNumber)
+    {
+        TFrame& top = frames_.back();
+        if (top.Level == kBody) return;
+        std::uint32_t left = top.Remaining;
+        const std::uint8_t* p = w_.p;
+        const std::uint8_t* const end = w_.end;
+        while (left != 0 && end - p >= 5 && static_cast<std::uint8_t>(p[0] - 1) < 2) {
+            onNumber(p[0], p[1] | (p[2] << 8) | (p[3] << 16) | (static_cast<std::uint32_t>(p[4]) << 24));
+            p += 5;
+            --left;
+        }
+        w_.p = p;
+        top.Remaining = left;
+    }
+
     // After the entries: the constant count, then each constant's name and value.
     bool ConstantCount(std::uint32_t& count) { return Word(count) && count <= 0x7FFFFFFFu ? true : Fail(); }
     bool Constant(std::string_view& name, std::uint32_t& value)

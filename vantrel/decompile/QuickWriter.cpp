@@ -68,10 +68,31 @@ inline char* Tabs(char* p, int depth)
     return p + (depth < kMaxIndent ? depth : kMaxIndent);
 }
 
+// Most names and values are short: copied in two overlapping moves, without a call.
 inline char* Put(char* p, std::string_view s)
 {
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
+    const char* from = s.data();
+    const std::size_t n = s.size();
+    if (n > 16) {
+        std::memcpy(p, from, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(p, &a, 8);
+        std::memcpy(p + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(p, &a, 4);
+        std::memcpy(p + n - 4, &b, 4);
+    } else if (n > 0) {
+        p[0] = from[0];
+        p[n / 2] = from[n / 2];
+        p[n - 1] = from[n - 1];
+    }
+    return p + n;
 }
 
 inline char* PutLineEnd(char* p)
@@ -83,14 +104,15 @@ inline char* PutLineEnd(char* p)
 
 // ---------------------------------------------------------------- the shared strings
 
-// Each string as a name and quoted, one after the other, behind their lengths.
+// Each string quoted, which holds it as a name too unless it holds a quotation mark (then
+// the name follows). Kept small: the table is read once per reference. The checking pass
+// leaves strings of 2^29 bytes and more to the careful path.
 class TStringForms {
 public:
-    TStringForms() : at_(1, 0) {}
+    TStringForms() : entries_(1, {0, 0}) {}
 
     void Add(std::string_view s)
     {
-        at_.push_back(static_cast<std::uint32_t>(forms_.size()));
         std::uint32_t quotes = 0;
         bool lineBreak = false;
         for (char c : s) {
@@ -99,44 +121,46 @@ public:
         }
         const auto n = static_cast<std::uint32_t>(s.size());
         const std::uint32_t quoted = n + 2 + quotes;
-        const std::size_t from = forms_.size();
-        forms_.resize(from + 8 + n + quoted);
+        const auto from = static_cast<std::uint32_t>(forms_.size());
+        entries_.push_back({from, quoted | (quotes ? kHasQuotes : 0) | (lineBreak ? kHasLineBreak : 0)});
+        forms_.resize(from + quoted + (quotes ? 4 + n : 0));
         char* p = forms_.data() + from;
-        const std::uint32_t quotedWord = quoted | (lineBreak ? 0x80000000u : 0u);
-        std::memcpy(p, &n, 4);
-        std::memcpy(p + 4, &quotedWord, 4);
-        p = Put(p + 8, s);
         *p++ = '"';
-        if (quotes == 0) {
-            p = Put(p, s);
-        } else {
-            for (char c : s) {
-                *p++ = c;
-                if (c == '"') *p++ = '"';
-            }
+        for (char c : s) {
+            *p++ = c;
+            if (c == '"') *p++ = '"';
         }
-        *p = '"';
+        *p++ = '"';
+        if (quotes) {
+            std::memcpy(p, &n, 4);
+            std::memcpy(p + 4, s.data(), n);
+        }
     }
     std::string_view Name(std::uint32_t ref) const
     {
-        const char* p = forms_.data() + at_[ref];
+        const TEntry e = entries_[ref];
+        const char* p = forms_.data() + e.At;
+        const std::uint32_t quoted = e.Quoted & kLength;
+        if (!(e.Quoted & kHasQuotes)) return {p + 1, quoted - 2};
         std::uint32_t n;
-        std::memcpy(&n, p, 4);
-        return {p + 8, n};
+        std::memcpy(&n, p + quoted, 4);
+        return {p + quoted + 4, n};
     }
     // The quoted form; lineBreak: it holds an LF.
     std::string_view Quoted(std::uint32_t ref, bool& lineBreak) const
     {
-        const char* p = forms_.data() + at_[ref];
-        std::uint32_t n, q;
-        std::memcpy(&n, p, 4);
-        std::memcpy(&q, p + 4, 4);
-        lineBreak = (q & 0x80000000u) != 0;
-        return {p + 8 + n, q & 0x7FFFFFFFu};
+        const TEntry e = entries_[ref];
+        lineBreak = (e.Quoted & kHasLineBreak) != 0;
+        return {forms_.data() + e.At, e.Quoted & kLength};
     }
 
 private:
-    std::vector<std::uint32_t> at_;  // by reference
+    static constexpr std::uint32_t kHasQuotes = 0x80000000u, kHasLineBreak = 0x40000000u, kLength = 0x3FFFFFFFu;
+    struct TEntry {
+        std::uint32_t At;
+        std::uint32_t Quoted;  // its length and the flags
+    };
+    std::vector<TEntry> entries_;  // by reference
     std::vector<char> forms_;
 };
 
@@ -377,6 +401,12 @@ bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, 
     TStringForms forms;
     TQuickLists lists(out, forms);
     auto onString = [&](std::uint32_t, std::string_view s) { forms.Add(s); };
+    auto number = [&](std::uint8_t kind, std::uint32_t bits) {
+        if (kind == 1)
+            lists.Number([&](char* p) { return PutFloat(p, bits); });
+        else
+            lists.Number([&](char* p) { return PutInt(p, static_cast<std::int32_t>(bits)); });
+    };
     bool ok = r.Header();
     TQuickItem it;
     bool lineBreak;
@@ -412,11 +442,10 @@ bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, 
             lists.Element(text, lineBreak);
             break;
         }
-        case TQuickItem::FloatElement: lists.Number([&](char* p) { return PutFloat(p, it.Bits); }); break;
-        case TQuickItem::IntElement:
-            lists.Number([&](char* p) { return PutInt(p, static_cast<std::int32_t>(it.Bits)); });
-            break;
+        case TQuickItem::FloatElement:
+        case TQuickItem::IntElement: number(it.RecordKind == TQuickItem::FloatElement ? 1 : 2, it.Bits); break;
         }
+        r.Numbers(number);
     }
     // The constants and the end, as the checking pass read them.
     std::uint32_t count = 0;
