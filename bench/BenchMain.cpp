@@ -1,17 +1,20 @@
 // vantrel-bench: the config compiler against the memory floor and two JSON DOM parsers on
 // the same content, its peak memory, and how its time grows with size and with nesting.
 #include "Baselines.h"
+#include "BenchInputs.h"
 #include "BenchOptions.h"
 #include "DecompileBench.h"
 #include "DeepNesting.h"
 #include "PeakMemory.h"
 #include "PreprocessBench.h"
 #include "SourceGenerator.h"
+#include "StringStats.h"
 #include "TempFolder.h"
 #include "Timing.h"
 #include "Verify.h"
 
 #include "vantrel/compiler/Converter.h"
+#include "vantrel/compiler/Paths.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -60,70 +63,71 @@ double TimeCompile(std::string_view text, bool lints = false)
 
 // ---------------------------------------------------------------- the main comparison
 
-struct TInputs {
-    const TGeneratedConfig& Config;
-    std::string PreparedStorage;  // keeps the prepared text alive
-    std::string_view Prepared;
-    std::string PaddedJson;
-    std::string SourcePath, TargetPath;
-};
-
-std::vector<TCase> MakeCases(TInputs& in)
+// A case over every part of the shape: the sum of each part's timed seconds.
+template <typename TTime>
+std::function<double()> OverParts(const TParts& parts, TTime time)
 {
-    const std::string& source = in.Config.Source;
-    const std::string& json = in.Config.Json;
+    return [&parts, time] {
+        double s = 0;
+        for (const TPart& p : parts) s += time(p);
+        return s;
+    };
+}
+
+double TimeConvertFile(const TPart& p, bool write)
+{
+    TSilentHost host;
+    TConverter converter;
+    const auto start = TClock::now();
+    const TRunResult r = converter.ConvertFile(p.SourcePath, p.TargetPath, host, SaveOptions(write));
+    const double s = SecondsSince(start);
+    if (!r.Compiled) throw std::runtime_error("a timed ConvertFile failed: " + host.GetStatus());
+    return s;
+}
+
+std::vector<TCase> MakeCases(const TParts& parts)
+{
+    std::size_t source = 0, prepared = 0, json = 0;
+    for (const TPart& p : parts) {
+        source += p.Config->Source.size();
+        prepared += p.Prepared.size();
+        json += p.Config->Json.size();
+    }
     std::vector<TCase> cases;
-    AddCase(cases, "PrepareSourceText", source.size(), [&] {
-                         std::string bytes = source;
-                         const auto start = TClock::now();
-                         const TSourceText text = PrepareSourceText(std::move(bytes));
-                         const double s = SecondsSince(start);
-                         gSink = gSink + text.End;
-                         return s;
-                     });
-    AddCase(cases, "compile (CompileText)", in.Prepared.size(), [&] { return TimeCompile(in.Prepared); });
-    AddCase(cases, "compile with the lints", in.Prepared.size(), [&] { return TimeCompile(in.Prepared, true); });
-    AddCase(cases, "ConvertFile, page cache", source.size(), [&] {
-                         TSilentHost host;
-                         TConverter converter;
-                         const auto start = TClock::now();
-                         const TRunResult r = converter.ConvertFile(in.SourcePath, in.TargetPath, host,
-                                                                    SaveOptions(true));
-                         const double s = SecondsSince(start);
-                         if (!r.Compiled) throw std::runtime_error("a timed ConvertFile failed: " + host.GetStatus());
-                         return s;
-                     });
-    AddCase(cases, "ConvertFile, no write", source.size(), [&] {
-                         TSilentHost host;
-                         TConverter converter;
-                         const auto start = TClock::now();
-                         const TRunResult r = converter.ConvertFile(in.SourcePath, in.TargetPath, host,
-                                                                    SaveOptions(false));
-                         const double s = SecondsSince(start);
-                         if (!r.Compiled) throw std::runtime_error("a timed ConvertFile failed: " + host.GetStatus());
-                         return s;
-                     });
-    AddCase(cases, "RapidJSON DOM Parse", json.size(), [&] {
-                         const auto start = TClock::now();
-                         gSink = gSink + ParseRapidJsonDom(json);
-                         return SecondsSince(start);
-                     });
-    AddCase(cases, "RapidJSON DOM ParseInsitu", json.size(), [&] {
-                         std::string copy = json;
-                         const auto start = TClock::now();
-                         gSink = gSink + ParseRapidJsonInsitu(copy);
-                         return SecondsSince(start);
-                     });
-    AddCase(cases, "simdjson DOM, fresh parser", json.size(), [&] {
-                         const auto start = TClock::now();
-                         gSink = gSink + ParseSimdjsonDom(in.PaddedJson);
-                         return SecondsSince(start);
-                     });
-    AddCase(cases, "memchr line feeds (floor)", source.size(), [&] {
-                         const auto start = TClock::now();
-                         gSink = gSink + CountLineFeeds(source);
-                         return SecondsSince(start);
-                     });
+    AddCase(cases, "PrepareSourceText", source, OverParts(parts, [](const TPart& p) {
+                std::string bytes = p.Config->Source;
+                const auto start = TClock::now();
+                const TSourceText text = PrepareSourceText(std::move(bytes));
+                const double s = SecondsSince(start);
+                gSink = gSink + text.End;
+                return s;
+            }));
+    AddCase(cases, "compile (CompileText)", prepared, OverParts(parts, [](const TPart& p) { return TimeCompile(p.Prepared); }));
+    AddCase(cases, "compile with the lints", prepared,
+            OverParts(parts, [](const TPart& p) { return TimeCompile(p.Prepared, true); }));
+    AddCase(cases, "ConvertFile, page cache", source, OverParts(parts, [](const TPart& p) { return TimeConvertFile(p, true); }));
+    AddCase(cases, "ConvertFile, no write", source, OverParts(parts, [](const TPart& p) { return TimeConvertFile(p, false); }));
+    AddCase(cases, "RapidJSON DOM Parse", json, OverParts(parts, [](const TPart& p) {
+                const auto start = TClock::now();
+                gSink = gSink + ParseRapidJsonDom(p.Config->Json);
+                return SecondsSince(start);
+            }));
+    AddCase(cases, "RapidJSON DOM ParseInsitu", json, OverParts(parts, [](const TPart& p) {
+                std::string copy = p.Config->Json;
+                const auto start = TClock::now();
+                gSink = gSink + ParseRapidJsonInsitu(copy);
+                return SecondsSince(start);
+            }));
+    AddCase(cases, "simdjson DOM, fresh parser", json, OverParts(parts, [](const TPart& p) {
+                const auto start = TClock::now();
+                gSink = gSink + ParseSimdjsonDom(p.PaddedJson);
+                return SecondsSince(start);
+            }));
+    AddCase(cases, "memchr line feeds (floor)", source, OverParts(parts, [](const TPart& p) {
+                const auto start = TClock::now();
+                gSink = gSink + CountLineFeeds(p.Config->Source);
+                return SecondsSince(start);
+            }));
     return cases;
 }
 
@@ -138,6 +142,7 @@ void PrintTable(const std::vector<TCase>& cases, std::size_t sourceBytes)
 {
     std::printf("\n%-28s %11s %11s %14s %14s\n", "case", "median ms", "min ms", "MB/s source", "MB/s own input");
     for (const auto& c : cases) {
+        if (c.Name.rfind("decompile", 0) == 0) continue;  // in a table of their own
         const double m = c.MedianSeconds();
         std::printf("%-28s %11.2f %11.2f %14.1f %14.1f\n", c.Name.c_str(), m * 1e3, c.MinSeconds() * 1e3,
                     sourceBytes / kMB / m, c.InputBytes / kMB / m);
@@ -171,25 +176,55 @@ void PrintRatios(const std::vector<TCase>& cases)
                 convertNoWrite / compile);
 }
 
-void PrintPeak(const std::string& exe, const TInputs& in)
+void PrintPeak(const std::string& exe, const TParts& parts)
 {
-    const TPeakMemory peak = MeasureConversionPeak(exe, in.SourcePath, in.TargetPath);
+    const TPart& first = parts.front();
+    const TPeakMemory peak = MeasureConversionPeak(exe, first.SourcePath, first.TargetPath);
     if (!peak.Ok) throw std::runtime_error("peak memory: " + peak.Error);
-    const double sourceAndOutput = static_cast<double>(in.Config.Source.size() + peak.OutputBytes);
+    const double sourceAndOutput = static_cast<double>(first.Config->Source.size() + peak.OutputBytes);
     const double ratio = peak.RunBytes() / sourceAndOutput;
-    std::printf("\npeak memory of one ConvertFile (fresh process, VmHWM after - before):\n");
+    std::printf("\npeak memory of one ConvertFile%s (fresh process, VmHWM after - before):\n",
+                parts.size() > 1 ? " (the first source)" : "");
     std::printf("  source %.2f MB, output %.2f MB, process before the run %.2f MB, peak %.2f MB\n",
-                in.Config.Source.size() / kMB, peak.OutputBytes / kMB, peak.BaselineBytes / kMB,
+                first.Config->Source.size() / kMB, peak.OutputBytes / kMB, peak.BaselineBytes / kMB,
                 peak.PeakBytes / kMB);
     std::printf("  run's own peak %.2f MB; peak / (source + output) = %.2f   (target <= 1.5: %s)\n",
                 peak.RunBytes() / kMB, ratio, ratio <= 1.5 ? "met" : "NOT MET");
 }
 
+// How the parts use their shared strings, beside the figures of a real addon config.
+void PrintStringStats(const TParts& parts)
+{
+    std::size_t refs = 0, distinct = 0;
+    double topLow = 1, topHigh = 0, onceLow = 1, onceHigh = 0, distinctLow = 1, distinctHigh = 0;
+    for (const TPart& p : parts) {
+        const TStringStats s = CountStrings(CompileOrThrow(p.Prepared, kRootName));
+        refs += s.References;
+        distinct += s.Distinct;
+        const double top = static_cast<double>(s.Top50) / s.References, once = static_cast<double>(s.UsedOnce) / s.Distinct,
+                     share = static_cast<double>(s.Distinct) / s.References;
+        topLow = std::min(topLow, top), topHigh = std::max(topHigh, top);
+        onceLow = std::min(onceLow, once), onceHigh = std::max(onceHigh, once);
+        distinctLow = std::min(distinctLow, share), distinctHigh = std::max(distinctHigh, share);
+    }
+    auto range = [](double lo, double hi) {
+        char buf[48];
+        if (hi - lo < 0.0005) std::snprintf(buf, sizeof buf, "%.1f %%", lo * 100);
+        else std::snprintf(buf, sizeof buf, "%.1f-%.1f %%", lo * 100, hi * 100);
+        return std::string(buf);
+    };
+    std::printf("shared strings%s: %zu references (one per %.1f bytes), %zu distinct (%s), the 50 most used %s of "
+                "the references, %s of the distinct ones used once (a real addon config: one per 22.3 bytes, 18 %%, "
+                "33 %%, 55 %%)\n",
+                parts.size() > 1 ? " (per source)" : "", refs, static_cast<double>(SourceBytes(parts)) / refs, distinct,
+                range(distinctLow, distinctHigh).c_str(), range(topLow, topHigh).c_str(), range(onceLow, onceHigh).c_str());
+}
+
 // ---------------------------------------------------------------- growth with size and depth
 
-void PrintSizeScaling(const TOptions& o, const TInputs& in)
+void PrintSizeScaling(const TOptions& o, const TPart& in)
 {
-    const TGeneratedConfig twice = GenerateConfig(o.Seed + 1, 2 * in.Config.Source.size());
+    const TGeneratedConfig twice = GenerateConfig(o.Seed + 1, 2 * in.Config->Source.size());
     const TSourceText twiceText = PrepareOrThrow(twice.Source);
     (void)CompileOrThrow(twiceText.Text(), kRootName);
     std::vector<TCase> cases;
@@ -229,52 +264,79 @@ void PrintDeepNesting(const TOptions& o, double flatSecondsPerByte)
 
 // ---------------------------------------------------------------- driver
 
-const char* ShapeName(TShape shape) { return shape == TShape::Flat ? "flat, string-heavy" : "nested"; }
+const char* ShapeName(TShape shape)
+{
+    return shape == TShape::Flat ? "flat, string-heavy" : shape == TShape::Real ? "real (an addon's statistics)" : "nested";
+}
 
 void RunShape(const TOptions& o, const std::string& exe, TShape shape)
 {
     auto start = TClock::now();
-    const TGeneratedConfig config = GenerateConfig(o.Seed, static_cast<std::size_t>(o.SizeMb * kMB), shape);
+    const std::vector<TGeneratedConfig> configs = GenerateParts(o.Seed, static_cast<std::size_t>(o.SizeMb * kMB), shape);
+    std::size_t json = 0, classes = 0, properties = 0, arrays = 0, elements = 0, bound = 0;
+    int depth = 0;
+    for (const TGeneratedConfig& c : configs) {
+        json += c.Json.size(), classes += c.Classes, properties += c.Properties, arrays += c.Arrays;
+        elements += c.ArrayElements, bound += c.DistinctStringsBound, depth = std::max(depth, c.MaxDepth);
+    }
     std::printf("\n== %s config\n", ShapeName(shape));
-    std::printf("generated in %.2f s: source %.2f MB, JSON %.2f MB, %zu classes (depth 1..%d), %zu properties, "
-                "%zu arrays, %zu array elements, at most %zu shared strings\n",
-                SecondsSince(start), config.Source.size() / kMB, config.Json.size() / kMB, config.Classes,
-                config.MaxDepth, config.Properties, config.Arrays, config.ArrayElements,
-                config.DistinctStringsBound);
-
     TTempFolder folder;
-    TInputs in{config, {}, {}, {}, folder.File("source.cpp"), folder.File(kRootName)};
-    WriteFile(in.SourcePath, config.Source);
-    WriteFile(folder.File("source.json"), config.Json);
+    TParts parts(configs.size());
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const std::string stem = configs.size() > 1 ? "source" + std::to_string(i + 1) : "source";
+        parts[i].Config = &configs[i];
+        parts[i].SourcePath = folder.File(stem + ".cpp");
+        parts[i].TargetPath = folder.File(stem + ".bin");
+        WriteFile(parts[i].SourcePath, configs[i].Source);
+    }
+    std::printf("generated in %.2f s: source %.2f MB%s, JSON %.2f MB, %zu classes (depth 1..%d), %zu properties, "
+                "%zu arrays, %zu array elements, at most %zu shared strings\n",
+                SecondsSince(start), SourceBytes(parts) / kMB,
+                configs.size() > 1 ? (" in " + std::to_string(configs.size()) + " sources").c_str() : "", json / kMB,
+                classes, depth, properties, arrays, elements, bound);
 
     start = TClock::now();
-    const TVerified verified = VerifyGenerated(config, in.SourcePath, in.TargetPath, kRootName);
+    std::size_t outputBytes = 0, shared = 0;
+    for (TPart& p : parts) {
+        const std::string rootName(FileNamePart(p.TargetPath));
+        const TVerified verified = VerifyGenerated(*p.Config, p.SourcePath, p.TargetPath, rootName);
+        outputBytes += verified.OutputBytes;
+        shared += verified.SharedStrings;
+        TSourceText prepared = PrepareOrThrow(p.Config->Source);
+        p.PreparedStorage = std::move(prepared.Storage);
+        p.Prepared = std::string_view(p.PreparedStorage).substr(prepared.Begin, prepared.End - prepared.Begin);
+        p.PaddedJson = PaddedCopy(p.Config->Json);
+    }
+    const TDecompileInputs decompile = PrepareDecompile(parts);
     std::printf("checked in %.2f s: the source compiles (%.2f MB output, %zu shared strings), the output walks back "
-                "with the generated counts, ConvertFile saves the same bytes, both JSON parsers take the JSON\n",
-                SecondsSince(start), verified.OutputBytes / kMB, verified.SharedStrings);
-    TSourceText prepared = PrepareOrThrow(config.Source);
-    in.PreparedStorage = std::move(prepared.Storage);
-    in.Prepared = std::string_view(in.PreparedStorage).substr(prepared.Begin, prepared.End - prepared.Begin);
-    in.PaddedJson = PaddedCopy(config.Json);
+                "with the generated counts, ConvertFile saves the same bytes, the output decompiles to a text that "
+                "compiles back to them, both JSON parsers take the JSON\n",
+                SecondsSince(start), outputBytes / kMB, shared);
+    PrintStringStats(parts);
 
     if (o.CompileOnly) {
         std::vector<double> seconds;
-        for (int r = 0; r < o.Reps; ++r) seconds.push_back(TimeCompile(in.Prepared));
+        for (int r = 0; r < o.Reps; ++r) {
+            double s = 0;
+            for (const TPart& p : parts) s += TimeCompile(p.Prepared);
+            seconds.push_back(s);
+        }
         std::printf("compile only: median %.2f ms, %.1f MB/s\n", Median(seconds) * 1e3,
-                    in.Prepared.size() / kMB / Median(seconds));
+                    SourceBytes(parts) / kMB / Median(seconds));
         return;
     }
 
-    std::vector<TCase> cases = MakeCases(in);
+    std::vector<TCase> cases = MakeCases(parts);
+    AddDecompileCases(cases, decompile);
     RunInterleaved(cases, o.Reps);
-    PrintTable(cases, config.Source.size());
+    PrintTable(cases, SourceBytes(parts));
     PrintRatios(cases);
-    PrintPeak(exe, in);
-    PrintDecompileThroughput(in.TargetPath, o.Reps);
-    PrintPreprocessCost(o.Reps, in.Prepared, exe, in.SourcePath, in.TargetPath);
+    PrintPeak(exe, parts);
+    PrintDecompile(cases, decompile, Find(cases, "compile").MedianSeconds(), SourceBytes(parts));
+    PrintPreprocessCost(o.Reps, parts, exe);
     if (o.Scaling && shape == TShape::Nested) {
-        PrintSizeScaling(o, in);
-        PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / in.Prepared.size());
+        PrintSizeScaling(o, parts.front());
+        PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / parts.front().Prepared.size());
     }
 }
 
@@ -285,8 +347,9 @@ int Run(const TOptions& o)
                 "MB = 10^6 bytes\n",
                 o.SizeMb, o.Reps, static_cast<unsigned long long>(o.Seed), std::thread::hardware_concurrency(),
                 LoadAverage().c_str());
-    if (o.Shape != "flat") RunShape(o, exe, TShape::Nested);
-    if (o.Shape != "nested") RunShape(o, exe, TShape::Flat);
+    if (o.Shape == "both" || o.Shape == "all" || o.Shape == "nested") RunShape(o, exe, TShape::Nested);
+    if (o.Shape == "both" || o.Shape == "all" || o.Shape == "flat") RunShape(o, exe, TShape::Flat);
+    if (o.Shape == "all" || o.Shape == "real") RunShape(o, exe, TShape::Real);
     return 0;
 }
 

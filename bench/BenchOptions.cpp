@@ -10,7 +10,7 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: vantrel-bench [--size-mb N] [--reps N] [--seed N] [--scaling] [--deep-levels N]\n"
-                 "                     [--smoke] [--compile-only] [--shape nested|flat|both]\n"
+                 "                     [--smoke] [--compile-only] [--shape nested|flat|real|both|all]\n"
                  "  --size-mb N      size of the generated source in MB (default 50)\n"
                  "  --reps N         interleaved repetitions; medians are reported (default 7)\n"
                  "  --seed N         seed of the generated source (default 20071)\n"
@@ -18,7 +18,8 @@ void Usage()
                  "  --deep-levels N  nesting depth of the deep source (default 10000)\n"
                  "  --smoke          about 200 KB and one repetition (for the test suite)\n"
                  "  --compile-only   only the in-memory compile, repeated (for profilers)\n"
-                 "  --shape S        the nested config, the flat string-heavy one, or both (default)\n");
+                 "  --shape S        the nested config, the flat string-heavy one, the real one (an addon's\n"
+                 "                   statistics, in sources of 3 MB), nested and flat, or all (default)\n");
 }
 } // namespace
 
@@ -49,8 +50,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
         if (o.SizeMb <= 0 || o.SizeMb > 4000) throw std::invalid_argument("--size-mb out of range");
         if (o.Reps < 1) throw std::invalid_argument("--reps must be at least 1");
         if (o.DeepLevels < 1) throw std::invalid_argument("--deep-levels must be at least 1");
-        if (o.Shape != "nested" && o.Shape != "flat" && o.Shape != "both")
-            throw std::invalid_argument("--shape is nested, flat or both");
+        if (o.Shape != "nested" && o.Shape != "flat" && o.Shape != "real" && o.Shape != "both" && o.Shape != "all")
+            throw std::invalid_argument("--shape is nested, flat, real, both or all");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel-bench: %s\n", e.what());
         Usage();

@@ -62,16 +62,24 @@ double TimePlainCompile(std::string_view prepared)
 
 } // namespace
 
-void PrintPreprocessCost(int reps, std::string_view prepared, const std::string& exe, const std::string& sourcePath,
-                         const std::string& targetPath)
+void PrintPreprocessCost(int reps, const TParts& parts, const std::string& exe)
 {
+    std::size_t prepared = 0;
+    for (const TPart& p : parts) prepared += p.Prepared.size();
+    auto all = [&](auto time) {
+        return [&parts, time] {
+            double s = 0;
+            for (const TPart& p : parts) s += time(p.Prepared);
+            return s;
+        };
+    };
     std::vector<TCase> cases;
-    AddCase(cases, "plain compile", prepared.size(), [&] { return TimePlainCompile(prepared); });
-    AddCase(cases, "preprocess + compile", prepared.size(), [&] { return TimePreprocessCompile(prepared, {}); });
-    AddCase(cases, "preprocess alone", prepared.size(), [&] { return TimePreprocessOnly(prepared); });
+    AddCase(cases, "plain compile", prepared, all([](std::string_view t) { return TimePlainCompile(t); }));
+    AddCase(cases, "preprocess + compile", prepared, all([](std::string_view t) { return TimePreprocessCompile(t, {}); }));
+    AddCase(cases, "preprocess alone", prepared, all([](std::string_view t) { return TimePreprocessOnly(t); }));
     // A macro that is never used: nothing changes, but the stage reads every character.
-    AddCase(cases, "full reading + compile", prepared.size(),
-            [&] { return TimePreprocessCompile(prepared, {"VANTREL_BENCH_UNUSED"}); });
+    AddCase(cases, "full reading + compile", prepared,
+            all([](std::string_view t) { return TimePreprocessCompile(t, {"VANTREL_BENCH_UNUSED"}); }));
     RunInterleaved(cases, reps);
     const double plain = cases[0].MedianSeconds();
     std::printf("\npreprocessing the same source in memory (medians):\n");
@@ -82,12 +90,14 @@ void PrintPreprocessCost(int reps, std::string_view prepared, const std::string&
     std::printf("  preprocessing adds %.1f %% to the compile   (target <= 15 %%: %s); the stage alone is %.1f %% of it\n",
                 added, added <= 15 ? "met" : "NOT MET", cases[2].MedianSeconds() / plain * 100);
 
-    const TPeakMemory peak = MeasureConversionPeak(exe, sourcePath, targetPath, true);
+    const TPart& first = parts.front();
+    const TPeakMemory peak = MeasureConversionPeak(exe, first.SourcePath, first.TargetPath, true);
     if (!peak.Ok) throw std::runtime_error("peak memory with preprocessing: " + peak.Error);
-    const double ratio = peak.RunBytes() / static_cast<double>(prepared.size() + peak.OutputBytes);
-    std::printf("  peak memory of a preprocessing ConvertFile: %.2f MB; peak / (source + output) = %.2f   "
+    const double ratio = peak.RunBytes() / static_cast<double>(first.Prepared.size() + peak.OutputBytes);
+    std::printf("  peak memory of a preprocessing ConvertFile%s: %.2f MB; peak / (source + output) = %.2f   "
                 "(target <= 1.5: %s)\n",
-                peak.RunBytes() / kMB, ratio, ratio <= 1.5 ? "met" : "NOT MET");
+                parts.size() > 1 ? " (the first source)" : "", peak.RunBytes() / kMB, ratio,
+                ratio <= 1.5 ? "met" : "NOT MET");
 }
 
 } // namespace vantrel::bench

@@ -2,12 +2,13 @@
 // but for integer #defines, comment-light), and its peak memory.
 #pragma once
 
+#include "BenchInputs.h"
+
 #include <string>
-#include <string_view>
 
 namespace vantrel::bench {
 
-void PrintPreprocessCost(int reps, std::string_view prepared, const std::string& exe, const std::string& sourcePath,
-                         const std::string& targetPath);
+// Over all parts; the peak memory of the first.
+void PrintPreprocessCost(int reps, const TParts& parts, const std::string& exe);
 
 } // namespace vantrel::bench

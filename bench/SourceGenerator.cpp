@@ -1,106 +1,17 @@
 #include "SourceGenerator.h"
 
 #include "Random.h"
+#include "TwinText.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <initializer_list>
-#include <stdexcept>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace vantrel::bench {
 namespace {
 
 // ---------------------------------------------------------------- vocabulary
-
-// A value written twice: as the source config spells it and as JSON spells it.
-struct TToken {
-    std::string Source;
-    std::string Json;
-};
-
-bool IsClassKeyword(std::string_view w)
-{
-    if (w.size() != 5) return false;
-    std::string up(w);
-    for (char& c : up) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return up == "CLASS";
-}
-
-// The parts joined in order. A braced list is evaluated left to right, so the random
-// draws inside it happen in the same order on every compiler (a chain of + is unsequenced).
-std::string Concat(std::initializer_list<std::string> parts)
-{
-    std::string out;
-    for (const auto& p : parts) out += p;
-    return out;
-}
-
-std::string Capitalized(std::string w)
-{
-    if (!w.empty() && w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 32);
-    return w;
-}
-
-// Pronounceable lower-case words made of syllables, all distinct.
-std::vector<std::string> MakeWords(TRandom& rng, std::size_t count)
-{
-    static constexpr std::array<std::string_view, 26> onsets = {
-        "b", "c", "d", "f", "g", "h", "k", "l", "m", "n", "p", "r", "s",
-        "t", "v", "w", "z", "br", "dr", "gr", "kr", "st", "tr", "sh", "ch", "th"};
-    static constexpr std::array<std::string_view, 8> vowels = {"a", "e", "i", "o", "u", "ai", "ou", "ea"};
-    static constexpr std::array<std::string_view, 9> codas = {"", "n", "r", "s", "t", "l", "m", "x", "ck"};
-    std::unordered_set<std::string> seen;
-    std::vector<std::string> words;
-    while (words.size() < count) {
-        std::string w;
-        const auto syllables = rng.Range(1, 3);
-        for (int i = 0; i < syllables; ++i) {
-            w += rng.Pick(onsets);
-            w += rng.Pick(vowels);
-            w += rng.Pick(codas);
-        }
-        if (IsClassKeyword(w) || !seen.insert(w).second) continue;
-        words.push_back(std::move(w));
-    }
-    return words;
-}
-
-// Distinct strings made by `make` until `count` are found.
-template <class Make> std::vector<std::string> MakeDistinct(std::size_t count, Make make)
-{
-    std::unordered_set<std::string> seen;
-    std::vector<std::string> out;
-    while (out.size() < count) {
-        std::string s = make();
-        if (seen.insert(s).second) out.push_back(std::move(s));
-    }
-    return out;
-}
-
-std::string JsonEscaped(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-// A quoted source string: every quote inside doubled.
-std::string SourceQuoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + "\"";
-}
 
 struct TVocabulary {
     std::vector<std::string> Words;       // also the bare-word values
@@ -157,7 +68,8 @@ struct TVocabulary {
 class TGenerator {
 public:
     TGenerator(std::uint64_t seed, TShape shape, TGeneratedConfig& out)
-        : rng_(seed), vocab_(rng_), shape_(shape), out_(out), src_(out.Source), json_(out.Json)
+        : rng_(seed), vocab_(rng_), shape_(shape), out_(out), twin_(out.Source, out.Json), src_(out.Source),
+          json_(out.Json)
     {
     }
 
@@ -166,11 +78,9 @@ public:
         src_.reserve(targetBytes + targetBytes / 16);
         json_.reserve(targetBytes + targetBytes / 4);
         src_ += "// Generated configuration for the compiler benchmark\r\n";
-        json_ += "{";
-        firsts_.push_back(true);
+        twin_.OpenObject();
         BeginMember(0, "\"#define\"");
-        json_ += "{";
-        firsts_.push_back(true);
+        twin_.OpenObject();
         std::vector<std::size_t> used;
         for (int i = 0; i < 8; ++i) Define(used);
         EndObject(1);
@@ -190,25 +100,9 @@ public:
 private:
     static constexpr std::size_t kWrapperEntries = 1500;
 
-    void Indent(std::string& s, int depth) { s.append(static_cast<std::size_t>(depth), '\t'); }
-
-    // A JSON member key at `depth` tabs, with the comma that separates it from the last.
-    void BeginMember(int depth, std::string_view quotedKey)
-    {
-        json_ += firsts_.back() ? "\r\n" : ",\r\n";
-        firsts_.back() = false;
-        Indent(json_, depth + 1);
-        json_ += quotedKey;
-        json_ += ": ";
-    }
-
-    void EndObject(int depth)
-    {
-        firsts_.pop_back();
-        json_ += "\r\n";
-        Indent(json_, depth);
-        json_ += "}";
-    }
+    static void Indent(std::string& s, int depth) { TTwinText::Indent(s, depth); }
+    void BeginMember(int depth, std::string_view quotedKey) { twin_.BeginMember(depth, quotedKey); }
+    void EndObject(int depth) { twin_.EndObject(depth); }
 
     // A skewed index into `pool` that no other member of this body has taken.
     std::size_t FreshIndex(std::size_t pool, std::vector<std::size_t>& used, int skew)
@@ -230,6 +124,7 @@ private:
         src_ += "#define " + name + " " + value + "\r\n";
         BeginMember(1, "\"" + name + "\"");
         json_ += value;
+        ++out_.Constants;
     }
 
     void Wrapper(int index, std::size_t targetBytes)
@@ -238,8 +133,7 @@ private:
                                  (index >= static_cast<int>(vocab_.Words.size()) ? std::to_string(index) : "");
         src_ += "class " + name + "\r\n{\r\n";
         BeginMember(0, "\"" + name + "\"");
-        json_ += "{";
-        firsts_.push_back(true);
+        twin_.OpenObject();
         ++out_.Classes;
         out_.MaxDepth = std::max(out_.MaxDepth, 1);
         std::vector<std::size_t> used;
@@ -263,8 +157,7 @@ private:
         const std::string name = "CfgFlat" + std::to_string(index);
         src_ += "class " + name + "\r\n{\r\n";
         BeginMember(0, "\"" + name + "\"");
-        json_ += "{";
-        firsts_.push_back(true);
+        twin_.OpenObject();
         ++out_.Classes;
         out_.MaxDepth = std::max(out_.MaxDepth, 2);
         std::vector<std::size_t> used;
@@ -272,8 +165,7 @@ private:
             const std::string& part = vocab_.ClassNames[FreshIndex(vocab_.ClassNames.size(), used, 1)];
             src_ += "\tclass " + part + "\r\n\t{\r\n";
             BeginMember(1, "\"" + part + "\"");
-            json_ += "{";
-            firsts_.push_back(true);
+            twin_.OpenObject();
             ++out_.Classes;
             std::vector<std::size_t> names;
             for (auto k = rng_.Range(100, 300); k > 0; --k) FlatProperty(names);
@@ -343,8 +235,7 @@ private:
         src_ += "class " + name;
         if (!base.empty()) src_ += ": " + base;
         BeginMember(depth - 1, "\"" + name + "\"");
-        json_ += "{";
-        firsts_.push_back(true);
+        twin_.OpenObject();
         if (!base.empty()) {
             BeginMember(depth, "\"@base\"");
             json_ += "\"" + base + "\"";
@@ -512,12 +403,20 @@ private:
     TVocabulary vocab_;
     TShape shape_;
     TGeneratedConfig& out_;
+    TTwinText twin_;
     std::string& src_;
     std::string& json_;
-    std::vector<bool> firsts_;  // per open JSON object: no member written yet
 };
 
 } // namespace
+
+std::vector<TGeneratedConfig> GenerateParts(std::uint64_t seed, std::size_t targetBytes, TShape shape)
+{
+    if (shape == TShape::Real) return GenerateRealParts(seed, targetBytes);
+    std::vector<TGeneratedConfig> one;
+    one.push_back(GenerateConfig(seed, targetBytes, shape));
+    return one;
+}
 
 TGeneratedConfig GenerateConfig(std::uint64_t seed, std::size_t targetBytes, TShape shape)
 {
