@@ -5,7 +5,7 @@
 #include "QuickRecords.h"
 #include "TextForms.h"
 
-#include "vantrel/compiler/NameTable.h"
+#include <cstring>
 
 namespace vantrel::decompile {
 
@@ -24,12 +24,66 @@ constexpr std::size_t kMaxQuickString = std::size_t{1} << 29;
 std::uint8_t Judge(std::string_view s)
 {
     if (s.size() >= kMaxQuickString) return kNoName | kNoString;
-    std::uint8_t f = 0;
-    if (HoldsDelimiter(s)) f |= kNoName;
-    if (HoldsLoneLineBreak(s)) f |= kNoString;
-    if (!EntryKeywordProblem(s).empty()) f |= kKeyword;
-    return f;
+    const TStringJudgement j = JudgeString(s);
+    return (j.NoName ? kNoName : 0) | (j.NoString ? kNoString : 0) | (j.Keyword ? kKeyword : 0);
 }
+
+std::uint64_t Load64(const char* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// A 64-bit hash of the bytes, eight at a time.
+std::uint64_t Hash64(std::string_view s)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) h = (h ^ Load64(s.data() + i)) * 0xBF58476D1CE4E5B9ull, h ^= h >> 29;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
+// The hashes of the strings met so far. A string stored twice makes a config no source
+// gives; a hash met twice is taken for that, and the careful path, which compares the
+// strings themselves, decides (two different strings with one 64-bit hash only cost time).
+class THashSet {
+public:
+    THashSet() : slots_(1024, 0) {}
+    // False when h was there already.
+    bool Insert(std::uint64_t h)
+    {
+        h |= 1;  // 0 marks a free slot
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            if (slots_[i] == h) return false;
+            if (slots_[i] == 0) {
+                slots_[i] = h;
+                if (++size_ * 2 > slots_.size()) Grow();
+                return true;
+            }
+        }
+    }
+
+private:
+    void Grow()
+    {
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint64_t h : old) {
+            if (h == 0) continue;
+            std::size_t i = h & mask;
+            while (slots_[i] != 0) i = (i + 1) & mask;
+            slots_[i] = h;
+        }
+    }
+    std::vector<std::uint64_t> slots_;
+    std::size_t size_ = 0;
+};
 
 } // namespace
 
@@ -38,11 +92,14 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
     TQuickRecords r(in);
     if (!r.Header()) return false;
     std::vector<std::uint8_t> judged(1, 0);  // by reference
-    TNameTable seen;                         // a string stored twice is no source's
+    THashSet seen;
     bool repeated = false;
-    auto onString = [&](std::uint32_t, std::string_view s) {
-        repeated = repeated || !seen.InternName(s).FirstUse;
+    std::string firstName;  // of the first entry, for the guard line
+    auto onString = [&](std::uint32_t ref, std::string_view s) {
+        if (ref == 1) firstName = s;
+        repeated = repeated || !seen.Insert(Hash64(s));
         judged.push_back(Judge(s));
+        plan.StringBytes += s.size();
     };
     TQuickItem it;
     bool first = true;
@@ -58,12 +115,17 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
         case TQuickItem::FloatElement: ok = IsFiniteFloat(it.Bits); break;
         default: break;
         }
-        bool finite = true;
-        r.Numbers([&](std::uint8_t kind, std::uint32_t bits) { finite = finite && (kind == 2 || IsFiniteFloat(bits)); });
-        if (!ok || !finite || repeated) return false;
+        r.Runs([&](std::uint8_t kind, std::uint32_t bits) { ok = ok && (kind == 2 || IsFiniteFloat(bits)); },
+               [&](std::uint32_t text) { ok = ok && !(judged[text] & kNoString); },
+               [&](int, std::uint8_t kind, std::uint32_t name, std::uint32_t value) {
+                   ok = ok && !(judged[name] & (kNoName | kKeyword)) &&
+                        (kind == 0 ? !(judged[value] & kNoString) : kind == 2 || IsFiniteFloat(value));
+               });
+        if (!ok || repeated) return false;
         if (first && it.RecordKind != TQuickItem::ClassEnd) {
             first = false;
-            plan.GuardFirstLine = it.RecordKind != TQuickItem::Class && CutAtTextStart(seen[it.Name - 1]);
+            // the first entry's name is the first string, or the file is no compiler's
+            plan.GuardFirstLine = it.RecordKind != TQuickItem::Class && (it.Name != 1 || CutAtTextStart(firstName));
         }
     }
     std::uint32_t count;
@@ -79,6 +141,7 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
     if (!r.AtEnd() || in.ReadFailed()) return false;
     if (!plan.Constants.empty()) plan.GuardFirstLine = false;
     plan.RootCount = r.RootCount;
+    plan.Strings = r.Strings;
     plan.RootName = r.RootName;
     return true;
 }

@@ -22,6 +22,8 @@ struct TQuickPlan {
     bool GuardFirstLine = false;  // the first entry's name would be cut by the loading of a source
     std::uint32_t RootCount = 0;
     std::string RootName;
+    std::size_t Strings = 0;      // shared strings
+    std::size_t StringBytes = 0;  // of all of them: the room their forms take
 };
 
 // True when every rule holds and every entry can be written exactly as it stands; the plan

@@ -83,21 +83,56 @@ public:
         return Element(it, kind, level == kArray, onString);
     }
 
-    // Number elements at the front of the open list, each to onNumber(kind, bits) (kind 1
-    // a float, 2 an integer), up to another element, the list's end or the bytes in hand:
-    // the long runs of a list without a record each.
-    template <typename TOnNumber>
-    void Numbers(TOnNumber&& onNumber)
+    // The common records at the front of the open level, each to a callback instead of a
+    // record of its own, up to anything else, the level's end or the bytes in hand: in a
+    // list, numbers (onNumber(kind, bits): 1 a float, 2 an integer) and strings met
+    // before (onString(ref)); in a body, value entries whose strings were met before
+    // (onValue(depth, valueKind, nameRef, textRef or bits)). The long runs of a config go
+    // this way.
+    template <typename TOnNumber, typename TOnKnownString, typename TOnValue>
+    void Runs(TOnNumber&& onNumber, TOnKnownString&& onString, TOnValue&& onValue)
     {
         TFrame& top = frames_.back();
-        if (top.Level == kBody) return;
         std::uint32_t left = top.Remaining;
         const std::uint8_t* p = w_.p;
         const std::uint8_t* const end = w_.end;
-        while (left != 0 && end - p >= 5 && static_cast<std::uint8_t>(p[0] - 1) < 2) {
-            onNumber(p[0], p[1] | (p[2] << 8) | (p[3] << 16) | (static_cast<std::uint32_t>(p[4]) << 24));
-            p += 5;
-            --left;
+        const std::uint32_t known = Strings;
+        if (top.Level != kBody) {
+            while (left != 0 && end - p >= 5) {
+                const std::uint8_t kind = p[0];
+                if (kind == 1 || kind == 2) {
+                    onNumber(kind, p[1] | (p[2] << 8) | (p[3] << 16) | (static_cast<std::uint32_t>(p[4]) << 24));
+                    p += 5;
+                } else if (kind == 0) {
+                    std::uint32_t ref;
+                    const std::uint8_t* q = KnownRef(p + 1, known, ref);
+                    if (!q) break;
+                    onString(ref);
+                    p = q;
+                } else {
+                    break;
+                }
+                --left;
+            }
+        } else {
+            const int depth = static_cast<int>(frames_.size()) - 1;
+            // kind 1, value kind, name: six bytes at least before the value's end is known
+            while (left != 0 && end - p >= 10 && p[0] == 1 && p[1] <= 2) {
+                std::uint32_t name;
+                const std::uint8_t* q = KnownRef(p + 2, known, name);
+                if (!q) break;
+                if (p[1] == 0) {
+                    std::uint32_t text;
+                    q = KnownRef(q, known, text);
+                    if (!q) break;
+                    onValue(depth, 0, name, text);
+                    p = q;
+                } else {
+                    onValue(depth, p[1], name, q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<std::uint32_t>(q[3]) << 24));
+                    p = q + 4;
+                }
+                --left;
+            }
         }
         w_.p = p;
         top.Remaining = left;
@@ -136,6 +171,18 @@ private:
     {
         failed_ = true;
         return false;
+    }
+    // A reference to a string met before at p (two bytes readable): where it ends, or
+    // null for anything else (a new string, a broken rule: the record's own way finds it).
+    static const std::uint8_t* KnownRef(const std::uint8_t* p, std::uint32_t known, std::uint32_t& ref)
+    {
+        const std::uint8_t first = p[0];
+        if (!(first & 0x80)) {
+            ref = first;
+            return ref != 0 && ref <= known ? p + 1 : nullptr;
+        }
+        ref = (first & 0x7Fu) + p[1] * 128u;
+        return p[1] != 0 && ref <= known ? p + 2 : nullptr;
     }
     bool Byte(std::uint8_t& b)
     {

@@ -109,16 +109,19 @@ inline char* PutLineEnd(char* p)
 // leaves strings of 2^29 bytes and more to the careful path.
 class TStringForms {
 public:
-    TStringForms() : entries_(1, {0, 0}) {}
+    // strings and bytes: as the checking pass found them, only for the room
+    TStringForms(std::size_t strings, std::size_t bytes) : entries_(1, {0, 0})
+    {
+        entries_.reserve(strings + 1);
+        forms_.reserve(bytes + bytes / 4 + 3 * strings);
+    }
 
     void Add(std::string_view s)
     {
         std::uint32_t quotes = 0;
-        bool lineBreak = false;
-        for (char c : s) {
-            quotes += c == '"';
-            lineBreak = lineBreak || c == '\n';
-        }
+        if (std::memchr(s.data(), '"', s.size()))
+            for (char c : s) quotes += c == '"';
+        const bool lineBreak = std::memchr(s.data(), '\n', s.size()) != nullptr;
         const auto n = static_cast<std::uint32_t>(s.size());
         const std::uint32_t quoted = n + 2 + quotes;
         const auto from = static_cast<std::uint32_t>(forms_.size());
@@ -126,9 +129,14 @@ public:
         forms_.resize(from + quoted + (quotes ? 4 + n : 0));
         char* p = forms_.data() + from;
         *p++ = '"';
-        for (char c : s) {
-            *p++ = c;
-            if (c == '"') *p++ = '"';
+        if (quotes == 0) {
+            std::memcpy(p, s.data(), s.size());
+            p += s.size();
+        } else {
+            for (char c : s) {
+                *p++ = c;
+                if (c == '"') *p++ = '"';
+            }
         }
         *p++ = '"';
         if (quotes) {
@@ -374,6 +382,23 @@ char* ValueHead(TQuickText& out, int depth, std::string_view name, std::size_t m
     return p + 2;
 }
 
+// A value entry's line: kind 0 a string (value is its reference), 1 a float, 2 an integer.
+void ValueLine(TQuickText& out, const TStringForms& forms, int depth, std::uint8_t kind, std::uint32_t name,
+               std::uint32_t value)
+{
+    char* p;
+    if (kind == 0) {
+        bool lineBreak;
+        const std::string_view text = forms.Quoted(value, lineBreak);
+        p = Put(ValueHead(out, depth, forms.Name(name), text.size() + 3), text);
+    } else {
+        p = ValueHead(out, depth, forms.Name(name), kMaxNumberText + 3);
+        p = kind == 2 ? PutInt(p, static_cast<std::int32_t>(value)) : PutFloat(p, value);
+    }
+    *p++ = ';';
+    out.Commit(PutLineEnd(p));
+}
+
 void ClassHead(TQuickText& out, const TQuickItem& it, std::string_view name)
 {
     char* p = Tabs(out.Room(2 * kMaxIndent + name.size() + it.Base.size() + 16), it.Depth);
@@ -398,7 +423,7 @@ bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, 
     TQuickText out(sink);
     WriteConstants(plan, out);
     TQuickRecords r(in);
-    TStringForms forms;
+    TStringForms forms(plan.Strings, plan.StringBytes);
     TQuickLists lists(out, forms);
     auto onString = [&](std::uint32_t, std::string_view s) { forms.Add(s); };
     auto number = [&](std::uint8_t kind, std::uint32_t bits) {
@@ -407,9 +432,13 @@ bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, 
         else
             lists.Number([&](char* p) { return PutInt(p, static_cast<std::int32_t>(bits)); });
     };
+    auto element = [&](std::uint32_t text) {
+        bool lineBreak;
+        const std::string_view quoted = forms.Quoted(text, lineBreak);
+        lists.Element(quoted, lineBreak);
+    };
     bool ok = r.Header();
     TQuickItem it;
-    bool lineBreak;
     while (ok && r.Next(it, onString)) {
         switch (it.RecordKind) {
         case TQuickItem::Class: ClassHead(out, it, forms.Name(it.Name)); break;
@@ -418,34 +447,21 @@ bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, 
             out.Commit(PutLineEnd(Put(p, "};")));
             break;
         }
-        case TQuickItem::StringValue: {
-            const std::string_view text = forms.Quoted(it.Text, lineBreak);
-            char* p = Put(ValueHead(out, it.Depth, forms.Name(it.Name), text.size() + 3), text);
-            *p++ = ';';
-            out.Commit(PutLineEnd(p));
-            break;
-        }
-        case TQuickItem::FloatValue:
-        case TQuickItem::IntValue: {
-            char* p = ValueHead(out, it.Depth, forms.Name(it.Name), kMaxNumberText + 3);
-            p = it.RecordKind == TQuickItem::IntValue ? PutInt(p, static_cast<std::int32_t>(it.Bits)) : PutFloat(p, it.Bits);
-            *p++ = ';';
-            out.Commit(PutLineEnd(p));
-            break;
-        }
+        case TQuickItem::StringValue: ValueLine(out, forms, it.Depth, 0, it.Name, it.Text); break;
+        case TQuickItem::FloatValue: ValueLine(out, forms, it.Depth, 1, it.Name, it.Bits); break;
+        case TQuickItem::IntValue: ValueLine(out, forms, it.Depth, 2, it.Name, it.Bits); break;
         case TQuickItem::Array: lists.OpenArray(it.Depth, it.Name, it.Count); break;
         case TQuickItem::Nested: lists.OpenNested(it.Count); break;
         case TQuickItem::ArrayEnd:
         case TQuickItem::NestedEnd: lists.Close(); break;
-        case TQuickItem::StringElement: {
-            const std::string_view text = forms.Quoted(it.Text, lineBreak);
-            lists.Element(text, lineBreak);
-            break;
-        }
+        case TQuickItem::StringElement: element(it.Text); break;
         case TQuickItem::FloatElement:
         case TQuickItem::IntElement: number(it.RecordKind == TQuickItem::FloatElement ? 1 : 2, it.Bits); break;
         }
-        r.Numbers(number);
+        r.Runs(number, element,
+               [&](int depth, std::uint8_t kind, std::uint32_t name, std::uint32_t value) {
+                   ValueLine(out, forms, depth, kind, name, value);
+               });
     }
     // The constants and the end, as the checking pass read them.
     std::uint32_t count = 0;

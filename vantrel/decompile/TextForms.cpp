@@ -209,16 +209,38 @@ std::string Quoted(std::string_view name)
 
 } // namespace
 
-bool HoldsDelimiter(std::string_view name)
+namespace {
+
+enum : std::uint8_t { kDelimiterByte = 1, kLineBreakByte = 2 };
+constexpr auto kByteKinds = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\n', '=', '[', ':', '{', ',', ';', '}', '/'}) t[c] |= kDelimiterByte;
+    t['\r'] |= kLineBreakByte;
+    t['\n'] |= kLineBreakByte;
+    return t;
+}();
+
+std::uint8_t KindsIn(std::string_view s)
 {
-    static constexpr auto kDelimiters = [] {
-        std::array<bool, 256> t{};
-        for (unsigned char c : {' ', '\t', '\r', '\n', '=', '[', ':', '{', ',', ';', '}', '/'}) t[c] = true;
-        return t;
-    }();
-    for (char c : name)
-        if (kDelimiters[static_cast<unsigned char>(c)]) return true;
-    return false;
+    std::uint8_t kinds = 0;
+    for (char c : s) kinds |= kByteKinds[static_cast<unsigned char>(c)];
+    return kinds;
+}
+
+} // namespace
+
+bool HoldsDelimiter(std::string_view name) { return (KindsIn(name) & kDelimiterByte) != 0; }
+
+bool ReadsAsKeyword(std::string_view name)
+{
+    if (name.size() != 5 && name.size() < 7) return false;
+    return EqualsUpper(name, "CLASS") || StartsWithUpper(name, 0, "#DEFINE");
+}
+
+TStringJudgement JudgeString(std::string_view s)
+{
+    const std::uint8_t kinds = KindsIn(s);
+    return {(kinds & kDelimiterByte) != 0, (kinds & kLineBreakByte) != 0 && HoldsLoneLineBreak(s), ReadsAsKeyword(s)};
 }
 
 std::string ClassNameProblem(std::string_view name)
@@ -237,7 +259,7 @@ std::string EntryNameProblem(std::string_view name)
 
 std::string EntryKeywordProblem(std::string_view name)
 {
-    if (name.size() != 5 && name.size() < 7) return {};
+    if (!ReadsAsKeyword(name)) return {};
     if (EqualsUpper(name, "CLASS")) return "a property named " + Quoted(name) + " would be read as the class keyword";
     if (StartsWithUpper(name, 0, "#DEFINE"))
         return "a property named " + Quoted(name) + " would be read as a #define line";

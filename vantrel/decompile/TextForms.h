@@ -23,9 +23,18 @@ void AppendQuoted(std::string& out, std::string_view text);
 // loading of a source turns every lone CR or LF into CR LF).
 std::string StringProblem(std::string_view text);
 
-// The quick tests behind StringProblem and ClassNameProblem: true where they find a problem.
+// The quick tests behind StringProblem, ClassNameProblem and EntryKeywordProblem: true
+// where they find a problem.
 bool HoldsLoneLineBreak(std::string_view text);
 bool HoldsDelimiter(std::string_view name);
+bool ReadsAsKeyword(std::string_view name);
+// All three at once, in one look at each byte.
+struct TStringJudgement {
+    bool NoName;    // HoldsDelimiter
+    bool NoString;  // HoldsLoneLineBreak
+    bool Keyword;   // ReadsAsKeyword
+};
+TStringJudgement JudgeString(std::string_view s);
 
 // A loaded source loses leading bytes up to 0x20 and refuses a leading byte-order mark.
 bool CutAtTextStart(std::string_view name);
