@@ -73,8 +73,14 @@ inline char* Put(char* p, std::string_view s)
 {
     const char* from = s.data();
     const std::size_t n = s.size();
-    if (n > 16) {
+    if (n > 32) {
         std::memcpy(p, from, n);
+    } else if (n > 16) {
+        char a[16], b[16];
+        std::memcpy(a, from, 16);
+        std::memcpy(b, from + n - 16, 16);
+        std::memcpy(p, a, 16);
+        std::memcpy(p + n - 16, b, 16);
     } else if (n >= 8) {
         std::uint64_t a, b;
         std::memcpy(&a, from, 8);
