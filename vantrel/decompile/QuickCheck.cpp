@@ -5,6 +5,7 @@
 #include "QuickRecords.h"
 #include "TextForms.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vantrel::decompile {
@@ -47,43 +48,29 @@ std::uint64_t Hash64(std::string_view s)
     return h ^ (h >> 31);
 }
 
-// The hashes of the strings met so far. A string stored twice makes a config no source
+// Whether two of the hashes are equal. A string stored twice makes a config no source
 // gives; a hash met twice is taken for that, and the careful path, which compares the
 // strings themselves, decides (two different strings with one 64-bit hash only cost time).
-class THashSet {
-public:
-    THashSet() : slots_(1024, 0) {}
-    // False when h was there already.
-    bool Insert(std::uint64_t h)
-    {
-        h |= 1;  // 0 marks a free slot
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-            if (slots_[i] == h) return false;
-            if (slots_[i] == 0) {
-                slots_[i] = h;
-                if (++size_ * 2 > slots_.size()) Grow();
-                return true;
-            }
-        }
+// Sorted once at the end, by bytes from the low end, rather than kept in a hash set: one
+// random look per string into a set larger than the first-level cache costs more.
+bool AnyEqual(std::vector<std::uint64_t>& hashes)
+{
+    if (hashes.size() < 4096) {
+        std::sort(hashes.begin(), hashes.end());
+        return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
     }
-
-private:
-    void Grow()
-    {
-        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
-        old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::uint64_t h : old) {
-            if (h == 0) continue;
-            std::size_t i = h & mask;
-            while (slots_[i] != 0) i = (i + 1) & mask;
-            slots_[i] = h;
-        }
+    std::vector<std::uint64_t> other(hashes.size());
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::vector<std::uint32_t> counts(65537, 0);
+        for (std::uint64_t h : hashes) ++counts[((h >> shift) & 0xFFFF) + 1];
+        for (std::size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+        for (std::uint64_t h : hashes) other[counts[(h >> shift) & 0xFFFF]++] = h;
+        hashes.swap(other);
     }
-    std::vector<std::uint64_t> slots_;
-    std::size_t size_ = 0;
-};
+    for (std::size_t i = 1; i < hashes.size(); ++i)
+        if (hashes[i] == hashes[i - 1]) return true;
+    return false;
+}
 
 } // namespace
 
@@ -92,12 +79,11 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
     TQuickRecords r(in);
     if (!r.Header()) return false;
     std::vector<std::uint8_t> judged(1, 0);  // by reference
-    THashSet seen;
-    bool repeated = false;
+    std::vector<std::uint64_t> hashes;
     std::string firstName;  // of the first entry, for the guard line
     auto onString = [&](std::uint32_t ref, std::string_view s) {
         if (ref == 1) firstName = s;
-        repeated = repeated || !seen.Insert(Hash64(s));
+        hashes.push_back(Hash64(s));
         judged.push_back(Judge(s));
         plan.StringBytes += s.size();
     };
@@ -121,7 +107,7 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
                    ok = ok && !(judged[name] & (kNoName | kKeyword)) &&
                         (kind == 0 ? !(judged[value] & kNoString) : kind == 2 || IsFiniteFloat(value));
                });
-        if (!ok || repeated) return false;
+        if (!ok) return false;
         if (first && it.RecordKind != TQuickItem::ClassEnd) {
             first = false;
             // the first entry's name is the first string, or the file is no compiler's
@@ -138,7 +124,7 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
         if (!ConstantInexact(name, v).empty()) return false;
         plan.Constants.emplace_back(std::string(name), v);
     }
-    if (!r.AtEnd() || in.ReadFailed()) return false;
+    if (!r.AtEnd() || in.ReadFailed() || AnyEqual(hashes)) return false;
     if (!plan.Constants.empty()) plan.GuardFirstLine = false;
     plan.RootCount = r.RootCount;
     plan.Strings = r.Strings;
