@@ -2,6 +2,8 @@
 
 #include "TextForms.h"
 
+#include "vantrel/compiler/ShortNumber.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -329,6 +331,47 @@ char* PutInt(char* p, std::int32_t v)
     return PutDigits(p, magnitude, DigitCount(magnitude));
 }
 
+constexpr double kPow10Double[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+
+// A float typed as a short decimal, as most are, without the interval: its digits at six
+// places (where a single's error is below a twentieth of the last one, so that a decimal
+// typed with six digits or fewer comes out as it was typed) with the zeros past them
+// dropped, read back in one single-precision operation (the compiler's own reading, exactly,
+// for digits below 2^24 and powers of ten up to 10^10), and alone in the float's rounding
+// interval, which is narrower than a unit of their last digit (2^e2 < 10^q): then no other
+// decimal of as many digits or fewer reads as this float, so these are the shortest digits,
+// and in the range where FloatText's result is that. A wrong guess of the digits (the
+// product is rounded) only fails one of the checks. False where the interval must decide.
+bool TypedDecimal(std::uint32_t magnitude, int e2, int e10, std::uint64_t& d, int& q)
+{
+    int k = 5 - e10;  // 10^e10 <= value < 10^(e10 + 2)
+    if (k < -9 || k > 17) return false;
+    float f;
+    std::memcpy(&f, &magnitude, 4);
+    const double v = f;
+    double scaled = k >= 0 ? v * kPow10Double[k] : v / kPow10Double[-k];
+    if (scaled >= 999999.5) {
+        --k;
+        scaled = k >= 0 ? v * kPow10Double[k] : v / kPow10Double[-k];
+    }
+    std::uint64_t c = static_cast<std::uint64_t>(scaled + 0.5);
+    int zeros = 0;
+    if (c % 10000 == 0) c /= 10000, zeros += 4;
+    if (c % 100 == 0) c /= 100, zeros += 2;
+    if (c % 10 == 0) c /= 10, zeros += 1;
+    const int exponent = zeros - k;
+    if (c == 0 || c % 10 == 0 || c >= (std::uint64_t{1} << 24) || exponent < -10 || exponent > 10) return false;
+    // 2^e2 < 10^exponent, both exact as doubles (e2 is within a double's normal range)
+    const double twoToE2 = std::bit_cast<double>(static_cast<std::uint64_t>(e2 + 1023) << 52);
+    if (!(exponent >= 0 ? twoToE2 < kPow10Double[exponent] : twoToE2 * kPow10Double[-exponent] < 1.0)) return false;
+    const auto back = detail::SingleFastPath(false, c, exponent);
+    if (!back || *back != magnitude) return false;
+    d = c;
+    q = exponent;
+    return true;
+}
+
 // The shortest decimal that rounds correctly to the float, and among those the nearest
 // (ties to even), from the float's rounding interval taken exactly at a fine decimal scale
 // (nine digits or more where 64-bit integers hold them). The result is FloatText's where
@@ -346,6 +389,7 @@ bool QuickShortest(std::uint32_t bits, std::uint64_t& d, int& q)
     const bool narrowBelow = fraction == 0 && biased > 1;
     // 10^e10 <= value < 10^(e10 + 2): nine or ten digits at the scale 10^(8 - e10)
     const int e10 = ((e2 + 23) * 78913) >> 18;  // floor(floor(log2 value) x log10 2)
+    if (TypedDecimal(bits & 0x7FFFFFFFu, e2, e10, d, q)) return true;
     const int k = 8 - e10 < 11 ? 8 - e10 : 11;
     TInterval in;
     if (!IntervalAt(mant, e2, narrowBelow, k, in)) {
