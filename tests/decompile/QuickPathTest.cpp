@@ -83,7 +83,8 @@ TEST(NumberText, FloatsAsFloatText)
         }
         if (const auto b = ParseFloatBits(text)) bits.push_back(*b);
     }
-    for (const float f : {2.5f, 0.1f, 1e10f, 16777216.0f, 16777217.0f, 1e-5f, 3.4028235e38f, 9.99999e9f, 1e19f, 1.5e30f})
+    for (const float f : {2.5f, 0.1f, 1e10f, 16777216.0f, 16777217.0f, 1e-5f, 3.4028235e38f, 9.99999e9f, 1e19f, 1.5e30f,
+                          999999.0f, 999999.5f, 0.999999f, 9.99999e-5f, 123456.7f, 1e16f, 1e17f, 8388607.5f})
         bits.push_back(BitsOf(f));
     for (std::uint32_t b : bits) ASSERT_EQ(FloatTextOf(b), *FloatText(b)) << std::hex << b;
 
