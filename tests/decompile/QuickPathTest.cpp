@@ -114,6 +114,8 @@ void ExpectSameAsCareful(const TBytes& bin, const TDecompileOptions& options = {
     const TDecompiled quick = Decompile(bin, options), careful = Carefully(bin, options);
     ASSERT_EQ(quick.Result.Ok, careful.Result.Ok) << careful.Result.Error;
     EXPECT_EQ(quick.Result.Error, careful.Result.Error);
+    EXPECT_EQ(quick.Result.ErrorWhere, careful.Result.ErrorWhere);
+    EXPECT_EQ(quick.Result.ErrorReason, careful.Result.ErrorReason);
     EXPECT_EQ(quick.Result.Inexact, careful.Result.Inexact);
     EXPECT_EQ(quick.Result.Notes, careful.Result.Notes);
     EXPECT_EQ(quick.Result.TextBytes, careful.Result.TextBytes);

@@ -306,8 +306,10 @@ TDecompileResult Decompile(TMakeWindow makeWindow, TMakeReader makeReader, const
         TBinItem it;
         while (again.Next(it)) {
         }
-        result.Error = (again.Failed() ? ReaderFailure(again) + " " : std::string()) +
-                       "(the input changed between the two readings)";
+        if (again.Failed())
+            RefuseRead(result, again, " (the input changed between the two readings)");
+        else
+            Refuse(result, {}, "the input changed between the two readings");
     }
     return result;
 }

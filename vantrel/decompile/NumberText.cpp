@@ -43,7 +43,7 @@ inline int DigitCount(std::uint64_t v)
 }
 
 // The n decimal digits of v, ending at end.
-inline void DigitsBefore(char* end, std::uint64_t v)
+[[maybe_unused]] inline void DigitsBefore(char* end, std::uint64_t v)
 {
     while (v >= 100) {
         const auto pair = static_cast<std::size_t>(v % 100) * 2;
