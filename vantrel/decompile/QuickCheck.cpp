@@ -51,8 +51,8 @@ std::uint64_t Hash64(std::string_view s)
 // Whether two of the hashes are equal. A string stored twice makes a config no source
 // gives; a hash met twice is taken for that, and the careful path, which compares the
 // strings themselves, decides (two different strings with one 64-bit hash only cost time).
-// Sorted once at the end, by bytes from the low end, rather than kept in a hash set: one
-// random look per string into a set larger than the first-level cache costs more.
+// Sorted once at the end, 16 bits at a time from the low end, rather than kept in a hash
+// set: one random look per string into a set larger than the first-level cache costs more.
 bool AnyEqual(std::vector<std::uint64_t>& hashes)
 {
     if (hashes.size() < 4096) {
