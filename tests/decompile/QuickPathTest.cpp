@@ -88,9 +88,13 @@ TEST(NumberText, FloatsAsFloatText)
         bits.push_back(BitsOf(f));
     for (std::uint32_t b : bits) ASSERT_EQ(FloatTextOf(b), *FloatText(b)) << std::hex << b;
 
-    // the quick conversion decides the common ones itself
+    // the quick conversions decide the common ones themselves
     std::uint64_t d;
     int q;
+    for (const float f : {2.5f, 0.123f, -500.25f, 1.234e-6f, 4096.0f, 1e10f, 0.5f, 999999.0f, 12345.6f, 1e-9f})
+        EXPECT_TRUE(TypedShortest(BitsOf(f), d, q)) << f;
+    EXPECT_TRUE(TypedShortest(BitsOf(-0.125f), d, q) && d == 125 && q == -3);
+    EXPECT_FALSE(TypedShortest(BitsOf(0.1234567f), d, q));  // seven digits: the interval decides
     for (const float f : {2.5f, 0.123f, -500.25f, 1.234e-6f, 4096.0f, 1e10f, 0.5f})
         EXPECT_TRUE(QuickShortest(BitsOf(f), d, q)) << f;
     EXPECT_TRUE(QuickShortest(BitsOf(0.123f), d, q) && d == 123 && q == -3);

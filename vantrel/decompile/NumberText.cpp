@@ -273,9 +273,47 @@ bool ShortestLarge(std::uint64_t mant, int e2, bool narrowBelow, std::uint64_t& 
 
 // The text of digits d (no trailing zeros) x 10^q: plain or with an exponent, whichever is
 // shorter (plain on a tie), always with a '.'; as FloatText writes it.
+// The same for n (1..8) digits held as text in the low bytes of `digits` (a little-endian
+// machine's EightDigits), past them anything.
+char* PutDecimalText(char* p, bool negative, std::uint64_t digits, int n, int q)
+{
+    const int e = n - 1 + q;  // exponent of the first digit
+    const int plainLength = e >= 0 ? (e + 1 >= n ? e + 3 : n + 1) : n + 1 - e;
+    const int absE = e < 0 ? -e : e;
+    const int sciLength = 2 + (n > 1 ? n - 1 : 1) + 1 + (absE >= 10 ? 2 : 1) + (e < 0 ? 1 : 0);
+    *p = '-';
+    p += negative;
+    if (sciLength < plainLength) {  // d.ddde-x
+        std::memcpy(p + 1, &digits, 8);
+        p[0] = p[1];
+        p[1] = '.';
+        if (n == 1) p[2] = '0';
+        p += 2 + (n > 1 ? n - 1 : 1);
+        *p++ = 'e';
+        return PutInt(p, e);
+    }
+    if (e < 0) {  // 0.00ddd: at most four zeros, or the exponent form is shorter
+        std::memcpy(p, "0.0000", 6);
+        std::memcpy(p + 1 - e, &digits, 8);
+        return p + 1 - e + n;
+    }
+    std::memcpy(p, &digits, 8);
+    if (e + 1 >= n) {  // ddd00.0: at most two zeros
+        std::memcpy(p + n, "000", 3);
+        std::memcpy(p + e + 1, ".0", 2);
+        return p + e + 3;
+    }
+    const std::uint64_t fraction = digits >> (8 * (e + 1));  // dd.ddd: the fraction one place on
+    std::memcpy(p + e + 2, &fraction, 8);
+    p[e + 1] = '.';
+    return p + n + 1;
+}
+
 char* PutDecimal(char* p, bool negative, std::uint64_t d, int q)
 {
     const int n = DigitCount(d);
+    if constexpr (std::endian::native == std::endian::little)
+        if (n <= 8) return PutDecimalText(p, negative, EightDigits(static_cast<std::uint32_t>(d)) >> (8 * (8 - n)), n, q);
     const int e = n - 1 + q;  // exponent of the first digit
     const int plainLength = e >= 0 ? (e + 1 >= n ? e + 3 : n + 1) : n + 1 - e;
     const int absE = e < 0 ? -e : e;
@@ -291,26 +329,15 @@ char* PutDecimal(char* p, bool negative, std::uint64_t d, int q)
         *p++ = 'e';
         return PutInt(p, e);
     }
-    if (e < 0) {  // 0.00ddd: at most four zeros, or the exponent form is shorter
+    if (e < 0) {
         std::memcpy(p, "0.0000", 6);
         return PutDigits(p + 1 - e, d, n);
     }
-    if (e + 1 >= n) {  // ddd00.0: at most two zeros
+    if (e + 1 >= n) {
         PutDigits(p, d, n);
         std::memcpy(p + n, "000", 3);
         std::memcpy(p + e + 1, ".0", 2);
         return p + e + 3;
-    }
-    // dd.ddd: the digits once, the fraction moved one place on
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n <= 8) {
-            const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(d)) >> (8 * (8 - n));
-            const std::uint64_t fraction = digits >> (8 * (e + 1));
-            std::memcpy(p, &digits, 8);
-            std::memcpy(p + e + 2, &fraction, 8);
-            p[e + 1] = '.';
-            return p + n + 1;
-        }
     }
     char* const end = PutDigits(p, d, n);
     std::memmove(p + e + 2, p + e + 1, static_cast<std::size_t>(n - e - 1));
@@ -336,40 +363,38 @@ constexpr double kPow10Double[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 
 
 // A float typed as a short decimal, as most are, without the interval: its digits at six
 // places (where a single's error is below a twentieth of the last one, so that a decimal
-// typed with six digits or fewer comes out as it was typed) with the zeros past them
-// dropped, read back in one single-precision operation (the compiler's own reading, exactly,
-// for digits below 2^24 and powers of ten up to 10^10), and alone in the float's rounding
-// interval, which is narrower than a unit of their last digit (2^e2 < 10^q): then no other
-// decimal of as many digits or fewer reads as this float, so these are the shortest digits,
-// and in the range where FloatText's result is that. A wrong guess of the digits (the
-// product is rounded) only fails one of the checks. False where the interval must decide.
-bool TypedDecimal(std::uint32_t magnitude, int e2, int e10, std::uint64_t& d, int& q)
+// typed with six digits or fewer comes out as it was typed), c6 x 10^-k, read back in one
+// single-precision operation (the compiler's own reading, exactly, for digits below 2^24
+// and powers of ten up to 10^10), and alone in the float's rounding interval, which is
+// narrower than a unit of their last digit (2^e2 < 10^-k): then no other decimal of six
+// digits or fewer reads as this float, so these digits without their trailing zeros are
+// the shortest, and in the range where FloatText's result is that. A wrong guess of the
+// digits (the product is rounded) only fails one of the checks. False where the interval
+// must decide.
+bool TypedSix(std::uint32_t magnitude, int e2, int e10, std::uint32_t& c6, int& k)
 {
-    int k = 5 - e10;  // 10^e10 <= value < 10^(e10 + 2)
+    k = 5 - e10;  // 10^e10 <= value < 10^(e10 + 2)
     if (k < -9 || k > 17) return false;
-    float f;
-    std::memcpy(&f, &magnitude, 4);
-    const double v = f;
+    const double v = std::bit_cast<float>(magnitude);
     double scaled = k >= 0 ? v * kPow10Double[k] : v / kPow10Double[-k];
     if (scaled >= 999999.5) {
         --k;
         scaled = k >= 0 ? v * kPow10Double[k] : v / kPow10Double[-k];
     }
-    std::uint64_t c = static_cast<std::uint64_t>(scaled + 0.5);
-    int zeros = 0;
-    if (c % 10000 == 0) c /= 10000, zeros += 4;
-    if (c % 100 == 0) c /= 100, zeros += 2;
-    if (c % 10 == 0) c /= 10, zeros += 1;
-    const int exponent = zeros - k;
-    if (c == 0 || c % 10 == 0 || c >= (std::uint64_t{1} << 24) || exponent < -10 || exponent > 10) return false;
-    // 2^e2 < 10^exponent, both exact as doubles (e2 is within a double's normal range)
+    c6 = static_cast<std::uint32_t>(scaled + 0.5);
+    if (c6 < 100000 || c6 > 999999 || k < -10) return false;
+    // 2^e2 < 10^-k, both exact as doubles (e2 is within a double's normal range)
     const double twoToE2 = std::bit_cast<double>(static_cast<std::uint64_t>(e2 + 1023) << 52);
-    if (!(exponent >= 0 ? twoToE2 < kPow10Double[exponent] : twoToE2 * kPow10Double[-exponent] < 1.0)) return false;
-    const auto back = detail::SingleFastPath(false, c, exponent);
-    if (!back || *back != magnitude) return false;
-    d = c;
-    q = exponent;
-    return true;
+    if (!(k <= 0 ? twoToE2 < kPow10Double[-k] : twoToE2 * kPow10Double[k] < 1.0)) return false;
+    // beyond 10^-10 the digits' trailing zeros must bring the power down to it
+    std::uint32_t digits = c6;
+    if (k > 10) {
+        const auto unit = static_cast<std::uint32_t>(kPow10[static_cast<std::size_t>(k - 10)]);
+        if (digits % unit != 0) return false;
+        digits /= unit;
+    }
+    const auto back = detail::SingleFastPath(false, digits, k > 10 ? -10 : -k);
+    return back && *back == magnitude;
 }
 
 // The shortest decimal that rounds correctly to the float, and among those the nearest
@@ -389,7 +414,6 @@ bool QuickShortest(std::uint32_t bits, std::uint64_t& d, int& q)
     const bool narrowBelow = fraction == 0 && biased > 1;
     // 10^e10 <= value < 10^(e10 + 2): nine or ten digits at the scale 10^(8 - e10)
     const int e10 = ((e2 + 23) * 78913) >> 18;  // floor(floor(log2 value) x log10 2)
-    if (TypedDecimal(bits & 0x7FFFFFFFu, e2, e10, d, q)) return true;
     const int k = 8 - e10 < 11 ? 8 - e10 : 11;
     TInterval in;
     if (!IntervalAt(mant, e2, narrowBelow, k, in)) {
@@ -409,8 +433,34 @@ bool QuickShortest(std::uint32_t bits, std::uint64_t& d, int& q)
     return true;
 }
 
+bool TypedShortest(std::uint32_t bits, std::uint64_t& d, int& q)
+{
+    const std::uint32_t biased = (bits >> 23) & 0xFF;
+    const int e2 = static_cast<int>(biased) - 150;
+    std::uint32_t c6;
+    int k;
+    if (biased == 0 || biased == 255 || !TypedSix(bits & 0x7FFFFFFFu, e2, ((e2 + 23) * 78913) >> 18, c6, k)) return false;
+    int zeros = 0;
+    while (c6 % 10 == 0) c6 /= 10, ++zeros;
+    d = c6;
+    q = zeros - k;
+    return true;
+}
+
 char* PutFloat(char* p, std::uint32_t bits)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint32_t biased = (bits >> 23) & 0xFF;
+        const int e2 = static_cast<int>(biased) - 150;
+        std::uint32_t c6;
+        int k;
+        if (biased != 0 && biased != 255 && TypedSix(bits & 0x7FFFFFFFu, e2, ((e2 + 23) * 78913) >> 18, c6, k)) {
+            // the trailing zeros counted on the digits' text, which is written as it is
+            const std::uint64_t digits = EightDigits(c6) >> 16;
+            const int zeros = std::countl_zero((digits ^ 0x303030303030ull) << 16) >> 3;
+            return PutDecimalText(p, (bits & 0x80000000u) != 0, digits, 6 - zeros, zeros - k);
+        }
+    }
     std::uint64_t d;
     int q;
     if (QuickShortest(bits, d, q)) return PutDecimal(p, (bits & 0x80000000u) != 0, d, q);

@@ -18,6 +18,10 @@ char* PutInt(char* p, std::int32_t v);
 // trailing zeros) times 10^q. False where FloatText has to decide.
 bool QuickShortest(std::uint32_t bits, std::uint64_t& d, int& q);
 
+// The same for a float typed as a decimal of up to six digits, found without the interval
+// (PutFloat tries this first).
+bool TypedShortest(std::uint32_t bits, std::uint64_t& d, int& q);
+
 // FloatText of finite bits at p; gives the end.
 char* PutFloat(char* p, std::uint32_t bits);
 
