@@ -51,7 +51,7 @@ std::uint64_t Hash64(std::string_view s)
 // Whether two of the hashes are equal. A string stored twice makes a config no source
 // gives; a hash met twice is taken for that, and the careful path, which compares the
 // strings themselves, decides (two different strings with one 64-bit hash only cost time).
-// Sorted once at the end, 16 bits at a time from the low end, rather than kept in a hash
+// Sorted once at the end, 11 bits at a time from the low end, rather than kept in a hash
 // set: one random look per string into a set larger than the first-level cache costs more.
 bool AnyEqual(std::vector<std::uint64_t>& hashes)
 {
@@ -60,11 +60,11 @@ bool AnyEqual(std::vector<std::uint64_t>& hashes)
         return std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
     }
     std::vector<std::uint64_t> other(hashes.size());
-    for (int shift = 0; shift < 64; shift += 16) {
-        std::vector<std::uint32_t> counts(65537, 0);
-        for (std::uint64_t h : hashes) ++counts[((h >> shift) & 0xFFFF) + 1];
-        for (std::size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
-        for (std::uint64_t h : hashes) other[counts[(h >> shift) & 0xFFFF]++] = h;
+    for (int shift = 0; shift < 64; shift += 11) {
+        std::uint32_t counts[2049] = {};  // small enough to stay in the first-level cache
+        for (std::uint64_t h : hashes) ++counts[((h >> shift) & 0x7FF) + 1];
+        for (std::size_t i = 1; i < 2049; ++i) counts[i] += counts[i - 1];
+        for (std::uint64_t h : hashes) other[counts[(h >> shift) & 0x7FF]++] = h;
         hashes.swap(other);
     }
     for (std::size_t i = 1; i < hashes.size(); ++i)
