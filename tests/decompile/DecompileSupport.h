@@ -4,6 +4,7 @@
 #include "../compiler/TestSupport.h"
 #include "vantrel/decompile/Decompiler.h"
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,5 +35,8 @@ TDecompiled Decompile(const TBytes& bin, const TDecompileOptions& options = {});
 std::string RoundTripProblem(const TBytes& bin, const std::string& rootName);
 
 std::string ReadText(const std::string& path);
+
+// The 32 bits of a float.
+inline std::uint32_t BitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 } // namespace vantrel::test

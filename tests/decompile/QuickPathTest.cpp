@@ -23,13 +23,6 @@ namespace {
 
 using namespace decompile;
 
-std::uint32_t BitsOf(float f)
-{
-    std::uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
 std::string IntText(std::int32_t v)
 {
     char buf[kMaxNumberText];

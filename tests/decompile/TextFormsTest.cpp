@@ -17,13 +17,6 @@ namespace {
 
 using namespace decompile;
 
-std::uint32_t BitsOf(float f)
-{
-    std::uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
 TEST(FloatText, KnownValues)
 {
     const struct {

@@ -271,6 +271,16 @@ bool ShortestLarge(std::uint64_t mant, int e2, bool narrowBelow, std::uint64_t& 
 
 // ---------------------------------------------------------------- writing
 
+// For n digits whose first has the exponent e: true when d.ddde-x is shorter than the plain
+// form (ddd00.0, dd.ddd or 0.00ddd); a tie goes to the plain form.
+bool ExponentFormIsShorter(int n, int e)
+{
+    const int plainLength = e >= 0 ? (e + 1 >= n ? e + 3 : n + 1) : n + 1 - e;
+    const int absE = e < 0 ? -e : e;
+    const int sciLength = 2 + (n > 1 ? n - 1 : 1) + 1 + (absE >= 10 ? 2 : 1) + (e < 0 ? 1 : 0);
+    return sciLength < plainLength;
+}
+
 // The text of digits d (no trailing zeros) x 10^q: plain or with an exponent, whichever is
 // shorter (plain on a tie), always with a '.'; as FloatText writes it.
 // The same for n (1..8) digits held as text in the low bytes of `digits` (a little-endian
@@ -278,12 +288,9 @@ bool ShortestLarge(std::uint64_t mant, int e2, bool narrowBelow, std::uint64_t& 
 char* PutDecimalText(char* p, bool negative, std::uint64_t digits, int n, int q)
 {
     const int e = n - 1 + q;  // exponent of the first digit
-    const int plainLength = e >= 0 ? (e + 1 >= n ? e + 3 : n + 1) : n + 1 - e;
-    const int absE = e < 0 ? -e : e;
-    const int sciLength = 2 + (n > 1 ? n - 1 : 1) + 1 + (absE >= 10 ? 2 : 1) + (e < 0 ? 1 : 0);
     *p = '-';
     p += negative;
-    if (sciLength < plainLength) {  // d.ddde-x
+    if (ExponentFormIsShorter(n, e)) {  // d.ddde-x
         std::memcpy(p + 1, &digits, 8);
         p[0] = p[1];
         p[1] = '.';
@@ -315,12 +322,9 @@ char* PutDecimal(char* p, bool negative, std::uint64_t d, int q)
     if constexpr (std::endian::native == std::endian::little)
         if (n <= 8) return PutDecimalText(p, negative, EightDigits(static_cast<std::uint32_t>(d)) >> (8 * (8 - n)), n, q);
     const int e = n - 1 + q;  // exponent of the first digit
-    const int plainLength = e >= 0 ? (e + 1 >= n ? e + 3 : n + 1) : n + 1 - e;
-    const int absE = e < 0 ? -e : e;
-    const int sciLength = 2 + (n > 1 ? n - 1 : 1) + 1 + (absE >= 10 ? 2 : 1) + (e < 0 ? 1 : 0);
     *p = '-';
     p += negative;
-    if (sciLength < plainLength) {  // d.ddde-x
+    if (ExponentFormIsShorter(n, e)) {  // d.ddde-x
         PutDigits(p + 1, d, n);
         p[0] = p[1];
         p[1] = '.';
