@@ -170,6 +170,10 @@ TEST(Includes, MissingIncludeOffersTheNearName)
     std::filesystem::create_directories(tmp.Path / "addon" / "inc");
     tmp.Write("addon/inc/CfgAmmo.hpp", "x = 1;");
     tmp.Write("addon/inc/Weapons.hpp", "y = 1;");
+    // Above the source, where the search reaches the temporary folder and other mods, a
+    // look-alike is chance: never offered.
+    std::filesystem::create_directories(tmp.Path / "elsewhere");
+    tmp.Write("elsewhere/Vehicles.hpp", "z = 1;");
     const std::string top = tmp.Write("addon/config.cpp", "");
     const struct {
         std::string include, meant;
@@ -179,7 +183,7 @@ TEST(Includes, MissingIncludeOffersTheNearName)
         {"inc\\Wepaons.hpp", "inc\\Weapons.hpp"},   // two letters swapped
         {"CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},        // in a folder below the search's
         {"cfg\\CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},   // in another folder
-        {"inc\\Vehicles.hpp", ""},                  // nothing near
+        {"inc\\Vehicles.hpp", ""},                  // nothing near but above the source
     };
     for (const auto& c : cases) {
         tmp.Write("addon/config.cpp", "#include \"" + c.include + "\"\r\n");

@@ -70,10 +70,11 @@ bool IsFileToInclude(const fs::path& found, std::string& notAFile)
 // the chain), the -I folders, then each folder above the top-level source's, nearest
 // first (paths relative to the addon's root). A leading "\" skips the chain's folders.
 // Each folder once.
-std::vector<fs::path> SearchFolders(const std::vector<std::string>& chain,
-                                    const std::vector<std::string>& includeDirs, bool rooted)
+TSearchFolders SearchFolders(const std::vector<std::string>& chain,
+                             const std::vector<std::string>& includeDirs, bool rooted)
 {
-    std::vector<fs::path> bases;
+    TSearchFolders found;
+    std::vector<fs::path>& bases = found.Bases;
     std::vector<fs::path> keys;
     auto add = [&](fs::path base) {
         std::error_code ec;
@@ -86,13 +87,14 @@ std::vector<fs::path> SearchFolders(const std::vector<std::string>& chain,
     if (!rooted)
         for (const std::string& file : chain) add(PathFromUtf8(file).parent_path());
     for (const std::string& dir : includeDirs) add(PathFromUtf8(dir));
+    found.Own = bases.size();
     if (!chain.empty()) {
         std::error_code ec;
         fs::path top = fs::absolute(PathFromUtf8(chain.back()), ec).lexically_normal().parent_path();
         for (fs::path up = top.parent_path(); !ec && !up.empty() && up != top; top = up, up = up.parent_path())
             add(up);
     }
-    return bases;
+    return found;
 }
 
 // ---------------------------------------------------------------- near names
@@ -221,7 +223,7 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
     for (const std::string& file : chain) chainKey.append(file).push_back('\0');
     auto cached = folders.find(chainKey);
     if (cached == folders.end()) cached = folders.emplace(chainKey, SearchFolders(chain, includeDirs, rooted)).first;
-    const std::vector<fs::path>& bases = cached->second;
+    const std::vector<fs::path>& bases = cached->second.Bases;
     fs::path relative;
     for (const std::string& part : parts) relative /= PathFromUtf8(part);
     for (const fs::path& base : bases) {
@@ -230,8 +232,11 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
         searched += (searched.empty() ? "tried " : ", ") + Printable(Utf8FromPath((base / relative).lexically_normal()));
     }
     if (searched.empty()) searched = "looked nowhere: a leading \\ skips the folders of the including files";
-    // Mod makers write "\\"; a name written with "/" gets its near name so too.
-    const std::string near = NearName(bases, parts, name.find('/') != std::string_view::npos ? '/' : '\\');
+    // Near names come from the mod maker's own folders only: the folders above the source
+    // reach up to the disk's root (the temporary folder, other mods), where a look-alike is
+    // chance, not a typo. Mod makers write "\\"; a name written with "/" gets its near name so too.
+    const std::vector<fs::path> own(bases.begin(), bases.begin() + cached->second.Own);
+    const std::string near = NearName(own, parts, name.find('/') != std::string_view::npos ? '/' : '\\');
     if (!near.empty()) searched += "; did you mean \"" + Printable(near) + "\"?";
     return {};
 }

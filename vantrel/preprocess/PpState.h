@@ -99,8 +99,13 @@ struct TLexContext {
 };
 
 // The folders an include of a chain is looked for in, worked out once per chain and kept:
-// a tree of includes has many includes and few chains.
-using TFolderCache = std::unordered_map<std::string, std::vector<std::filesystem::path>>;
+// a tree of includes has many includes and few chains. Own: how many of the first folders
+// are the mod maker's (the chain's and the -I ones); the rest are the folders above the source.
+struct TSearchFolders {
+    std::vector<std::filesystem::path> Bases;
+    std::size_t Own = 0;
+};
+using TFolderCache = std::unordered_map<std::string, TSearchFolders>;
 
 // Macros are looked up by string_view, without making a string of each word.
 struct TNameHash {
