@@ -171,7 +171,7 @@ TEST(Includes, MissingIncludeOffersTheNearName)
     tmp.Write("addon/inc/CfgAmmo.hpp", "x = 1;");
     tmp.Write("addon/inc/Weapons.hpp", "y = 1;");
     // Above the source, where the search reaches the temporary folder and other mods, a
-    // look-alike is chance: never offered.
+    // look-alike is chance: offered only in the folders the name spells out.
     std::filesystem::create_directories(tmp.Path / "elsewhere");
     tmp.Write("elsewhere/Vehicles.hpp", "z = 1;");
     const std::string top = tmp.Write("addon/config.cpp", "");
@@ -183,7 +183,9 @@ TEST(Includes, MissingIncludeOffersTheNearName)
         {"inc\\Wepaons.hpp", "inc\\Weapons.hpp"},   // two letters swapped
         {"CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},        // in a folder below the search's
         {"cfg\\CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},   // in another folder
+        {"addon\\inc\\CfgAmo.hpp", "addon\\inc\\CfgAmmo.hpp"}, // from the folder above the source
         {"inc\\Vehicles.hpp", ""},                  // nothing near but above the source
+        {"Vehicle.hpp", ""},
     };
     for (const auto& c : cases) {
         tmp.Write("addon/config.cpp", "#include \"" + c.include + "\"\r\n");

@@ -6,6 +6,7 @@
 #include "vantrel/compiler/FsPath.h"
 
 #include <algorithm>
+#include <span>
 #include <filesystem>
 
 namespace vantrel::preprocess::detail {
@@ -151,9 +152,13 @@ std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& 
 
 // What a name that was not found most likely meant, in the searched folders' order: a file
 // beside the one looked for whose name differs by a letter or two, else the same file name
-// in another folder (a search folder itself or one folder below it). Written as the name
-// was, with its separator; empty when there is none.
-std::string NearName(const std::vector<fs::path>& bases, const std::vector<std::string>& parts, char separator)
+// in another folder (a search folder itself or one folder below it). The first `own` bases
+// are the mod maker's (the chain's and the -I folders); the folders above the source reach
+// the temporary folder and the disk's root, where a look-alike is chance, so they are only
+// asked for a near file in the folders the name spells out (the addon root's "inc\...").
+// Written as the name was, with its separator; empty when there is none.
+std::string NearName(const std::vector<fs::path>& bases, std::size_t own, const std::vector<std::string>& parts,
+                     char separator)
 {
     const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
     std::size_t budget = 4096;
@@ -162,8 +167,8 @@ std::string NearName(const std::vector<fs::path>& bases, const std::vector<std::
         for (const std::string& part : path) text += (text.empty() ? "" : std::string(1, separator)) + part;
         return text;
     };
-    for (const fs::path& base : bases) {
-        fs::path dir = base;
+    for (std::size_t i = 0; i < bases.size() && (i < own || !folders.empty()); ++i) {
+        fs::path dir = bases[i];
         bool there = true;
         for (const std::string& folder : folders) {
             std::error_code ec;
@@ -183,7 +188,7 @@ std::string NearName(const std::vector<fs::path>& bases, const std::vector<std::
         std::error_code ec;
         return !found.empty() && fs::is_regular_file(found, ec);
     };
-    for (const fs::path& base : bases) {
+    for (const fs::path& base : std::span(bases).first(own)) {
         if (!folders.empty() && isFile(Find(base, {parts.back()}))) return parts.back();
         for (const std::string& sub : Names(base, true, budget))
             if (isFile(Find(base / PathFromUtf8(sub), {parts.back()})) && std::vector<std::string>{sub} != folders)
@@ -232,11 +237,9 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
         searched += (searched.empty() ? "tried " : ", ") + Printable(Utf8FromPath((base / relative).lexically_normal()));
     }
     if (searched.empty()) searched = "looked nowhere: a leading \\ skips the folders of the including files";
-    // Near names come from the mod maker's own folders only: the folders above the source
-    // reach up to the disk's root (the temporary folder, other mods), where a look-alike is
-    // chance, not a typo. Mod makers write "\\"; a name written with "/" gets its near name so too.
-    const std::vector<fs::path> own(bases.begin(), bases.begin() + cached->second.Own);
-    const std::string near = NearName(own, parts, name.find('/') != std::string_view::npos ? '/' : '\\');
+    // Mod makers write "\\"; a name written with "/" gets its near name so too.
+    const std::string near =
+        NearName(bases, cached->second.Own, parts, name.find('/') != std::string_view::npos ? '/' : '\\');
     if (!near.empty()) searched += "; did you mean \"" + Printable(near) + "\"?";
     return {};
 }
