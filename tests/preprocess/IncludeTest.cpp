@@ -232,25 +232,26 @@ TEST(Includes, CyclesDepthAndFilesThatAreNoText)
 }
 
 // What stands under an include's name but is no file says so; a file that cannot be read is
-// a failure of file access with the system's reason, not a fault of the text.
+// a failure of file access with the system's reason, not a fault of the text. The names are
+// ones no other program leaves in the temporary folder, where the search ends up.
 TEST(Includes, FoldersPipesAndUnreadableFilesSaySo)
 {
     TTempFolder tmp;
     namespace fs = std::filesystem;
-    fs::create_directories(tmp.Path / "inc.h");
+    fs::create_directories(tmp.Path / "folder-not-file.h");
     const std::string top = tmp.Write("top.cpp", "");
-    TReadSource folder = ReadSource(top, PrepareSourceText("#include \"inc.h\""), Preprocessing());
+    TReadSource folder = ReadSource(top, PrepareSourceText("#include \"folder-not-file.h\""), Preprocessing());
     ASSERT_TRUE(folder.Preprocessed);
-    EXPECT_EQ(folder.Preprocessed->Error, "Error on #include \"inc.h\"");
-    EXPECT_EQ(folder.Preprocessed->ErrorReason, tmp.File("inc.h") + " is a folder, not a file; tried " + tmp.File("inc.h") +
-                                                    TriedAbove(tmp.Path, "inc.h"));
+    EXPECT_EQ(folder.Preprocessed->Error, "Error on #include \"folder-not-file.h\"");
+    EXPECT_EQ(folder.Preprocessed->ErrorReason, tmp.File("folder-not-file.h") + " is a folder, not a file; tried " +
+                                                    tmp.File("folder-not-file.h") + TriedAbove(tmp.Path, "folder-not-file.h"));
     EXPECT_EQ(folder.Preprocessed->ErrorLocation.Column, 10);
     EXPECT_FALSE(folder.Preprocessed->FileFault);
 #ifndef _WIN32
-    ASSERT_EQ(::mkfifo(tmp.File("pipe.h").c_str(), 0600), 0);
-    const TPreprocessedSource pipe = PreprocessSource("#include \"pipe.h\"", Preprocessing(), top);
+    ASSERT_EQ(::mkfifo(tmp.File("pipe-not-file.h").c_str(), 0600), 0);
+    const TPreprocessedSource pipe = PreprocessSource("#include \"pipe-not-file.h\"", Preprocessing(), top);
     EXPECT_EQ(pipe.Error.substr(0, pipe.Error.find(';')),
-              "Error on #include \"pipe.h\": " + tmp.File("pipe.h") + " is not a regular file (a pipe or a device), not a file");
+              "Error on #include \"pipe-not-file.h\": " + tmp.File("pipe-not-file.h") + " is not a regular file (a pipe or a device), not a file");
     // Opens like a file, but reading it fails: what a failing disk does.
     fs::create_symlink("/proc/self/mem", tmp.Path / "mem.h");
     TReadSource unreadable = ReadSource(top, PrepareSourceText("#include \"mem.h\""), Preprocessing());
