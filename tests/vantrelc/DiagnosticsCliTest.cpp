@@ -142,8 +142,7 @@ TEST_F(DiagnosticsCli, SwitchesChooseTheWarnings)
         {{"-Wno-duplicate-name", "-Wduplicate-name", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
         // -Werror counts what is looked for; a lint makes a source fail like a lenient reading
         {{"-Wno-loose-number", "-Werror", "a.cpp"},
-         twice + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: warnings are taken as errors, and the "
-                 "first is here\n",
+         twice + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
          "a.cpp: failed\n", 1},
         {{"--plain", "a.cpp"}, "",  "a.cpp: failed\n", 1},  // the lint is not reached: 6G30 stops plain reading
     };

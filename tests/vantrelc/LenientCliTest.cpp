@@ -48,8 +48,7 @@ TEST_F(VantrelcLenientTest, WarningsAsErrorsFailAndWriteNothing)
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Out, "a.cpp: failed\ngood.cpp: Done.\n2 sources: 1 converted, 1 failed\n");
     EXPECT_EQ(r.Err, kLenientWarnings +
-                         "a.cpp:3:9: error: Error on warnings: 3 warnings taken as errors: warnings are taken as errors, "
-                         "and the first is here\n");
+                         "a.cpp:3:9: error: Error on warnings: 3 warnings taken as errors: the first is here\n");
     EXPECT_FALSE(Exists("a.bin"));
     EXPECT_TRUE(Exists("good.bin"));
 }

@@ -169,7 +169,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     if (options.WarningsAsErrors && result.WarningCount > 0) {
         host.SetStatus("Error on warnings: " + std::to_string(result.WarningCount) +
                        (result.WarningCount == 1 ? " warning" : " warnings") + " taken as errors");
-        result.ErrorReason = "warnings are taken as errors, and the first is here";
+        result.ErrorReason = "the first is here";
         // A warning of the preprocessing stage comes first and has no place in the text.
         const bool stageFirst = source.Preprocessed && source.Preprocessed->WarningCount > 0;
         result.ErrorCursor = stageFirst ? 0 : warnings.Kept.front().Cursor;
