@@ -270,6 +270,16 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
     return ValueEntry<kLenient>(s, name, ref);
 }
 
+// A range compile met the "}" of a class opened before its range: its level so far is
+// one piece of that class, and the entries after it belong to the class around it.
+TStep LeaveOuterBody(TCompileState& s, TBody& outer)
+{
+    s.Range->Closes.push_back({s.Out.Size(), outer.Count});
+    outer.Count = 0;
+    if (s.Lint) outer.Serial = ++s.Lint->Serials;
+    return TStep::Next;
+}
+
 /* end -> } [;]   closes the innermost body */
 TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
 {
@@ -279,7 +289,7 @@ TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
         ++s.Pos;
         SkipBlanks(s);
     }
-    if (bodies.size() == 1) return TStep::RootEnded;
+    if (bodies.size() == 1) return s.Range ? LeaveOuterBody(s, bodies[0]) : TStep::RootEnded;
     FillCount(s, bodies.back().CountSlot, bodies.back().Count);
     bodies.pop_back();
     if (s.Lenient) {
@@ -426,7 +436,7 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
         s.Conv.Cursor = s.Pos + 1;
         s.Host.SetProgress(s.Conv.Cursor);
         s.Host.ProcessMessages();
-        if (AtEnd(s)) break;
+        if (s.Pos >= s.Stop) break;
         TStep step = Statement(s, bodies);
         if (step == TStep::Error && s.Lenient) step = ReadUnquotedAgain(s, bodies);
         if (step == TStep::Error) {
@@ -438,6 +448,12 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
             if (!RootTail(s)) return false;
             break;
         }
+    }
+    // A range compile that stopped before the end leaves its open classes to the join.
+    if (s.Range && s.Pos < s.Length) {
+        for (std::size_t i = 1; i < bodies.size(); ++i) s.Range->Open.push_back({bodies[i].CountSlot, bodies[i].Count});
+        rootCount = bodies[0].Count;
+        return true;
     }
     // The end of the text closes every open body.
     while (bodies.size() > 1) {

@@ -4,6 +4,7 @@
 #include "Lenient.h"
 #include "Lints.h"
 #include "Memory.h"
+#include "ParallelCompile.h"
 #include "Paths.h"
 #include "Scanner.h"
 #include "SourceReading.h"
@@ -17,25 +18,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
-
-// Counts were written as one byte; insert the second byte of every wide one, moving each
-// byte of the output at most once.
-void InsertWideCounts(TByty& out, std::vector<detail::TWideCount>& wide)
-{
-    if (wide.empty()) return;
-    std::sort(wide.begin(), wide.end(), [](const auto& a, const auto& b) { return a.Slot < b.Slot; });
-    std::size_t end = out.size();
-    out.resize(out.size() + wide.size());
-    std::size_t shift = wide.size();
-    for (std::size_t k = wide.size(); k > 0; --k) {
-        const detail::TWideCount& w = wide[k - 1];
-        const std::size_t from = w.Slot + 1;  // the bytes after the count's first byte
-        std::memmove(out.data() + from + shift, out.data() + from, end - from);
-        out[from + shift - 1] = w.High;
-        --shift;
-        end = from;
-    }
-}
 
 // The run's last steps, on every outcome.
 struct TClosing {
@@ -80,6 +62,8 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                              const TCompileOptions& options, TCompileReport& report)
 {
+    if (options.Threads > 1 && CompileInRanges(*this, text, rootName, host, out, options, report, options.Threads))
+        return true;
     NameTable.Clear();
     const std::int32_t length = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max() - 1));
@@ -97,6 +81,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     Cursor = 1;
 
     detail::TCompileState s{text.data(), length, 0, *this, host, detail::TOutput(out), {}, {}, -1, {}};
+    s.Stop = length;
     detail::TLenientState lenient;
     if (options.Lenient) s.Lenient = &lenient;
     // The warnings of a failed compile are given too: they tell how far the reading went.
@@ -116,7 +101,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
             s.Out.Finish();
             detail::AppendInt32(out, static_cast<std::uint32_t>(ConstCount));
             out.insert(out.end(), ConstTable.begin(), ConstTable.end());
-            InsertWideCounts(out, s.Wide);
+            detail::InsertWideCounts(out, s.Wide);
             return true;
         }
     }
@@ -151,7 +136,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     TSourceLocation fault;
     TCompileReport report;
     const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out,
-                                            {options.Lenient, options.Warnings}, report, &fault);
+                                            {options.Lenient, options.Warnings, options.Threads}, report, &fault);
     const TTextWarnings& warnings = report.Warnings;
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     if (!compiled) {

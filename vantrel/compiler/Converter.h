@@ -35,6 +35,9 @@ struct TRunOptions {
     // The kinds of warnings recorded (and counted by WarningsAsErrors); the others are
     // not looked for. A lenient reading happens whether its warning is enabled or not.
     TWarningSet Warnings = kAllWarnings;
+    // Threads for the compile of one large source (ParallelThreads tells how many it
+    // uses); the bytes, errors and warnings are the same whatever the number.
+    unsigned Threads = 1;
     // Set: the binarized config goes here instead of into the target file, whose name still
     // gives the root name (standard output). May throw TFileError.
     std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
@@ -86,6 +89,7 @@ struct TTextFault {
 struct TCompileOptions {
     bool Lenient = false;                // read what plain reading refuses, with a warning each
     TWarningSet Warnings = kAllWarnings; // the kinds recorded; lints cost nothing when off
+    unsigned Threads = 1;                // above 1: a large text is compiled in ranges side by side
 };
 
 struct TCompileReport {

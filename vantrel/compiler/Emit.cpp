@@ -1,6 +1,8 @@
 // Steps shared by the body compiler and the array reader: errors, names, counts, numbers.
 #include "Scanner.h"
 
+#include <algorithm>
+
 namespace vantrel::detail {
 
 bool Fail(TCompileState& s, std::string status, std::string reason, std::int32_t pos)
@@ -45,5 +47,22 @@ void FillCount(TCompileState& s, std::size_t slot, std::uint32_t packed)
     if (packed > 255) s.Wide.push_back({slot, static_cast<std::uint8_t>(packed >> 8)});
 }
 
+// Each byte of the output moves at most once.
+void InsertWideCounts(TByty& out, std::vector<TWideCount>& wide)
+{
+    if (wide.empty()) return;
+    std::sort(wide.begin(), wide.end(), [](const auto& a, const auto& b) { return a.Slot < b.Slot; });
+    std::size_t end = out.size();
+    out.resize(out.size() + wide.size());
+    std::size_t shift = wide.size();
+    for (std::size_t k = wide.size(); k > 0; --k) {
+        const TWideCount& w = wide[k - 1];
+        const std::size_t from = w.Slot + 1;  // the bytes after the count's first byte
+        std::memmove(out.data() + from + shift, out.data() + from, end - from);
+        out[from + shift - 1] = w.High;
+        --shift;
+        end = from;
+    }
+}
 
 } // namespace vantrel::detail

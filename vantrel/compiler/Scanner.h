@@ -50,6 +50,22 @@ struct TWideCount {
 struct TLenientState;
 struct TLintState;
 
+// A compile of one range of the text, for the parallel compile: where its level left an
+// enclosing body (a "}" of a class opened before the range) and which of its classes are
+// still open where it stops. Offsets are into the range's own output.
+struct TRangeClose {
+    std::size_t At;       // the output so far, before the entries of the next level out
+    std::uint32_t Count;  // packed count of the entries read at the level just left
+};
+struct TRangeOpen {
+    std::size_t Slot;     // the count byte reserved for the class
+    std::uint32_t Count;  // packed count of its entries so far
+};
+struct TRangeMarks {
+    std::vector<TRangeClose> Closes;
+    std::vector<TRangeOpen> Open;  // outermost first
+};
+
 struct TCompileState {
     const char* Text;
     std::int32_t Length;
@@ -68,6 +84,8 @@ struct TCompileState {
     TLintState* Lint = nullptr;        // set: names are watched for the duplicate lint (Lints.h)
     std::int32_t ListOpen = 0;         // the "{" of the list being read, for its errors
     std::uint32_t QuickName = 0;       // the name reference of the last quick value entry
+    std::int32_t Stop = 0;             // no statement starts at or past it: the length, or a range's end
+    TRangeMarks* Range = nullptr;      // set: a range compile, which stops at Stop (above)
 };
 
 // ---------------------------------------------------------------- scanner
@@ -165,6 +183,9 @@ inline std::size_t ReserveCount(TCompileState& s)
     return s.Out.Size() - 1;
 }
 void FillCount(TCompileState& s, std::size_t slot, std::uint32_t packed);
+// Counts were written as one byte; inserts the second byte of every wide one (wide comes
+// back sorted by slot).
+void InsertWideCounts(TByty& out, std::vector<TWideCount>& wide);
 // NextCount within the compact limit; false when the count is full.
 inline bool CountOne(std::uint32_t& packed)
 {

@@ -58,7 +58,11 @@ bool CompileReadSource(TConverter& converter, TReadSource& source, std::string_v
         if (faultLocation) *faultLocation = source.Preprocessed->ErrorLocation;
         return false;
     }
-    return converter.CompileText(source.Text(), rootName, host, out, options, report);
+    // The preprocessed reading is compiled on one thread: its errors are placed through
+    // the stage's map, and one thread keeps that road exactly as it was.
+    TCompileOptions reading = options;
+    if (source.Preprocessed) reading.Threads = 1;
+    return converter.CompileText(source.Text(), rootName, host, out, reading, report);
 }
 
 bool CompileReadSource(TConverter& converter, TReadSource& source, std::string_view rootName,

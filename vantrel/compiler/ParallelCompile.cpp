@@ -1,0 +1,336 @@
+// The parallel compile: cut the text where a statement starts, compile the ranges side by
+// side, renumber the references in the order the whole text meets its strings, and sew
+// the classes that cross a cut back together. A cut is only a guess; it holds when the
+// range before it stops exactly there on a statement of its own, and everything else is
+// checked just as strictly, so that the result is the plain compile's or none.
+#include "ParallelCompile.h"
+
+#include "BodyCompiler.h"
+#include "Lints.h"
+#include "RangeRewrite.h"
+#include "Scanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+namespace vantrel {
+
+using namespace detail;
+
+namespace {
+
+constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
+
+struct TRange {
+    std::int32_t Begin = 0;
+    std::int32_t Stop = 0;
+    TConverter Conv;  // the range's own name table and constants
+    TByty Out;
+    TRangeMarks Marks;
+    std::uint32_t LastCount = 0;  // packed count of the entries of its last level
+    std::int32_t End = 0;         // where its compile stopped
+    bool Ok = false;
+    std::vector<std::uint32_t> Map;  // its references in the whole text's numbers
+    TRewritten Rewritten;
+};
+
+// ---------------------------------------------------------------- cutting
+
+// Where a line holds the start of an entry after a line that ended a statement: a ";"
+// right before the line break, no comment and no open string on that line. Gives the
+// entry's first byte, or -1.
+std::int32_t EntryStartAt(std::string_view text, std::size_t line)
+{
+    if (line < 3 || text[line - 1] != '\n' || text[line - 2] != '\r' || text[line - 3] != ';') return -1;
+    std::size_t before = line - 3;
+    unsigned quotes = 0;
+    while (before > 0 && text[before - 1] != '\n') {
+        --before;
+        if (text[before] == '"') ++quotes;
+        if (text[before] == '/' && before + 1 < line && text[before + 1] == '/') return -1;
+    }
+    if (quotes % 2) return -1;
+    std::size_t at = line;
+    while (at < text.size() && (text[at] == '\t' || text[at] == ' ')) ++at;
+    if (at >= text.size()) return -1;
+    const char c = text[at];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) return -1;
+    return static_cast<std::int32_t>(at);
+}
+
+// The first likely entry start in [from, limit), or -1.
+std::int32_t CutIn(std::string_view text, std::size_t from, std::size_t limit)
+{
+    while (from < limit) {
+        const void* nl = std::memchr(text.data() + from, '\n', limit - from);
+        if (!nl) return -1;
+        const auto line = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+        const std::int32_t at = EntryStartAt(text, line);
+        if (at >= 0) return at;
+        from = line;
+    }
+    return -1;
+}
+
+// The ranges' starts, the first at 0, about evenly apart.
+std::vector<std::int32_t> CutPoints(std::string_view text, unsigned ranges)
+{
+    std::vector<std::int32_t> cuts{0};
+    for (unsigned k = 1; k < ranges; ++k) {
+        const std::size_t target = text.size() / ranges * k;
+        const std::size_t limit = text.size() / ranges * (k + 1);
+        const std::size_t from = std::max(target, static_cast<std::size_t>(cuts.back()) + 1);
+        if (from >= limit) continue;
+        const std::int32_t at = CutIn(text, from, limit);
+        if (at >= 0) cuts.push_back(at);
+    }
+    return cuts;
+}
+
+// ---------------------------------------------------------------- the ranges
+
+// The positions of the range's marks once the wide counts before them are in.
+void ShiftMarks(TRangeMarks& marks, const std::vector<TWideCount>& wide)
+{
+    const auto before = [&](std::size_t offset) {
+        return static_cast<std::size_t>(std::lower_bound(wide.begin(), wide.end(), offset,
+                                                         [](const TWideCount& w, std::size_t o) { return w.Slot < o; }) -
+                                        wide.begin());
+    };
+    for (TRangeClose& c : marks.Closes) c.At += before(c.At);
+    for (TRangeOpen& o : marks.Open) o.Slot += before(o.Slot);
+}
+
+// Compiles one range plainly; it holds when nothing failed and nothing was warned of.
+void CompileRange(std::string_view text, std::int32_t length, TRange& r, TWarningSet enabled)
+{
+    TSilentHost host;
+    r.Conv.NameTable.Clear();
+    r.Conv.ConstCount = 0;
+    TCompileState s{text.data(), length, r.Begin, r.Conv, host, TOutput(r.Out), {}, {}, -1, {}};
+    s.Stop = r.Stop;
+    s.Range = &r.Marks;
+    TTextWarnings warnings;
+    s.Warnings = &warnings;
+    s.Enabled = enabled;
+    TLintState lint;
+    if (enabled & BitOf(TWarningKind::DuplicateName)) s.Lint = &lint;
+    const bool ok = CompileBody(s, r.LastCount);
+    s.Out.Finish();
+    InsertWideCounts(r.Out, s.Wide);
+    ShiftMarks(r.Marks, s.Wide);
+    r.End = s.Pos;
+    r.Ok = ok && warnings.Count == 0;
+}
+
+// Runs work(i) for every range, this thread taking the first; a thread the system will
+// not start leaves its range to this one. A range whose work throws fails.
+template <typename TWork>
+void ForEachRange(std::vector<TRange>& ranges, TWork work)
+{
+    const auto guarded = [&](std::size_t i) {
+        try {
+            work(ranges[i]);
+        } catch (const std::exception&) {
+            ranges[i].Ok = false;
+        }
+    };
+    std::vector<std::size_t> left;
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < ranges.size(); ++i) {
+            try {
+                threads.emplace_back(guarded, i);
+            } catch (const std::system_error&) {
+                left.push_back(i);
+            }
+        }
+        guarded(0);
+        for (std::size_t i : left) guarded(i);
+    }
+}
+
+// Each range's references in the whole text's numbers, in the order the plain compile
+// meets the strings; false beyond the format's 32767 strings.
+bool NumberStrings(std::vector<TRange>& ranges, TNameTable& whole)
+{
+    whole.Clear();
+    for (TRange& r : ranges) {
+        const TNameTable& own = r.Conv.NameTable;
+        r.Map.assign(own.size() + 1, 0);
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            const TInterned in = whole.InternName(own[k]);
+            r.Map[k + 1] = UnpackIndex(in.Ref) | (in.FirstUse ? kKeepText : 0);
+        }
+        if (whole.size() > kMaxCompact) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- sewing
+
+struct TOpenClass {
+    std::size_t Slot;     // its count byte in the whole output
+    std::uint32_t Count;  // entries so far, plain
+    std::uint32_t Serial; // tells classes apart for the duplicate-name check
+};
+
+struct TSewing {
+    TByty& Out;
+    std::vector<TOpenClass> Open;
+    std::vector<TWideCount> Wide;
+    std::vector<std::uint32_t> NameUses;  // by reference: the class that used it last
+    std::uint32_t Serials = 1;
+    bool Lint = false;
+};
+
+bool AddEntries(TSewing& w, std::uint32_t packed)
+{
+    w.Open.back().Count += UnpackIndex(packed);
+    return w.Open.back().Count <= kMaxCompact;
+}
+
+void FillSlot(TSewing& w, const TOpenClass& c)
+{
+    const std::uint32_t packed = PackIndex(c.Count);
+    w.Out[c.Slot] = static_cast<std::uint8_t>(packed & 0xFF);
+    if (packed > 255) w.Wide.push_back({c.Slot, static_cast<std::uint8_t>(packed >> 8)});
+}
+
+// The duplicate-name lint over the pieces of the classes that cross cuts, as the plain
+// compile checks them: true when it would warn (or might).
+bool RepeatsName(TSewing& w, const std::vector<std::vector<std::uint32_t>>& names, std::size_t piece)
+{
+    if (!w.Lint) return false;
+    const std::uint32_t serial = w.Open.back().Serial;
+    for (const std::uint32_t ref : names[piece]) {
+        if (w.NameUses[ref] == serial) return true;
+        w.NameUses[ref] = serial;
+    }
+    return false;
+}
+
+// One range's pieces into the classes open before it; false where the plain compile would
+// stop or warn: a count beyond the format, the "}" of the top level, a duplicate name.
+bool SewRange(TSewing& w, const TRange& r, std::size_t base)
+{
+    const TRewritten& re = r.Rewritten;
+    for (std::size_t k = 0; k <= r.Marks.Closes.size(); ++k) {
+        const bool last = k == r.Marks.Closes.size();
+        if (!AddEntries(w, last ? r.LastCount : r.Marks.Closes[k].Count)) return false;
+        if (RepeatsName(w, re.PieceNames, k)) return false;
+        if (last) break;
+        FillSlot(w, w.Open.back());
+        w.Open.pop_back();
+        if (w.Open.empty()) return false;
+    }
+    for (std::size_t j = 0; j < r.Marks.Open.size(); ++j) {
+        w.Open.push_back({base + re.OpenSlots[j], UnpackIndex(r.Marks.Open[j].Count), ++w.Serials});
+        if (RepeatsName(w, re.PieceNames, r.Marks.Closes.size() + 1 + j)) return false;
+    }
+    return true;
+}
+
+bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, bool lint, std::size_t strings)
+{
+    std::size_t size = sizeof kHeader + rootName.size() + 3 + 4;
+    for (const TRange& r : ranges) size += r.Rewritten.Bytes.size() + r.Conv.ConstTable.size();
+    out.clear();
+    out.reserve(size + 64);
+    out.resize(sizeof kHeader + rootName.size() + 3);
+    std::memcpy(out.data(), kHeader, sizeof kHeader);
+    if (!rootName.empty()) std::memcpy(out.data() + sizeof kHeader, rootName.data(), rootName.size());
+    TSewing w{out, {{out.size() - 1, 0, 1}}, {}, {}, 1, lint};
+    if (lint) w.NameUses.assign(strings + 1, 0);
+    for (TRange& r : ranges) {
+        const std::size_t base = out.size();
+        out.insert(out.end(), r.Rewritten.Bytes.begin(), r.Rewritten.Bytes.end());
+        r.Rewritten.Bytes = {};
+        if (!SewRange(w, r, base)) return false;
+    }
+    // a class still open at the end is the plain compile's (and its warning's) business
+    if (w.Open.size() != 1) return false;
+    FillSlot(w, w.Open.back());
+    std::int32_t constants = 0;
+    for (const TRange& r : ranges) constants += r.Conv.ConstCount;
+    AppendInt32(out, static_cast<std::uint32_t>(constants));
+    for (const TRange& r : ranges) out.insert(out.end(), r.Conv.ConstTable.begin(), r.Conv.ConstTable.end());
+    InsertWideCounts(out, w.Wide);
+    return true;
+}
+
+} // namespace
+
+unsigned ParallelThreads(unsigned asked, std::size_t length, unsigned cores)
+{
+    if (length < kParallelMinText) return 1;
+    const std::size_t byLength = length / kParallelMinRange;
+    return static_cast<unsigned>(
+        std::max<std::size_t>(1, std::min<std::size_t>({asked, std::max(cores, 1u), kParallelMaxThreads, byLength})));
+}
+
+bool CompileInRanges(TConverter& converter, std::string_view text, std::string_view rootName,
+                     TConversionHost& host, TByty& out, const TCompileOptions& options, TCompileReport& report,
+                     unsigned threads)
+{
+    if (text.size() < kParallelMinText) return false;
+    threads = static_cast<unsigned>(std::min<std::size_t>({threads, kParallelMaxThreads, text.size() / kParallelMinRange}));
+    if (threads < 2) return false;
+    return CompileAtCuts(converter, text, rootName, host, out, options, report, CutPoints(text, threads));
+}
+
+bool CompileAtCuts(TConverter& converter, std::string_view text, std::string_view rootName, TConversionHost& host,
+                   TByty& out, const TCompileOptions& options, TCompileReport& report,
+                   const std::vector<std::int32_t>& cuts)
+{
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) return false;
+    const auto length = static_cast<std::int32_t>(text.size());
+    if (cuts.size() < 2 || cuts.front() != 0 || cuts.back() >= length) return false;
+    for (std::size_t i = 1; i < cuts.size(); ++i)
+        if (cuts[i] <= cuts[i - 1]) return false;
+    host.SetProgressMax(length);
+
+    std::vector<TRange> ranges(cuts.size());
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        ranges[i].Begin = cuts[i];
+        ranges[i].Stop = i + 1 < cuts.size() ? cuts[i + 1] : length;
+    }
+    // A source that compiles plainly reads the same leniently, with no lenient warning.
+    ForEachRange(ranges, [&](TRange& r) { CompileRange(text, length, r, options.Warnings); });
+    for (const TRange& r : ranges)
+        if (!r.Ok || r.End != r.Stop) return false;
+
+    if (!NumberStrings(ranges, converter.NameTable)) return false;
+    const bool lint = options.Warnings & BitOf(TWarningKind::DuplicateName);
+    ForEachRange(ranges, [&](TRange& r) {
+        r.Ok = false;
+        r.Rewritten = RewriteRange(r.Out, r.Marks, r.LastCount, r.Map, lint);
+        r.Out = {};
+        r.Ok = r.Rewritten.Ok;
+    });
+    for (const TRange& r : ranges)
+        if (!r.Ok) return false;
+    if (!Sew(ranges, rootName, out, lint, converter.NameTable.size())) {
+        out.clear();
+        return false;
+    }
+
+    converter.ConstCount = 0;
+    converter.ConstTable.clear();
+    for (const TRange& r : ranges) {
+        converter.ConstCount += r.Conv.ConstCount;
+        converter.ConstTable.insert(converter.ConstTable.end(), r.Conv.ConstTable.begin(), r.Conv.ConstTable.end());
+    }
+    converter.Cursor = length + 1;
+    report = {};
+    host.SetProgress(length);
+    return true;
+}
+
+std::vector<std::int32_t> ParallelCuts(std::string_view text, unsigned ranges) { return CutPoints(text, ranges); }
+
+} // namespace vantrel
