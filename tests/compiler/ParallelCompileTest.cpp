@@ -81,7 +81,7 @@ bool JoinsAtCuts(const TCutText& c, TWarningSet warnings = kAllWarnings)
     TConverter conv;
     TByty out;
     TCompileReport report;
-    const bool joined = CompileAtCuts(conv, c.Text, "t.bin", host, out, {false, warnings, 1}, report, c.Cuts);
+    const bool joined = CompileAtCuts(conv, c.Text, "t.bin", host, out, {false, warnings, 1}, report, c.Cuts, 4);
     if (joined) {
         EXPECT_TRUE(one.Ok) << one.Status;
         EXPECT_EQ(one.Warnings, 0u);

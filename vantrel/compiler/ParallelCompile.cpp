@@ -11,6 +11,7 @@
 #include "Scanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -127,31 +128,31 @@ void CompileRange(std::string_view text, std::int32_t length, TRange& r, TWarnin
     r.Ok = ok && warnings.Count == 0;
 }
 
-// Runs work(i) for every range, this thread taking the first; a thread the system will
-// not start leaves its range to this one. A range whose work throws fails.
+// Runs work on every range with up to `workers` threads, this one among them, each taking
+// the next range left; a thread the system will not start leaves its share to the others.
+// A range whose work throws fails.
 template <typename TWork>
-void ForEachRange(std::vector<TRange>& ranges, TWork work)
+void ForEachRange(std::vector<TRange>& ranges, unsigned workers, TWork work)
 {
-    const auto guarded = [&](std::size_t i) {
-        try {
-            work(ranges[i]);
-        } catch (const std::exception&) {
-            ranges[i].Ok = false;
-        }
-    };
-    std::vector<std::size_t> left;
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t i = 1; i < ranges.size(); ++i) {
+    std::atomic<std::size_t> next{0};
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < ranges.size(); i = next++) {
             try {
-                threads.emplace_back(guarded, i);
-            } catch (const std::system_error&) {
-                left.push_back(i);
+                work(ranges[i]);
+            } catch (const std::exception&) {
+                ranges[i].Ok = false;
             }
         }
-        guarded(0);
-        for (std::size_t i : left) guarded(i);
+    };
+    std::vector<std::jthread> threads;
+    for (unsigned k = 1; k < std::min<std::size_t>(workers, ranges.size()); ++k) {
+        try {
+            threads.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
+    worker();
 }
 
 // Each range's references in the whole text's numbers, in the order the plain compile
@@ -280,12 +281,12 @@ bool CompileInRanges(TConverter& converter, std::string_view text, std::string_v
     if (text.size() < kParallelMinText) return false;
     threads = static_cast<unsigned>(std::min<std::size_t>({threads, kParallelMaxThreads, text.size() / kParallelMinRange}));
     if (threads < 2) return false;
-    return CompileAtCuts(converter, text, rootName, host, out, options, report, CutPoints(text, threads));
+    return CompileAtCuts(converter, text, rootName, host, out, options, report, CutPoints(text, threads), threads);
 }
 
 bool CompileAtCuts(TConverter& converter, std::string_view text, std::string_view rootName, TConversionHost& host,
                    TByty& out, const TCompileOptions& options, TCompileReport& report,
-                   const std::vector<std::int32_t>& cuts)
+                   const std::vector<std::int32_t>& cuts, unsigned threads)
 {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) return false;
     const auto length = static_cast<std::int32_t>(text.size());
@@ -300,13 +301,13 @@ bool CompileAtCuts(TConverter& converter, std::string_view text, std::string_vie
         ranges[i].Stop = i + 1 < cuts.size() ? cuts[i + 1] : length;
     }
     // A source that compiles plainly reads the same leniently, with no lenient warning.
-    ForEachRange(ranges, [&](TRange& r) { CompileRange(text, length, r, options.Warnings); });
+    ForEachRange(ranges, threads, [&](TRange& r) { CompileRange(text, length, r, options.Warnings); });
     for (const TRange& r : ranges)
         if (!r.Ok || r.End != r.Stop) return false;
 
     if (!NumberStrings(ranges, converter.NameTable)) return false;
     const bool lint = options.Warnings & BitOf(TWarningKind::DuplicateName);
-    ForEachRange(ranges, [&](TRange& r) {
+    ForEachRange(ranges, threads, [&](TRange& r) {
         r.Ok = false;
         r.Rewritten = RewriteRange(r.Out, r.Marks, r.LastCount, r.Map, lint);
         r.Out = {};

@@ -36,10 +36,11 @@ bool CompileInRanges(TConverter& converter, std::string_view text, std::string_v
                      unsigned threads);
 
 // The same with the ranges starting at the given cuts (0 first, rising, below the text's
-// length), whatever the text's size: cuts anywhere give the plain bytes or false.
+// length), whatever the text's size, on up to `threads` threads: cuts anywhere give the
+// plain bytes or false.
 bool CompileAtCuts(TConverter& converter, std::string_view text, std::string_view rootName, TConversionHost& host,
                    TByty& out, const TCompileOptions& options, TCompileReport& report,
-                   const std::vector<std::int32_t>& cuts);
+                   const std::vector<std::int32_t>& cuts, unsigned threads);
 // Where CompileInRanges cuts a text into at most `ranges` ranges.
 std::vector<std::int32_t> ParallelCuts(std::string_view text, unsigned ranges);
 
