@@ -152,6 +152,18 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
                 return result;
             }
             options.Output = *value;
+        } else if (arg == "--threads" || arg.starts_with("--threads=")) {
+            std::optional<std::string> value;
+            if (arg.size() > 9)
+                value = arg.substr(10);
+            else if (!reader.AtEnd())
+                value = reader.Take();
+            auto threads = value ? ParseJobs(*value) : std::nullopt;
+            if (!threads) {
+                result.Error = "option --threads needs a number of at least 1";
+                return result;
+            }
+            options.Threads = *threads;
         } else if (arg.starts_with("-j")) {
             auto value = OptionValue(reader, arg);
             auto jobs = value ? ParseJobs(*value) : std::nullopt;
@@ -201,6 +213,9 @@ std::string UsageText()
         "              written back exactly\n"
         "  --check     compile (with -d: read and check) only; write nothing\n"
         "  -j N        convert up to N files at once (default: one per core)\n"
+        "  --threads N compile each large source (1 MB or more) on up to N threads,\n"
+        "              at most one per core and 16 (default: one per core for a\n"
+        "              single source, else 1); the output is the same\n"
         "  -q          print errors and warnings only (no outcome lines)\n"
         "  --plain     read exactly as the window does: no preprocessing, no lenient\n"
         "              reading\n"

@@ -24,6 +24,7 @@ struct TCliOptions {
     vantrel::TWarningSet Warnings = vantrel::kAllWarnings;
     TColourWhen Colour = TColourWhen::Auto;  // --color=auto|always|never
     unsigned Jobs = 0;                 // -j N; 0 = one per core
+    unsigned Threads = 0;              // --threads N for one large source; 0 = one per core for a single source
     bool Decompile = false;            // -d: .bin files back to source text
     bool Force = false;                // --force: -d replaces existing files
     bool Lossy = false;                // --lossy: -d writes inexact entries too
@@ -41,7 +42,7 @@ struct TParseResult {
 };
 
 // Reads the arguments after the program name. "-h", "--help" and on Windows "/?" ask for
-// the usage text. "--" ends the options; "-o" and "-j" take
+// the usage text. "--" ends the options; "-o", "-j" and "--threads" take
 // their value from the next argument or from the rest of the same one ("-j4"), and so do
 // "-I" and "-D". "-W" takes its name from the same argument only.
 TParseResult ParseArguments(const std::vector<std::string>& args);

@@ -100,6 +100,8 @@ int Run(int argc, char** argv)
         return FinishOutput(PrintPreprocessed(options.Paths.front(), run, showing, options.Output));
 
     std::vector<TSourceItem> items = CollectSources(options);
+    // A single source gets the cores; several are already converted side by side.
+    run.Threads = std::min(options.Threads ? options.Threads : (items.size() == 1 ? DefaultJobs() : 1u), DefaultJobs());
     if (options.Decompile)
         return FinishOutput(RunDecompileBatch(items, options, showing));
 #ifdef _WIN32

@@ -224,6 +224,39 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
     EXPECT_FALSE(Exists("many/f03.bin"));
 }
 
+// A source of a few MB goes to several threads; the file and the messages are those of one,
+// read plainly or as the game reads, with an error or without.
+TEST_F(VantrelcTest, LargeSourceOnSeveralThreadsGivesTheSameFileAndMessages)
+{
+    std::string text = "// a large source\r\n#define SIDE 1\r\n";
+    for (int c = 0; c < 400; ++c) {
+        text += "class C" + std::to_string(c) + "\r\n{\r\n";
+        for (int k = 0; k < 200; ++k)
+            text += "\tvalue" + std::to_string(k) + " = \"text " + std::to_string(k % 37) + "\";\r\n";
+        text += "};\r\n";
+    }
+    ASSERT_GT(text.size(), std::size_t{1} << 20);
+    Write("big/good.cpp", text);
+    for (const char* folder : {"one", "many", "default"})
+        std::filesystem::create_directories(Path(folder));
+    Write("big/bad.cpp", text + "class Late\r\n{\r\n\tspeed 1;\r\n};\r\n");
+    for (const std::string& source : {std::string("big/good.cpp"), std::string("big/bad.cpp")}) {
+        for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--plain"}}) {
+            std::vector<std::string> one = mode, many = mode;
+            one.insert(one.end(), {"--threads", "1", "-o", "one/x.bin", source});
+            many.insert(many.end(), {"--threads=4", "-o", "many/x.bin", source});
+            const TProcessResult a = Run(one), b = Run(many);
+            EXPECT_EQ(a.ExitCode, b.ExitCode) << source;
+            EXPECT_EQ(a.Err, b.Err) << source;
+            EXPECT_EQ(Exists("one/x.bin"), Exists("many/x.bin")) << source;
+            EXPECT_TRUE(Read("one/x.bin") == Read("many/x.bin")) << source;
+        }
+    }
+    const TProcessResult byDefault = Run({"-o", "default/x.bin", "big/good.cpp"});
+    EXPECT_EQ(byDefault.ExitCode, 0) << byDefault.Err;
+    EXPECT_TRUE(Read("default/x.bin") == Read("one/x.bin"));
+}
+
 #ifndef _WIN32
 // a.CPP and a.cpp both write a.bin: whichever ran last would win without a word. Neither is
 // converted, each names the other; one source given twice is no collision.
@@ -303,6 +336,9 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
         {{"a.cpp", "-j"}, "option -j needs a number"},
         {{"-j", "0", "a.cpp"}, "option -j needs a number"},
         {{"-j", "2x", "a.cpp"}, "option -j needs a number"},
+        {{"--threads", "0", "a.cpp"}, "option --threads needs a number"},
+        {{"--threads=", "a.cpp"}, "option --threads needs a number"},
+        {{"a.cpp", "--threads"}, "option --threads needs a number"},
         {{"a.cpp", "-o"}, "option -o needs a file name"},
         {{"-o", "x.bin", "a.cpp", "b.cpp"}, "option -o takes a single source"},
         {{"--color=sometimes", "a.cpp"}, "option --color takes auto, always or never"},

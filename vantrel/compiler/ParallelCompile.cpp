@@ -239,7 +239,7 @@ bool SewRange(TSewing& w, const TRange& r, std::size_t base)
 bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, bool lint, std::size_t strings)
 {
     std::size_t size = sizeof kHeader + rootName.size() + 3 + 4;
-    for (const TRange& r : ranges) size += r.Rewritten.Bytes.size() + r.Conv.ConstTable.size();
+    for (const TRange& r : ranges) size += r.Rewritten.Size + r.Conv.ConstTable.size();
     out.clear();
     out.reserve(size + 64);
     out.resize(sizeof kHeader + rootName.size() + 3);
@@ -249,8 +249,8 @@ bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, boo
     if (lint) w.NameUses.assign(strings + 1, 0);
     for (TRange& r : ranges) {
         const std::size_t base = out.size();
-        out.insert(out.end(), r.Rewritten.Bytes.begin(), r.Rewritten.Bytes.end());
-        r.Rewritten.Bytes = {};
+        out.insert(out.end(), r.Rewritten.Bytes.get(), r.Rewritten.Bytes.get() + r.Rewritten.Size);
+        r.Rewritten.Bytes.reset();
         if (!SewRange(w, r, base)) return false;
     }
     // a class still open at the end is the plain compile's (and its warning's) business

@@ -211,8 +211,8 @@ TRewritten RewriteRange(const TByty& in, const TRangeMarks& marks, std::uint32_t
 {
     TRewritten result;
     // A one-byte reference becomes at most two, and each follows at least one other byte.
-    result.Bytes.resize(in.size() + in.size() / 2 + 16);
-    TWalk w{in.data(), in.size(), 0, result.Bytes.data(), 0, map};
+    result.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(in.size() + in.size() / 2 + 16);
+    TWalk w{in.data(), in.size(), 0, result.Bytes.get(), 0, map};
     if (names) result.PieceNames.resize(marks.Closes.size() + 1 + marks.Open.size());
     TRangeWalk r{w, marks, result, names, 0, {}};
     for (std::size_t k = 0; k <= marks.Closes.size() && w.Ok; ++k) {
@@ -224,7 +224,7 @@ TRewritten RewriteRange(const TByty& in, const TRangeMarks& marks, std::uint32_t
         }
     }
     result.Ok = w.Ok && w.At == w.Size && r.NextOpen == marks.Open.size();
-    result.Bytes.resize(w.OutAt);
+    result.Size = w.OutAt;
     return result;
 }
 

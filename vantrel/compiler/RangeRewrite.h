@@ -5,6 +5,7 @@
 #include "Scanner.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vantrel::detail {
@@ -14,7 +15,10 @@ namespace vantrel::detail {
 inline constexpr std::uint32_t kKeepText = 0x80000000u;
 
 struct TRewritten {
-    TByty Bytes;
+    // Room is made for the longest the bytes can grow to, and only what is written is
+    // touched.
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::size_t Size = 0;
     std::vector<std::size_t> Closes;     // TRangeMarks::Closes' offsets in Bytes
     std::vector<std::size_t> OpenSlots;  // TRangeMarks::Open's slots in Bytes
     // With names asked for: the new references of the entry names read directly in each
