@@ -14,6 +14,7 @@
 #include "Verify.h"
 
 #include "vantrel/compiler/Converter.h"
+#include "vantrel/compiler/ParallelCompile.h"
 #include "vantrel/compiler/Paths.h"
 
 #include <cstdio>
@@ -46,15 +47,17 @@ std::string LoadAverage()
 // Keeps a result alive so the optimiser cannot drop the work that made it.
 volatile std::size_t gSink = 0;
 
-double TimeCompile(std::string_view text, bool lints = false)
+double TimeCompile(std::string_view text, bool lints = false, unsigned threads = 1)
 {
     TSilentHost host;
     TConverter converter;
     TByty out;
     TCompileReport report;
     const auto start = TClock::now();
-    const bool ok = lints ? converter.CompileText(text, kRootName, host, out, {false, kAllWarnings}, report)
-                          : converter.CompileText(text, kRootName, host, out);
+    const bool ok = lints || threads > 1
+                        ? converter.CompileText(text, kRootName, host, out,
+                                                {false, lints ? kAllWarnings : LenientWarnings(), threads}, report)
+                        : converter.CompileText(text, kRootName, host, out);
     const double seconds = SecondsSince(start);
     if (!ok) throw std::runtime_error("a timed compile failed: " + host.GetStatus());
     gSink = gSink + out.size();
@@ -85,6 +88,11 @@ double TimeConvertFile(const TPart& p, bool write)
     return s;
 }
 
+// The threads of the parallel compile: asked for, or one per usable core.
+unsigned gThreads = 1;
+
+std::string ParallelName() { return "compile, " + std::to_string(gThreads) + (gThreads == 1 ? " thread" : " threads"); }
+
 std::vector<TCase> MakeCases(const TParts& parts)
 {
     std::size_t source = 0, prepared = 0, json = 0;
@@ -103,6 +111,8 @@ std::vector<TCase> MakeCases(const TParts& parts)
                 return s;
             }));
     AddCase(cases, "compile (CompileText)", prepared, OverParts(parts, [](const TPart& p) { return TimeCompile(p.Prepared); }));
+    AddCase(cases, ParallelName(), prepared,
+            OverParts(parts, [](const TPart& p) { return TimeCompile(p.Prepared, false, gThreads); }));
     AddCase(cases, "compile with the lints", prepared,
             OverParts(parts, [](const TPart& p) { return TimeCompile(p.Prepared, true); }));
     AddCase(cases, "ConvertFile, page cache", source, OverParts(parts, [](const TPart& p) { return TimeConvertFile(p, true); }));
@@ -160,8 +170,14 @@ void PrintRatios(const std::vector<TCase>& cases)
     const double compile = Find(cases, "compile").MedianSeconds();
     const double prepare = Find(cases, "PrepareSourceText").MedianSeconds();
     std::printf("\nthroughput ratios on the same content (the other's time / the compile's time):\n");
+    const double parallel = Find(cases, ParallelName()).MedianSeconds();
     PrintRatio("compile / RapidJSON DOM", compile, Find(cases, "RapidJSON DOM Parse").MedianSeconds(), 2.0);
     PrintRatio("compile / simdjson DOM", compile, Find(cases, "simdjson").MedianSeconds(), 1.0);
+    const std::string onThreads = std::to_string(gThreads) + (gThreads == 1 ? " thread" : " threads");
+    PrintRatio((onThreads + " / RapidJSON DOM").c_str(), parallel, Find(cases, "RapidJSON DOM Parse").MedianSeconds(), 2.0);
+    PrintRatio((onThreads + " / simdjson DOM").c_str(), parallel, Find(cases, "simdjson").MedianSeconds(), 1.0);
+    std::printf("%-34s %6.2fx   (the JSON parsers run on one thread in every figure)\n",
+                (onThreads + " / 1 thread").c_str(), compile / parallel);
     std::printf("%-34s %6.2fx\n", "compile / RapidJSON DOM in situ",
                 Find(cases, "RapidJSON DOM ParseInsitu").MedianSeconds() / compile);
     std::printf("%-34s %6.2fx\n", "prepare+compile / RapidJSON DOM",
@@ -218,6 +234,27 @@ void PrintStringStats(const TParts& parts)
                 "33 %%, 55 %%)\n",
                 parts.size() > 1 ? " (per source)" : "", refs, static_cast<double>(SourceBytes(parts)) / refs, distinct,
                 range(distinctLow, distinctHigh).c_str(), range(topLow, topHigh).c_str(), range(onceLow, onceHigh).c_str());
+}
+
+// Whether the parallel compile takes each source in ranges (or leaves it to one thread),
+// and that it gives the one-thread bytes.
+void PrintParallelCheck(const TParts& parts)
+{
+    std::size_t joined = 0;
+    for (const TPart& p : parts) {
+        TSilentHost host;
+        TConverter converter;
+        TByty out;
+        TCompileReport report;
+        if (!CompileInRanges(converter, p.Prepared, kRootName, host, out, {false, LenientWarnings(), gThreads}, report,
+                             gThreads))
+            continue;
+        if (out != CompileOrThrow(p.Prepared, kRootName)) throw std::runtime_error("the parallel compile gave other bytes");
+        ++joined;
+    }
+    std::printf("parallel compile: %u threads asked, %u usable cores; ranges joined in %zu of %zu sources (the "
+                "others on one thread), the same bytes as on one thread\n",
+                gThreads, UsableCores(), joined, parts.size());
 }
 
 // ---------------------------------------------------------------- growth with size and depth
@@ -313,6 +350,7 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
                 "compiles back to them, both JSON parsers take the JSON\n",
                 SecondsSince(start), outputBytes / kMB, shared);
     PrintStringStats(parts);
+    PrintParallelCheck(parts);
 
     if (o.CompileOnly) {
         std::vector<double> seconds;
@@ -342,6 +380,7 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
 
 int Run(const TOptions& o)
 {
+    gThreads = o.Threads ? o.Threads : std::min(UsableCores(), kParallelMaxThreads);
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores, load %s; "
                 "MB = 10^6 bytes\n",

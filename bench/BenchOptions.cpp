@@ -10,7 +10,7 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: vantrel-bench [--size-mb N] [--reps N] [--seed N] [--scaling] [--deep-levels N]\n"
-                 "                     [--smoke] [--compile-only] [--shape nested|flat|real|both|all]\n"
+                 "                     [--smoke] [--compile-only] [--shape nested|flat|real|both|all] [--threads N]\n"
                  "  --size-mb N      size of the generated source in MB (default 50)\n"
                  "  --reps N         interleaved repetitions; medians are reported (default 7)\n"
                  "  --seed N         seed of the generated source (default 20071)\n"
@@ -19,7 +19,9 @@ void Usage()
                  "  --smoke          about 200 KB and one repetition (for the test suite)\n"
                  "  --compile-only   only the in-memory compile, repeated (for profilers)\n"
                  "  --shape S        the nested config, the flat string-heavy one, the real one (an addon's\n"
-                 "                   statistics, in sources of 3 MB), nested and flat, or all (default)\n");
+                 "                   statistics, in sources of 3 MB), nested and flat, or all (default)\n"
+                 "  --threads N      threads of the parallel compile (default: one per usable core,\n"
+                 "                   at most 16; under taskset -c K that is 1)\n");
 }
 } // namespace
 
@@ -41,6 +43,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args)
             else if (a == "--smoke") o.Smoke = true;
             else if (a == "--compile-only") o.CompileOnly = true;
             else if (a == "--shape") o.Shape = value();
+            else if (a == "--threads") o.Threads = static_cast<unsigned>(std::stoul(value()));
             else if (a == "--peak-child" || a == "--peak-child-preprocess") {
                 o.PeakChildPreprocess = a == "--peak-child-preprocess";
                 o.PeakChildSource = value();

@@ -16,6 +16,7 @@ struct TOptions {
     bool Smoke = false;         // tiny and quick: keeps the benchmark building and running
     bool CompileOnly = false;   // only the in-memory compile, for profilers
     int DeepLevels = 10000;
+    unsigned Threads = 0;       // the parallel compile's threads; 0: one per usable core
     std::string Shape = "all";  // nested, flat, real, both (nested and flat) or all
     std::string PeakChildSource, PeakChildTarget;  // internal: the peak-memory child
     bool PeakChildPreprocess = false;              // internal: that child preprocesses

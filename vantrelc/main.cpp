@@ -11,6 +11,7 @@
 #include "Sources.h"
 
 #include "vantrel/compiler/FsPath.h"
+#include "vantrel/compiler/ParallelCompile.h"
 #include "vantrel/compiler/TempFiles.h"
 
 #include <algorithm>
@@ -101,7 +102,8 @@ int Run(int argc, char** argv)
 
     std::vector<TSourceItem> items = CollectSources(options);
     // A single source gets the cores; several are already converted side by side.
-    run.Threads = std::min(options.Threads ? options.Threads : (items.size() == 1 ? DefaultJobs() : 1u), DefaultJobs());
+    const unsigned cores = vantrel::UsableCores();
+    run.Threads = std::min(options.Threads ? options.Threads : (items.size() == 1 ? cores : 1u), cores);
     if (options.Decompile)
         return FinishOutput(RunDecompileBatch(items, options, showing));
 #ifdef _WIN32

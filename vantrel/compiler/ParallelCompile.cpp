@@ -7,16 +7,26 @@
 
 #include "BodyCompiler.h"
 #include "Lints.h"
+#include "Memory.h"
 #include "RangeRewrite.h"
 #include "Scanner.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
 
 namespace vantrel {
 
@@ -25,6 +35,12 @@ using namespace detail;
 namespace {
 
 constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
+
+// The range, and the reference there, where the whole text first meets a string.
+struct TOrigin {
+    std::uint32_t Range;
+    std::uint32_t Local;
+};
 
 struct TRange {
     std::int32_t Begin = 0;
@@ -35,7 +51,12 @@ struct TRange {
     std::uint32_t LastCount = 0;  // packed count of the entries of its last level
     std::int32_t End = 0;         // where its compile stopped
     bool Ok = false;
+    std::vector<TOrigin> Origin;          // by local reference: where the whole text meets it first
+    std::vector<std::uint32_t> NewRank;   // by local reference: 1, 2 ... for the strings new here, else 0
+    std::uint32_t NewCount = 0;
+    std::uint32_t Base = 0;               // the whole text's strings before this range's new ones
     std::vector<std::uint32_t> Map;  // its references in the whole text's numbers
+    std::size_t RoomAt = 0;          // where it is rewritten in the room of all
     TRewritten Rewritten;
 };
 
@@ -112,6 +133,9 @@ void CompileRange(std::string_view text, std::int32_t length, TRange& r, TWarnin
     TSilentHost host;
     r.Conv.NameTable.Clear();
     r.Conv.ConstCount = 0;
+    // as the whole compile does: room for about the text, in large pages where there are any
+    r.Out.reserve(static_cast<std::size_t>(r.Stop - r.Begin) + 64);
+    AdviseLargePages(r.Out.data(), r.Out.capacity());
     TCompileState s{text.data(), length, r.Begin, r.Conv, host, TOutput(r.Out), {}, {}, -1, {}};
     s.Stop = r.Stop;
     s.Range = &r.Marks;
@@ -155,21 +179,62 @@ void ForEachRange(std::vector<TRange>& ranges, unsigned workers, TWork work)
     worker();
 }
 
-// Each range's references in the whole text's numbers, in the order the plain compile
-// meets the strings; false beyond the format's 32767 strings.
-bool NumberStrings(std::vector<TRange>& ranges, TNameTable& whole)
+// Where each string of range j is met first in the whole text: in the first earlier range
+// whose table holds it, or in range j itself, where it then gets the next new number.
+// Reads the earlier ranges' tables only, so all ranges are looked at side by side.
+void FindOrigins(std::vector<TRange>& ranges, std::size_t j)
+{
+    TRange& r = ranges[j];
+    const TNameTable& own = r.Conv.NameTable;
+    r.Origin.assign(own.size() + 1, {0, 0});
+    r.NewRank.assign(own.size() + 1, 0);
+    r.NewCount = 0;
+    for (std::uint32_t k = 1; k <= own.size(); ++k) {
+        const std::string_view s = own[k - 1];
+        TOrigin origin{static_cast<std::uint32_t>(j), k};
+        for (std::size_t i = 0; i < j; ++i) {
+            const std::int32_t at = ranges[i].Conv.NameTable.FindName(s);
+            if (at >= 0) {
+                origin = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(at) + 1};
+                break;
+            }
+        }
+        if (origin.Range == j) r.NewRank[k] = ++r.NewCount;
+        r.Origin[k] = origin;
+    }
+}
+
+// The first number of each range's new strings; false beyond the format's 32767 strings.
+bool NumberNewStrings(std::vector<TRange>& ranges, std::size_t& strings)
+{
+    strings = 0;
+    for (TRange& r : ranges) {
+        r.Base = static_cast<std::uint32_t>(strings);
+        strings += r.NewCount;
+    }
+    return strings <= kMaxCompact;
+}
+
+// Range j's references in the whole text's numbers, kKeepText where it meets a string first.
+void MapReferences(std::vector<TRange>& ranges, std::size_t j)
+{
+    TRange& r = ranges[j];
+    r.Map.assign(r.Origin.size(), 0);
+    for (std::size_t k = 1; k < r.Origin.size(); ++k) {
+        const TOrigin o = r.Origin[k];
+        const TRange& first = ranges[o.Range];
+        r.Map[k] = (first.Base + first.NewRank[o.Local]) | (o.Range == j ? kKeepText : 0);
+    }
+}
+
+// The whole text's string table, as the plain compile leaves it: every range's new strings
+// in order.
+void FillWholeTable(const std::vector<TRange>& ranges, TNameTable& whole)
 {
     whole.Clear();
-    for (TRange& r : ranges) {
-        const TNameTable& own = r.Conv.NameTable;
-        r.Map.assign(own.size() + 1, 0);
-        for (std::size_t k = 0; k < own.size(); ++k) {
-            const TInterned in = whole.InternName(own[k]);
-            r.Map[k + 1] = UnpackIndex(in.Ref) | (in.FirstUse ? kKeepText : 0);
-        }
-        if (whole.size() > kMaxCompact) return false;
-    }
-    return true;
+    for (const TRange& r : ranges)
+        for (std::size_t k = 1; k < r.NewRank.size(); ++k)
+            if (r.NewRank[k]) whole.InternName(r.Conv.NameTable[k - 1]);
 }
 
 // ---------------------------------------------------------------- sewing
@@ -242,6 +307,7 @@ bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, boo
     for (const TRange& r : ranges) size += r.Rewritten.Size + r.Conv.ConstTable.size();
     out.clear();
     out.reserve(size + 64);
+    AdviseLargePages(out.data(), out.capacity());
     out.resize(sizeof kHeader + rootName.size() + 3);
     std::memcpy(out.data(), kHeader, sizeof kHeader);
     if (!rootName.empty()) std::memcpy(out.data() + sizeof kHeader, rootName.data(), rootName.size());
@@ -249,8 +315,7 @@ bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, boo
     if (lint) w.NameUses.assign(strings + 1, 0);
     for (TRange& r : ranges) {
         const std::size_t base = out.size();
-        out.insert(out.end(), r.Rewritten.Bytes.get(), r.Rewritten.Bytes.get() + r.Rewritten.Size);
-        r.Rewritten.Bytes.reset();
+        out.insert(out.end(), r.Rewritten.Bytes, r.Rewritten.Bytes + r.Rewritten.Size);
         if (!SewRange(w, r, base)) return false;
     }
     // a class still open at the end is the plain compile's (and its warning's) business
@@ -265,6 +330,20 @@ bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, boo
 }
 
 } // namespace
+
+unsigned UsableCores()
+{
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return static_cast<unsigned>(std::popcount(static_cast<std::uintptr_t>(process)));
+#else
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 unsigned ParallelThreads(unsigned asked, std::size_t length, unsigned cores)
 {
@@ -305,17 +384,50 @@ bool CompileAtCuts(TConverter& converter, std::string_view text, std::string_vie
     for (const TRange& r : ranges)
         if (!r.Ok || r.End != r.Stop) return false;
 
-    if (!NumberStrings(ranges, converter.NameTable)) return false;
+    ForEachRange(ranges, threads, [&](TRange& r) { FindOrigins(ranges, static_cast<std::size_t>(&r - ranges.data())); });
+    for (const TRange& r : ranges)
+        if (!r.Ok) return false;
+    std::size_t strings = 0;
+    if (!NumberNewStrings(ranges, strings)) return false;
+    // the converter's table is filled beside the rewriting, which does not need it
+    std::atomic<bool> tableFilled{false};
+    const auto fill = [&] {
+        try {
+            FillWholeTable(ranges, converter.NameTable);
+            tableFilled = true;
+        } catch (const std::exception&) {
+        }
+    };
+    std::optional<std::jthread> table;
+    try {
+        table.emplace(fill);
+    } catch (const std::system_error&) {
+        fill();
+    }
     const bool lint = options.Warnings & BitOf(TWarningKind::DuplicateName);
+    // one room for all the rewritten ranges, touched only where written
+    std::size_t room = 0;
+    for (TRange& r : ranges) {
+        r.RoomAt = room;
+        room += RewriteRoom(r.Out.size());
+    }
+    const auto rewritten = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    AdviseLargePages(rewritten.get(), room);
     ForEachRange(ranges, threads, [&](TRange& r) {
         r.Ok = false;
-        r.Rewritten = RewriteRange(r.Out, r.Marks, r.LastCount, r.Map, lint);
+        MapReferences(ranges, static_cast<std::size_t>(&r - ranges.data()));
+        r.Rewritten = RewriteRange(r.Out, r.Marks, r.LastCount, r.Map, lint, rewritten.get() + r.RoomAt);
         r.Out = {};
         r.Ok = r.Rewritten.Ok;
     });
     for (const TRange& r : ranges)
         if (!r.Ok) return false;
-    if (!Sew(ranges, rootName, out, lint, converter.NameTable.size())) {
+    if (!Sew(ranges, rootName, out, lint, strings)) {
+        out.clear();
+        return false;
+    }
+    table.reset();
+    if (!tableFilled) {
         out.clear();
         return false;
     }

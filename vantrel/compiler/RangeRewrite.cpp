@@ -207,12 +207,11 @@ void WalkPiece(TRangeWalk& r, std::uint32_t count, std::int32_t piece)
 } // namespace
 
 TRewritten RewriteRange(const TByty& in, const TRangeMarks& marks, std::uint32_t lastCount,
-                        const std::vector<std::uint32_t>& map, bool names)
+                        const std::vector<std::uint32_t>& map, bool names, std::uint8_t* room)
 {
     TRewritten result;
-    // A one-byte reference becomes at most two, and each follows at least one other byte.
-    result.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(in.size() + in.size() / 2 + 16);
-    TWalk w{in.data(), in.size(), 0, result.Bytes.get(), 0, map};
+    result.Bytes = room;
+    TWalk w{in.data(), in.size(), 0, room, 0, map};
     if (names) result.PieceNames.resize(marks.Closes.size() + 1 + marks.Open.size());
     TRangeWalk r{w, marks, result, names, 0, {}};
     for (std::size_t k = 0; k <= marks.Closes.size() && w.Ok; ++k) {

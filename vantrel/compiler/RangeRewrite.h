@@ -5,7 +5,6 @@
 #include "Scanner.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace vantrel::detail {
@@ -15,9 +14,7 @@ namespace vantrel::detail {
 inline constexpr std::uint32_t kKeepText = 0x80000000u;
 
 struct TRewritten {
-    // Room is made for the longest the bytes can grow to, and only what is written is
-    // touched.
-    std::unique_ptr<std::uint8_t[]> Bytes;
+    const std::uint8_t* Bytes = nullptr;  // in the room given
     std::size_t Size = 0;
     std::vector<std::size_t> Closes;     // TRangeMarks::Closes' offsets in Bytes
     std::vector<std::size_t> OpenSlots;  // TRangeMarks::Open's slots in Bytes
@@ -28,10 +25,14 @@ struct TRewritten {
     bool Ok = false;  // false: the bytes do not walk as the marks say
 };
 
+// The most bytes a range's output of `size` bytes can grow to: a one-byte reference becomes
+// at most two, and each follows at least one other byte.
+inline std::size_t RewriteRoom(std::size_t size) { return size + size / 2 + 16; }
+
 // Walks the entries of a range's output (every level of the range, lastCount entries on
-// the last) and writes them again with the references of map (indexed by the local
-// reference, 1-based).
+// the last) and writes them again into room (RewriteRoom bytes) with the references of map
+// (indexed by the local reference, 1-based).
 TRewritten RewriteRange(const TByty& in, const TRangeMarks& marks, std::uint32_t lastCount,
-                        const std::vector<std::uint32_t>& map, bool names);
+                        const std::vector<std::uint32_t>& map, bool names, std::uint8_t* room);
 
 } // namespace vantrel::detail
