@@ -252,9 +252,10 @@ void PrintParallelCheck(const TParts& parts)
         if (out != CompileOrThrow(p.Prepared, kRootName)) throw std::runtime_error("the parallel compile gave other bytes");
         ++joined;
     }
-    std::printf("parallel compile: %u threads asked, %u usable cores; ranges joined in %zu of %zu sources (the "
-                "others on one thread), the same bytes as on one thread\n",
-                gThreads, UsableCores(), joined, parts.size());
+    std::printf("parallel compile: %u %s, %u usable %s; ranges joined in %zu of %zu sources (the others on "
+                "one thread), the same bytes as on one thread\n",
+                gThreads, gThreads == 1 ? "thread" : "threads", UsableCores(), UsableCores() == 1 ? "core" : "cores",
+                joined, parts.size());
 }
 
 // ---------------------------------------------------------------- growth with size and depth
@@ -380,7 +381,8 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
 
 int Run(const TOptions& o)
 {
-    gThreads = o.Threads ? o.Threads : std::min(UsableCores(), kParallelMaxThreads);
+    // never more than the cores: the compile itself takes no more
+    gThreads = std::min({o.Threads ? o.Threads : UsableCores(), UsableCores(), kParallelMaxThreads});
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores, load %s; "
                 "MB = 10^6 bytes\n",

@@ -20,8 +20,8 @@ void Usage()
                  "  --compile-only   only the in-memory compile, repeated (for profilers)\n"
                  "  --shape S        the nested config, the flat string-heavy one, the real one (an addon's\n"
                  "                   statistics, in sources of 3 MB), nested and flat, or all (default)\n"
-                 "  --threads N      threads of the parallel compile (default: one per usable core,\n"
-                 "                   at most 16; under taskset -c K that is 1)\n");
+                 "  --threads N      threads of the parallel compile (default and at most: one per usable\n"
+                 "                   core, 16 in all; under taskset -c K that is 1)\n");
 }
 } // namespace
 

@@ -62,7 +62,9 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                              const TCompileOptions& options, TCompileReport& report)
 {
-    if (options.Threads > 1 && CompileInRanges(*this, text, rootName, host, out, options, report, options.Threads))
+    // never more threads than cores: on fewer, the ranges only add their join to the work
+    if (options.Threads > 1 && text.size() >= kParallelMinText &&
+        CompileInRanges(*this, text, rootName, host, out, options, report, std::min(options.Threads, UsableCores())))
         return true;
     NameTable.Clear();
     const std::int32_t length = static_cast<std::int32_t>(

@@ -89,7 +89,8 @@ struct TTextFault {
 struct TCompileOptions {
     bool Lenient = false;                // read what plain reading refuses, with a warning each
     TWarningSet Warnings = kAllWarnings; // the kinds recorded; lints cost nothing when off
-    unsigned Threads = 1;                // above 1: a large text is compiled in ranges side by side
+    unsigned Threads = 1;                // above 1: a large text is compiled in ranges side by side,
+                                         // on no more threads than the usable cores
 };
 
 struct TCompileReport {
