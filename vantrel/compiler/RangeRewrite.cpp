@@ -1,6 +1,6 @@
 // The walk of a range's output: entries and list elements by their kind bytes, counts
 // copied as they are, every name reference written again with its new number. Nested
-// classes and lists are walked on an explicit stack, so any depth walks.
+// classes are walked on an explicit stack, so any depth walks; lists nest one level only.
 #include "RangeRewrite.h"
 
 #include <cstring>
@@ -9,11 +9,9 @@ namespace vantrel::detail {
 
 namespace {
 
-enum class TLevel : std::uint8_t { Body, List, NestedList };
-
+// An open class body: lists are walked in one go, classes on the stack.
 struct TFrame {
-    std::uint32_t Left;  // entries or elements still to walk
-    TLevel Level;
+    std::uint32_t Left;  // entries still to walk
     std::int32_t Piece;  // the shared piece whose entry names are kept, or -1
 };
 
@@ -28,14 +26,14 @@ struct TWalk {
     bool Ok = true;
 };
 
-bool Has(TWalk& w, std::size_t n)
+inline bool Has(TWalk& w, std::size_t n)
 {
     if (w.Size - w.At >= n) return true;
     w.Ok = false;
     return false;
 }
 
-void Copy(TWalk& w, std::size_t n)
+inline void Copy(TWalk& w, std::size_t n)
 {
     if (!Has(w, n)) return;
     std::memcpy(w.Out + w.OutAt, w.In + w.At, n);
@@ -44,7 +42,7 @@ void Copy(TWalk& w, std::size_t n)
 }
 
 // A compact count, copied as it is; gives its value.
-std::uint32_t Count(TWalk& w)
+inline std::uint32_t Count(TWalk& w)
 {
     if (!Has(w, 1)) return 0;
     const std::uint8_t first = w.In[w.At];
@@ -60,7 +58,7 @@ std::uint32_t Count(TWalk& w)
 
 // A name reference: its new number, then its inline string where the whole text meets the
 // string first. Gives the new number.
-std::uint32_t Reference(TWalk& w)
+[[gnu::always_inline]] inline std::uint32_t Reference(TWalk& w)
 {
     if (!Has(w, 1)) return 0;
     std::uint32_t local = w.In[w.At];
@@ -97,6 +95,26 @@ std::uint32_t Reference(TWalk& w)
     return global;
 }
 
+/* elements -> ( 0 reference | 1 float | 2 integer | 3 count scalars )*   (one level of nesting) */
+void Elements(TWalk& w, std::uint32_t count, bool nestedAllowed)
+{
+    for (; count > 0 && w.Ok; --count) {
+        if (!Has(w, 1)) return;
+        const std::uint8_t kind = w.In[w.At];
+        if (kind == 1 || kind == 2) {
+            Copy(w, 5);
+        } else if (kind == 0) {
+            Copy(w, 1);
+            Reference(w);
+        } else if (kind == 3 && nestedAllowed) {
+            Copy(w, 1);
+            Elements(w, Count(w), false);
+        } else {
+            w.Ok = false;
+        }
+    }
+}
+
 struct TRangeWalk {
     TWalk& W;
     const TRangeMarks& Marks;
@@ -129,11 +147,11 @@ void ClassEntry(TRangeWalk& r, const TFrame& frame)
         const auto piece = static_cast<std::int32_t>(r.Marks.Closes.size() + 1 + r.NextOpen);
         ++r.NextOpen;
         Copy(w, 1);
-        r.Stack.push_back({left, TLevel::Body, piece});
+        r.Stack.push_back({left, piece});
         return;
     }
     const std::uint32_t count = Count(w);
-    r.Stack.push_back({count, TLevel::Body, -1});
+    r.Stack.push_back({count, -1});
 }
 
 /* entry -> class | 1 kind name value | 2 name count elements */
@@ -159,36 +177,16 @@ void BodyEntry(TRangeWalk& r, const TFrame& frame)
     }
     if (kind == 2) {
         KeepName(r, frame, Reference(w));
-        const std::uint32_t count = Count(w);
-        r.Stack.push_back({count, TLevel::List, -1});
+        Elements(w, Count(w), true);
         return;
     }
     w.Ok = false;
 }
 
-/* element -> 0 reference | 1 float | 2 integer | 3 count elements (one level only) */
-void Element(TRangeWalk& r, TLevel level)
-{
-    TWalk& w = r.W;
-    if (!Has(w, 1)) return;
-    const std::uint8_t kind = w.In[w.At];
-    Copy(w, 1);
-    if (kind == 0) {
-        Reference(w);
-    } else if (kind == 1 || kind == 2) {
-        Copy(w, 4);
-    } else if (kind == 3 && level == TLevel::List) {
-        const std::uint32_t count = Count(w);
-        r.Stack.push_back({count, TLevel::NestedList, -1});
-    } else {
-        w.Ok = false;
-    }
-}
-
 // One piece of the range's own level and everything inside it.
 void WalkPiece(TRangeWalk& r, std::uint32_t count, std::int32_t piece)
 {
-    r.Stack.push_back({count, TLevel::Body, piece});
+    r.Stack.push_back({count, piece});
     while (!r.Stack.empty() && r.W.Ok) {
         TFrame& top = r.Stack.back();
         if (top.Left == 0) {
@@ -197,10 +195,7 @@ void WalkPiece(TRangeWalk& r, std::uint32_t count, std::int32_t piece)
         }
         --top.Left;
         const TFrame frame = top;  // the push below may move the stack
-        if (frame.Level == TLevel::Body)
-            BodyEntry(r, frame);
-        else
-            Element(r, frame.Level);
+        BodyEntry(r, frame);
     }
 }
 
