@@ -213,7 +213,7 @@ std::string UsageText()
         "              written back exactly\n"
         "  --check     compile (with -d: read and check) only; write nothing\n"
         "  -j N        convert up to N files at once (default: one per core)\n"
-        "  --threads N compile each large source (1 MB or more) on up to N threads,\n"
+        "  --threads N compile each large source (2 MB or more) on up to N threads,\n"
         "              at most one per core and 16 (default: one per core for a\n"
         "              single source, else 1); the output is the same\n"
         "  -q          print errors and warnings only (no outcome lines)\n"

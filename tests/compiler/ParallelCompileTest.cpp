@@ -213,7 +213,7 @@ TEST(ParallelCompile, GeneratedShapesJoinToTheSameBytes)
 
 TEST(ParallelCompile, ErrorsOfALargeSourceAreTheOneThreads)
 {
-    const std::string body = Numbered("p", 0, 60000, "\"some text\"");
+    const std::string body = Numbered("p", 0, 120000, "\"some text\"");
     const std::vector<std::string> broken = {
         body + "late = ;\r\n",                                  // in the last range
         body.substr(0, body.size() / 2) + "class X\r\n" + body,  // in a middle range

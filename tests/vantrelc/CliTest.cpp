@@ -229,13 +229,13 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
 TEST_F(VantrelcTest, LargeSourceOnSeveralThreadsGivesTheSameFileAndMessages)
 {
     std::string text = "// a large source\r\n#define SIDE 1\r\n";
-    for (int c = 0; c < 400; ++c) {
+    for (int c = 0; c < 600; ++c) {
         text += "class C" + std::to_string(c) + "\r\n{\r\n";
         for (int k = 0; k < 200; ++k)
             text += "\tvalue" + std::to_string(k) + " = \"text " + std::to_string(k % 37) + "\";\r\n";
         text += "};\r\n";
     }
-    ASSERT_GT(text.size(), std::size_t{1} << 20);
+    ASSERT_GT(text.size(), std::size_t{2} << 20);  // the parallel compile takes 2 MB and more
     Write("big/good.cpp", text);
     for (const char* folder : {"one", "many", "default"})
         std::filesystem::create_directories(Path(folder));
