@@ -17,8 +17,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
-
 // The run's last steps, on every outcome.
 struct TClosing {
     TConverter& Conv;
@@ -74,11 +72,11 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     out.clear();
     out.reserve(text.size() + rootName.size() + 32);
     AdviseLargePages(out.data(), out.capacity());
-    out.resize(sizeof kHeader + rootName.size() + 2);
-    std::memcpy(out.data(), kHeader, sizeof kHeader);
-    std::memcpy(out.data() + sizeof kHeader, rootName.data(), rootName.size());
-    out[sizeof kHeader + rootName.size()] = 0;
-    out[sizeof kHeader + rootName.size() + 1] = 0;
+    out.resize(sizeof detail::kFileHeader + rootName.size() + 2);
+    std::memcpy(out.data(), detail::kFileHeader, sizeof detail::kFileHeader);
+    std::memcpy(out.data() + sizeof detail::kFileHeader, rootName.data(), rootName.size());
+    out[sizeof detail::kFileHeader + rootName.size()] = 0;
+    out[sizeof detail::kFileHeader + rootName.size() + 1] = 0;
     ConstTable.clear();
     Cursor = 1;
 

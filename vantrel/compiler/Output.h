@@ -15,6 +15,9 @@
 
 namespace vantrel::detail {
 
+// The signature and the fixed header bytes every binarized config begins with.
+inline constexpr std::uint8_t kFileHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
+
 class TOutput {
 public:
     explicit TOutput(TByty& bytes) : bytes_(bytes) { Rebase(bytes.size()); }

@@ -8,6 +8,7 @@
 #include "BodyCompiler.h"
 #include "Lints.h"
 #include "Memory.h"
+#include "RangeCuts.h"
 #include "RangeRewrite.h"
 #include "Scanner.h"
 
@@ -34,8 +35,6 @@ using namespace detail;
 
 namespace {
 
-constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
-
 // The range, and the reference there, where the whole text first meets a string.
 struct TOrigin {
     std::uint32_t Range;
@@ -59,59 +58,6 @@ struct TRange {
     std::size_t RoomAt = 0;          // where it is rewritten in the room of all
     TRewritten Rewritten;
 };
-
-// ---------------------------------------------------------------- cutting
-
-// Where a line holds the start of an entry after a line that ended a statement: a ";"
-// right before the line break, no comment and no open string on that line. Gives the
-// entry's first byte, or -1.
-std::int32_t EntryStartAt(std::string_view text, std::size_t line)
-{
-    if (line < 3 || text[line - 1] != '\n' || text[line - 2] != '\r' || text[line - 3] != ';') return -1;
-    std::size_t before = line - 3;
-    unsigned quotes = 0;
-    while (before > 0 && text[before - 1] != '\n') {
-        --before;
-        if (text[before] == '"') ++quotes;
-        if (text[before] == '/' && before + 1 < line && text[before + 1] == '/') return -1;
-    }
-    if (quotes % 2) return -1;
-    std::size_t at = line;
-    while (at < text.size() && (text[at] == '\t' || text[at] == ' ')) ++at;
-    if (at >= text.size()) return -1;
-    const char c = text[at];
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')) return -1;
-    return static_cast<std::int32_t>(at);
-}
-
-// The first likely entry start in [from, limit), or -1.
-std::int32_t CutIn(std::string_view text, std::size_t from, std::size_t limit)
-{
-    while (from < limit) {
-        const void* nl = std::memchr(text.data() + from, '\n', limit - from);
-        if (!nl) return -1;
-        const auto line = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
-        const std::int32_t at = EntryStartAt(text, line);
-        if (at >= 0) return at;
-        from = line;
-    }
-    return -1;
-}
-
-// The ranges' starts, the first at 0, about evenly apart.
-std::vector<std::int32_t> CutPoints(std::string_view text, unsigned ranges)
-{
-    std::vector<std::int32_t> cuts{0};
-    for (unsigned k = 1; k < ranges; ++k) {
-        const std::size_t target = text.size() / ranges * k;
-        const std::size_t limit = text.size() / ranges * (k + 1);
-        const std::size_t from = std::max(target, static_cast<std::size_t>(cuts.back()) + 1);
-        if (from >= limit) continue;
-        const std::int32_t at = CutIn(text, from, limit);
-        if (at >= 0) cuts.push_back(at);
-    }
-    return cuts;
-}
 
 // ---------------------------------------------------------------- the ranges
 
@@ -303,14 +249,14 @@ bool SewRange(TSewing& w, const TRange& r, std::size_t base)
 
 bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, bool lint, std::size_t strings)
 {
-    std::size_t size = sizeof kHeader + rootName.size() + 3 + 4;
+    std::size_t size = sizeof kFileHeader + rootName.size() + 3 + 4;
     for (const TRange& r : ranges) size += r.Rewritten.Size + r.Conv.ConstTable.size();
     out.clear();
     out.reserve(size + 64);
     AdviseLargePages(out.data(), out.capacity());
-    out.resize(sizeof kHeader + rootName.size() + 3);
-    std::memcpy(out.data(), kHeader, sizeof kHeader);
-    if (!rootName.empty()) std::memcpy(out.data() + sizeof kHeader, rootName.data(), rootName.size());
+    out.resize(sizeof kFileHeader + rootName.size() + 3);
+    std::memcpy(out.data(), kFileHeader, sizeof kFileHeader);
+    if (!rootName.empty()) std::memcpy(out.data() + sizeof kFileHeader, rootName.data(), rootName.size());
     TSewing w{out, {{out.size() - 1, 0, 1}}, {}, {}, 1, lint};
     if (lint) w.NameUses.assign(strings + 1, 0);
     for (TRange& r : ranges) {
