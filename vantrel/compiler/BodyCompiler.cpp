@@ -436,7 +436,7 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
         s.Conv.Cursor = s.Pos + 1;
         s.Host.SetProgress(s.Conv.Cursor);
         s.Host.ProcessMessages();
-        if (s.Pos >= s.Stop) break;
+        if (s.Pos >= s.Stop || (s.Range && s.Range->Abandoned->load(std::memory_order_relaxed))) break;
         TStep step = Statement(s, bodies);
         if (step == TStep::Error && s.Lenient) step = ReadUnquotedAgain(s, bodies);
         if (step == TStep::Error) {

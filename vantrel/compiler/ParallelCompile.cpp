@@ -73,9 +73,12 @@ void ShiftMarks(TRangeMarks& marks, const std::vector<TWideCount>& wide)
     for (TRangeOpen& o : marks.Open) o.Slot += before(o.Slot);
 }
 
-// Compiles one range plainly; it holds when nothing failed and nothing was warned of.
-void CompileRange(std::string_view text, std::int32_t length, TRange& r, TWarningSet enabled)
+// Compiles one range plainly; it holds when nothing failed and nothing was warned of. A
+// range that fails tells the others to stop: the plain compile will take the text.
+void CompileRange(std::string_view text, std::int32_t length, TRange& r, TWarningSet enabled,
+                  std::atomic<bool>& abandoned)
 {
+    r.Marks.Abandoned = &abandoned;
     TSilentHost host;
     r.Conv.NameTable.Clear();
     r.Conv.ConstCount = 0;
@@ -96,6 +99,7 @@ void CompileRange(std::string_view text, std::int32_t length, TRange& r, TWarnin
     ShiftMarks(r.Marks, s.Wide);
     r.End = s.Pos;
     r.Ok = ok && warnings.Count == 0;
+    if (!r.Ok || r.End != r.Stop) abandoned = true;
 }
 
 // Runs work on every range with up to `workers` threads, this one among them, each taking
@@ -326,7 +330,8 @@ bool CompileAtCuts(TConverter& converter, std::string_view text, std::string_vie
         ranges[i].Stop = i + 1 < cuts.size() ? cuts[i + 1] : length;
     }
     // A source that compiles plainly reads the same leniently, with no lenient warning.
-    ForEachRange(ranges, threads, [&](TRange& r) { CompileRange(text, length, r, options.Warnings); });
+    std::atomic<bool> abandoned{false};
+    ForEachRange(ranges, threads, [&](TRange& r) { CompileRange(text, length, r, options.Warnings, abandoned); });
     for (const TRange& r : ranges)
         if (!r.Ok || r.End != r.Stop) return false;
 

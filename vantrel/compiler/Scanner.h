@@ -9,6 +9,7 @@
 #include "StructuralIndex.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -64,6 +65,8 @@ struct TRangeOpen {
 struct TRangeMarks {
     std::vector<TRangeClose> Closes;
     std::vector<TRangeOpen> Open;  // outermost first
+    // Set when another range has failed: the result is not needed any more.
+    const std::atomic<bool>* Abandoned = nullptr;
 };
 
 struct TCompileState {
