@@ -62,6 +62,12 @@ TEST(Lints, FindTheirFaultsInEveryReading)
         // one name in different bodies, and a name used as a value, are fine
         {"x = 1; class A { x = 2; class B { x = 3; }; }; class C { x = x; };", ""},
         {"class A {}; class B { class A {}; };", ""},
+        // a name of the class around an inner one that used it too is still known after it
+        {"class A { x = 1; class B { x = 1; }; x = 2; };",
+         "38: [duplicate-name] x given twice in class A (11: x first given here)\n"},
+        {"x = 1; class A { x = 1; class B { x = 1; }; x = 2; }; x = 3;",
+         "45: [duplicate-name] x given twice in class A (18: x first given here)\n"
+         "55: [duplicate-name] x given twice at the top level (1: x first given here)\n"},
         // a class reopened later at the same level is the same name twice
         {"class A { x = 1; }; class A { y = 2; };",
          "27: [duplicate-name] A given twice at the top level (7: A first given here)\n"},

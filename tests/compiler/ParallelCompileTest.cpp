@@ -143,6 +143,10 @@ TEST(ParallelCompile, DuplicateNamesAcrossACutAreTheOneThreadsToReport)
     EXPECT_TRUE(JoinsAtCuts(c, LenientWarnings()));
     // the same name in two classes is no duplicate
     EXPECT_TRUE(JoinsAtCuts(Cut("class A {\r\nx = 1;\r\n};\r\n@class B {\r\nx = 1;\r\n};\r\n")));
+    // an inner class across a cut that uses the outer one's name leaves the outer one's use known
+    const TCutText inner = Cut("class A {\r\nx = 1;\r\nclass B {\r\nx = 1;\r\n@y = 2;\r\n};\r\nx = 2;\r\n};\r\n");
+    EXPECT_FALSE(JoinsAtCuts(inner));
+    EXPECT_TRUE(JoinsAtCuts(inner, LenientWarnings()));
 }
 
 // References and counts whose compact form changes length when they are renumbered or

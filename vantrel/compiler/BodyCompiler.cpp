@@ -23,6 +23,7 @@ struct TBody {
     std::string_view Base;
     bool HasBase = false;
     std::uint32_t Serial = 1;  // tells bodies apart for the duplicate-name lint
+    std::size_t Shadowed = 0;  // the lint's log of taken-over uses when the body opened
     std::int32_t Start = 0;    // where its class entry starts
 };
 
@@ -243,6 +244,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
         else
             CheckEntryName<false>(s, bodies.back(), body.Name, ref, namePos);
         body.Serial = ++s.Lint->Serials;
+        body.Shadowed = s.Lint->Shadowed.size();
     }
     ++s.Pos;
     SkipBlanks(s);
@@ -291,6 +293,7 @@ TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
     }
     if (bodies.size() == 1) return s.Range ? LeaveOuterBody(s, bodies[0]) : TStep::RootEnded;
     FillCount(s, bodies.back().CountSlot, bodies.back().Count);
+    if (s.Lint) UndoNameUses(*s.Lint, s.Lint->Shadowed, bodies.back().Shadowed);
     bodies.pop_back();
     if (s.Lenient) {
         s.Lenient->Bodies.pop_back();

@@ -48,6 +48,9 @@ struct TLintState {
     // Lenient reading takes text back and reads it again: each change is logged so that the
     // take back can undo it.
     std::vector<TLintUndo> Undo;
+    // The uses an inner body took over from the bodies around it (or from closed ones):
+    // given back when the inner body closes, so that the outer one still knows its names.
+    std::vector<TLintUndo> Shadowed;
 };
 
 // Room for the reference ref (kept out of line: the check itself is a few instructions).
@@ -66,17 +69,18 @@ inline bool RepeatsInBody(TLintState& l, std::uint32_t ref, std::uint32_t body, 
         first = use.Pos;
         return true;
     }
+    if (use.Body) l.Shadowed.push_back({ref, use});
     if constexpr (kLog) l.Undo.push_back({ref, use});
     use = {body, pos};
     return false;
 }
 
-// Undoes the changes logged since the log had `size` entries.
-inline void UndoNameUses(TLintState& l, std::size_t size)
+// Puts back the uses that log holds past its first `size` entries, the latest first.
+inline void UndoNameUses(TLintState& l, std::vector<TLintUndo>& log, std::size_t size)
 {
-    while (l.Undo.size() > size) {
-        l.Uses[l.Undo.back().Ref] = l.Undo.back().Was;
-        l.Undo.pop_back();
+    while (log.size() > size) {
+        l.Uses[log.back().Ref] = log.back().Was;
+        log.pop_back();
     }
 }
 

@@ -193,6 +193,7 @@ struct TOpenClass {
     std::size_t Slot;     // its count byte in the whole output
     std::uint32_t Count;  // entries so far, plain
     std::uint32_t Serial; // tells classes apart for the duplicate-name check
+    std::size_t Shadowed = 0;  // Sewing::Shadowed's size when it opened
 };
 
 struct TSewing {
@@ -200,6 +201,8 @@ struct TSewing {
     std::vector<TOpenClass> Open;
     std::vector<TWideCount> Wide;
     std::vector<std::uint32_t> NameUses;  // by reference: the class that used it last
+    // (reference, class) uses an inner class took over, given back when it closes
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Shadowed;
     std::uint32_t Serials = 1;
     bool Lint = false;
 };
@@ -225,9 +228,20 @@ bool RepeatsName(TSewing& w, const std::vector<std::vector<std::uint32_t>>& name
     const std::uint32_t serial = w.Open.back().Serial;
     for (const std::uint32_t ref : names[piece]) {
         if (w.NameUses[ref] == serial) return true;
+        if (w.NameUses[ref]) w.Shadowed.emplace_back(ref, w.NameUses[ref]);
         w.NameUses[ref] = serial;
     }
     return false;
+}
+
+// The innermost open class closes: the uses it took over go back to the classes around it.
+void CloseClass(TSewing& w)
+{
+    FillSlot(w, w.Open.back());
+    for (std::size_t k = w.Shadowed.size(); k > w.Open.back().Shadowed; --k)
+        w.NameUses[w.Shadowed[k - 1].first] = w.Shadowed[k - 1].second;
+    w.Shadowed.resize(std::min(w.Shadowed.size(), w.Open.back().Shadowed));
+    w.Open.pop_back();
 }
 
 // One range's pieces into the classes open before it; false where the plain compile would
@@ -240,12 +254,11 @@ bool SewRange(TSewing& w, const TRange& r, std::size_t base)
         if (!AddEntries(w, last ? r.LastCount : r.Marks.Closes[k].Count)) return false;
         if (RepeatsName(w, re.PieceNames, k)) return false;
         if (last) break;
-        FillSlot(w, w.Open.back());
-        w.Open.pop_back();
+        CloseClass(w);
         if (w.Open.empty()) return false;
     }
     for (std::size_t j = 0; j < r.Marks.Open.size(); ++j) {
-        w.Open.push_back({base + re.OpenSlots[j], UnpackIndex(r.Marks.Open[j].Count), ++w.Serials});
+        w.Open.push_back({base + re.OpenSlots[j], UnpackIndex(r.Marks.Open[j].Count), ++w.Serials, w.Shadowed.size()});
         if (RepeatsName(w, re.PieceNames, r.Marks.Closes.size() + 1 + j)) return false;
     }
     return true;
@@ -261,7 +274,7 @@ bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, boo
     out.resize(sizeof kFileHeader + rootName.size() + 3);
     std::memcpy(out.data(), kFileHeader, sizeof kFileHeader);
     if (!rootName.empty()) std::memcpy(out.data() + sizeof kFileHeader, rootName.data(), rootName.size());
-    TSewing w{out, {{out.size() - 1, 0, 1}}, {}, {}, 1, lint};
+    TSewing w{out, {{out.size() - 1, 0, 1, 0}}, {}, {}, {}, 1, lint};
     if (lint) w.NameUses.assign(strings + 1, 0);
     for (TRange& r : ranges) {
         const std::size_t base = out.size();
