@@ -87,6 +87,26 @@ TEST(PreprocessLimits, ManyEmptyIncludesCostLittle)
     ExpectPeakBelow(r, std::size_t{64} << 20, "20,000 empty includes");
 }
 
+// Includes written in another letter case than the files, in a folder of 100,000 headers:
+// each used to list the whole folder to find its file, and the source ran for hours.
+TEST(PreprocessLimits, CaselessIncludesInAHugeFolderReadItOnce)
+{
+    TTempDir dir;
+    constexpr int kFiles = 100000;
+    std::filesystem::create_directory(dir / "inc");
+    std::string source;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "h%06d", i);
+        WriteFile(dir / "inc" / (std::string(name) + ".h"), "");
+        source.append("#include \"inc\\H").append(name + 1).append(".H\"\r\n");
+    }
+    WriteFile(dir / "huge.cpp", source + "class A { x = 1; };\r\n");
+    const TChecked r = Check(dir / "huge.cpp");
+    EXPECT_TRUE(r.Compiled) << r.Status;
+    ExpectPeakBelow(r, std::size_t{96} << 20, "100,000 includes in another letter case");
+}
+
 // 100 MB of "/**/" (valid, it compiles to nothing) and of "/*" (an error at its end): the
 // map back to the file stays a fraction of the text, in the 32-bit build too.
 TEST(PreprocessLimits, TextDenseWithBlockCommentsStaysNearItsSize)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <span>
 #include <filesystem>
+#include <unordered_map>
 
 namespace vantrel::preprocess::detail {
 
@@ -23,30 +24,48 @@ std::string Lower(std::string s)
 
 // Names are UTF-8 (PathFromUtf8), so a folder named in any script is found on Windows too.
 
+// The names in dir by their lower-case form, the first in sorted order for each.
+std::unordered_map<std::string, std::string> CaselessNames(const fs::path& dir)
+{
+    std::unordered_map<std::string, std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = Utf8FromPath(it->path().filename());
+        auto [at, added] = names.try_emplace(Lower(name), name);
+        if (!added && name < at->second) at->second = std::move(name);
+    }
+    return names;
+}
+
 // One step down from `dir`: the entry named `part`, or the one whose name differs only in
-// letter case (the first in sorted order), or an empty path.
-fs::path Step(const fs::path& dir, const std::string& part)
+// letter case (the first in sorted order), or an empty path. With a cache, each folder is
+// listed once.
+fs::path Step(const fs::path& dir, const std::string& part, TFolderCache* cache = nullptr)
 {
     std::error_code ec;
     fs::path exact = dir / PathFromUtf8(part);
     if (part == "." || part == ".." || fs::exists(exact, ec)) return exact;
-    const std::string wanted = Lower(part);
-    std::vector<std::string> matches;
-    for (fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = Utf8FromPath(it->path().filename());
-        if (Lower(name) == wanted) matches.push_back(name);
+    std::unordered_map<std::string, std::string> listed;
+    const std::unordered_map<std::string, std::string>* names = &listed;
+    if (cache) {
+        const std::string key = Utf8FromPath(dir);
+        auto it = cache->CaselessNames.find(key);
+        if (it == cache->CaselessNames.end()) it = cache->CaselessNames.emplace(key, CaselessNames(dir)).first;
+        names = &it->second;
+    } else {
+        listed = CaselessNames(dir);
     }
-    if (matches.empty()) return {};
-    std::sort(matches.begin(), matches.end());
-    return dir / PathFromUtf8(matches.front());
+    const auto match = names->find(Lower(part));
+    if (match == names->end()) return {};
+    return dir / PathFromUtf8(match->second);
 }
 
 // The entry the parts lead to from base, whatever kind it is, or an empty path.
-fs::path Find(const fs::path& base, const std::vector<std::string>& parts)
+fs::path Find(const fs::path& base, const std::vector<std::string>& parts, TFolderCache* cache = nullptr)
 {
     fs::path at = base;
     for (const std::string& part : parts) {
-        at = Step(at, part);
+        at = Step(at, part, cache);
         if (at.empty()) return {};
     }
     return at;
@@ -219,20 +238,21 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
         return {};
     }
     if (absolute) {
-        const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()});
+        const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()}, &folders);
         searched = "tried the absolute path " + Printable(path);
         return IsFileToInclude(found, notAFile) ? Utf8FromPath(found) : std::string();
     }
     searched.clear();
     std::string chainKey(rooted ? "\\" : "");
     for (const std::string& file : chain) chainKey.append(file).push_back('\0');
-    auto cached = folders.find(chainKey);
-    if (cached == folders.end()) cached = folders.emplace(chainKey, SearchFolders(chain, includeDirs, rooted)).first;
+    auto cached = folders.Chains.find(chainKey);
+    if (cached == folders.Chains.end())
+        cached = folders.Chains.emplace(chainKey, SearchFolders(chain, includeDirs, rooted)).first;
     const std::vector<fs::path>& bases = cached->second.Bases;
     fs::path relative;
     for (const std::string& part : parts) relative /= PathFromUtf8(part);
     for (const fs::path& base : bases) {
-        const fs::path found = Find(base, parts);
+        const fs::path found = Find(base, parts, &folders);
         if (IsFileToInclude(found, notAFile)) return Utf8FromPath(found);
         searched += (searched.empty() ? "tried " : ", ") + Printable(Utf8FromPath((base / relative).lexically_normal()));
     }

@@ -105,7 +105,14 @@ struct TSearchFolders {
     std::vector<std::filesystem::path> Bases;
     std::size_t Own = 0;
 };
-using TFolderCache = std::unordered_map<std::string, TSearchFolders>;
+// What the include search has learnt in one run: the search folders of each chain, and for
+// each folder it had to list (a name whose letter case differs from the file's), its names
+// by their lower-case form, the first in sorted order for each. A folder of 100,000 files
+// is then read once per run, not once per include.
+struct TFolderCache {
+    std::unordered_map<std::string, TSearchFolders> Chains;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> CaselessNames;
+};
 
 // Macros are looked up by string_view, without making a string of each word.
 struct TNameHash {
