@@ -100,24 +100,55 @@ std::string JoinNarrow(const std::string& folder, const std::string& name)
     return EndsInSeparator(folder) ? folder + name : folder + kNativeSeparator + name;
 }
 
+// Why an entry of a folder cannot be looked at, or empty for one that vanished meanwhile.
+std::string UnreadableEntry(const std::error_code& ec)
+{
+    if (ec == std::errc::no_such_file_or_directory) return {};
+    return "Cannot read: " + ec.message();
+}
+
+// Windows lists no folder whose path has 260 characters or more (the run-time's listing of
+// one lists another folder, cut at that length): such a folder is reported, not read.
+bool TooLongToList([[maybe_unused]] const std::string& folder)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    return fs::absolute(vantrel::PathFromUtf8(folder), ec).native().size() >= 260;
+#else
+    return false;
+#endif
+}
+
 // Collects the source files below folder (recursively). Folders reached through a link are
 // not entered, so a link loop cannot make the walk endless; a folder that cannot be read
 // is reported and the walk goes on with the rest.
 void WalkFolder(const std::string& folder, const std::string& relative, const std::string& given,
                 bool decompile, std::vector<TFound>& found)
 {
+    if (TooLongToList(folder)) {
+        found.push_back({relative, ProblemItem(relative.empty() ? given : BelowFolder(given, relative),
+                                               "Cannot read folder: its path is longer than the 259 characters Windows lists")});
+        return;
+    }
     std::error_code ec;
     fs::directory_iterator it(vantrel::PathFromUtf8(folder), ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const fs::directory_entry& entry = *it;
         const std::string name = vantrel::Utf8FromPath(entry.path().filename());
+        std::string childRelative = relative.empty() ? name : relative + '/' + name;
+        std::string child = JoinNarrow(folder, name);
         std::error_code statEc;
-        bool isFolder = !entry.is_symlink(statEc) && entry.is_directory(statEc);
+        const bool isLink = entry.is_symlink(statEc);
+        if (statEc) {
+            // Passed over, it could hide a whole folder of sources behind "no sources".
+            if (const std::string problem = UnreadableEntry(statEc); !problem.empty())
+                found.push_back({childRelative, ProblemItem(BelowFolder(given, childRelative), problem)});
+            continue;
+        }
+        bool isFolder = !isLink && entry.is_directory(statEc);
         bool isSource = !isFolder && entry.is_regular_file(statEc) && IsInput(name, decompile);
         if (!isFolder && !isSource)
             continue;
-        std::string childRelative = relative.empty() ? name : relative + '/' + name;
-        std::string child = JoinNarrow(folder, name);
         if (isFolder) {
             WalkFolder(child, childRelative, given, decompile, found);
         } else {

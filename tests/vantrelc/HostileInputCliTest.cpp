@@ -8,7 +8,9 @@
 
 #include <cstdio>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,6 +202,35 @@ TEST_F(HostileInputCli, ALongButLegalNameConverts)
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_TRUE(Exists(name + ".bin"));
 }
+
+#ifdef _WIN32
+// The run-time lists a folder whose path has 260 characters or more as another folder, cut
+// at that length: such a folder is reported, not passed over as if it held no sources.
+TEST_F(HostileInputCli, AFolderBeyondWindowsPathLengthIsReportedNotPassedOver)
+{
+    // made and removed with the long-path prefix, which the program itself does not use
+    const std::wstring prefix = L"\\\\?\\" + Path("").wstring();
+    const std::wstring deep = prefix + L"deep\\" + std::wstring(250, L'd');
+    const std::wstring source = deep + L"\\x.cpp";
+    struct TRemove {
+        std::wstring Folder, File;
+        ~TRemove()
+        {
+            DeleteFileW(File.c_str());
+            RemoveDirectoryW(Folder.c_str());
+        }
+    } remove{deep, source};
+    ASSERT_TRUE(CreateDirectoryW((prefix + L"deep").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    const HANDLE h = CreateFileW(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    const TProcessResult r = Run({"deep"});
+    EXPECT_EQ(r.ExitCode, 2) << r.Out;
+    EXPECT_EQ(r.Err, "deep\\" + std::string(250, 'd') +
+                         ": error: Cannot read folder: its path is longer than the 259 characters Windows lists\n");
+}
+#endif
 
 // 1,000 nested classes: the error's class path shows its first and last five classes.
 TEST_F(HostileInputCli, ALongClassPathIsShortened)
