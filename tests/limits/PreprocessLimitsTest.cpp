@@ -107,6 +107,19 @@ TEST(PreprocessLimits, CaselessIncludesInAHugeFolderReadItOnce)
     ExpectPeakBelow(r, std::size_t{96} << 20, "100,000 includes in another letter case");
 }
 
+// A million macro uses, each the argument of the one around it: every level held the text
+// of all it encloses while it expanded the next, 1.2 GB for a source of 3 MB.
+TEST(PreprocessLimits, MacroUsesNestedInTheirArgumentsStayNearTheirSize)
+{
+    TTempDir dir;
+    constexpr std::size_t kLevels = 1000000;
+    WriteFile(dir / "nested.cpp", "#define F(x) x\r\nclass A { x = " + Repeat("F(", kLevels) + "1" + Repeat(")", kLevels) + "; };\r\n");
+    const TChecked r = Check(dir / "nested.cpp");
+    EXPECT_FALSE(r.Compiled);
+    EXPECT_EQ(r.Status, "Error on macro F: the arguments of macro uses inside one another pass 16 MB");
+    ExpectPeakBelow(r, std::size_t{96} << 20, "a million macro uses nested in their arguments");
+}
+
 // 100 MB of "/**/" (valid, it compiles to nothing) and of "/*" (an error at its end): the
 // map back to the file stays a fraction of the text, in the 32-bit build too.
 TEST(PreprocessLimits, TextDenseWithBlockCommentsStaysNearItsSize)

@@ -104,6 +104,28 @@ bool PasteAfter(std::string_view body, std::size_t at)
     return at + 1 < body.size() && body[at] == '#' && body[at + 1] == '#';
 }
 
+// Holds the arguments of a use in the count of open arguments while the use expands.
+class TOpenArguments {
+public:
+    TOpenArguments(TState& s, const std::vector<std::string>& args, std::string_view name, int file, std::size_t offset)
+        : s_(s)
+    {
+        for (const std::string& a : args) bytes_ += a.size();
+        s_.OpenArgumentBytes += bytes_;
+        if (s_.OpenArgumentBytes > kMaxOpenArgumentBytes)
+            Fail("Error on macro " + Printable(s.TopUse.empty() ? name : std::string_view(s.TopUse)),
+                 "the arguments of macro uses inside one another pass " + std::to_string(kMaxOpenArgumentBytes >> 20) + " MB",
+                 file, offset);
+    }
+    ~TOpenArguments() { s_.OpenArgumentBytes -= bytes_; }
+    TOpenArguments(const TOpenArguments&) = delete;
+    TOpenArguments& operator=(const TOpenArguments&) = delete;
+
+private:
+    TState& s_;
+    std::size_t bytes_ = 0;
+};
+
 struct TUse {
     const TMacro& Macro;
     std::string_view Name;
@@ -384,6 +406,7 @@ TMapped ExpandText(TState& s, const TMapped& in, std::vector<std::string>& activ
             if (end == npos) Fail("Error on macro " + Printable(word), "no ) after its arguments", file, offset);
         }
         copyTo(i);
+        const TOpenArguments open(s, args, word, file, offset);
         AppendMapped(out, Expansion(s, {*m, word, args, file, offset}, active, depth));
         if (out.Text.size() > kMaxExpansionBytes)
             Fail("Error on macro " + Printable(s.TopUse.empty() ? word : std::string_view(s.TopUse)),
@@ -418,6 +441,7 @@ std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name
     s.ExpansionSteps = 0;
     s.TopUse = name;
     std::vector<std::string> active;
+    const TOpenArguments open(s, args, name, file, at);
     const TMapped text = Expansion(s, {*m, name, args, file, at}, active, 0);
     s.TopUse.clear();
     EmitMapped(s, text, MacroUseIndex(s, name, file, at));

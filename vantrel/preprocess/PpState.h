@@ -21,6 +21,9 @@ inline constexpr std::size_t kMaxConditionDepth = 512;
 inline constexpr std::size_t kMaxExpansionBytes = 4u << 20;  // one macro use's text
 inline constexpr std::size_t kMaxExpansionSteps = 100000;    // macros expanded for one use
 inline constexpr int kMaxExpansionDepth = 200;
+// The arguments of the macro uses being expanded at one time: F(F(F(...))) holds each level's
+// arguments while it expands the next, and without a bound a few MB of such text took GBs.
+inline constexpr std::size_t kMaxOpenArgumentBytes = std::size_t{16} << 20;
 // One source's includes, however they nest: the directives taken and the text they bring
 // in (each time it is included). Far above real mods; they keep an include tree that
 // doubles at every level from running for hours.
@@ -142,6 +145,7 @@ struct TState {
     bool LastSegmentBlank = false;      // the map's last entry stands for blanks alone
     std::unordered_map<std::string, int> FileOfKey;  // an included file read once, by its key
     TFolderCache SearchFolders;
+    std::size_t OpenArgumentBytes = 0;  // of the macro uses being expanded now
 };
 
 inline bool MapHasRoom(const TState& s)
