@@ -120,6 +120,38 @@ TEST(PreprocessLimits, MacroUsesNestedInTheirArgumentsStayNearTheirSize)
     ExpectPeakBelow(r, std::size_t{96} << 20, "a million macro uses nested in their arguments");
 }
 
+// A million macros, each used once, and a macro of a million parameters: each use and each
+// parameter used to be found by a search through all the others, for hours of work.
+TEST(PreprocessLimits, AMillionMacrosOrParametersAreLookedUpNotSearched)
+{
+    TTempDir dir;
+    constexpr int kMany = 1000000;
+    constexpr int kPerArray = 25000;  // under the format's 32767 elements
+    std::string macros, uses;
+    for (int i = 0; i < kMany; ++i) {
+        const std::string name = std::string(1, 'M').append(std::to_string(i));
+        macros.append("#define ").append(name).append(" 1.5\r\n");  // a float: a macro, not a constant record
+        if (i % kPerArray == 0) uses.append("x").append(std::to_string(i / kPerArray)).append("[] = {");
+        else uses += ',';
+        uses += name;
+        if (i % kPerArray == kPerArray - 1) uses += "};\r\n";
+    }
+    WriteFile(dir / "macros.cpp", macros + "class A {\r\n" + uses + "};\r\n");
+    std::string params, args;
+    for (int i = 0; i < kMany; ++i) {
+        params += i ? ",p" : "p";
+        params += std::to_string(i);
+        args += i ? ",1" : "1";
+    }
+    WriteFile(dir / "params.cpp", "#define F(" + params + ") p0 p999999\r\nclass A { x[] = {F(" + args + ")}; };\r\n");
+    for (const char* name : {"macros.cpp", "params.cpp"}) {
+        SCOPED_TRACE(name);
+        const TChecked r = Check(dir / name);
+        EXPECT_TRUE(r.Compiled) << r.Status;
+        ExpectPeakBelow(r, std::size_t{768} << 20, name);
+    }
+}
+
 // 100 MB of "/**/" (valid, it compiles to nothing) and of "/*" (an error at its end): the
 // map back to the file stays a fraction of the text, in the 32-bit build too.
 TEST(PreprocessLimits, TextDenseWithBlockCommentsStaysNearItsSize)

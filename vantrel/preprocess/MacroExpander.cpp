@@ -33,11 +33,27 @@ bool SameDefinition(const TMacro& a, const TMacro& b)
     return a.Function == b.Function && a.Params == b.Params && Collapsed(a.Body) == Collapsed(b.Body);
 }
 
+// Macros with more parameters than this look them up in ParamIndexes.
+constexpr std::size_t kListedParams = 16;
+
 int ParamIndex(const TMacro& m, std::string_view name)
 {
+    if (m.Params.size() > kListedParams) {
+        const auto it = m.ParamIndexes.find(std::string(name));
+        return it == m.ParamIndexes.end() ? -1 : it->second;
+    }
     for (std::size_t i = 0; i < m.Params.size(); ++i)
         if (m.Params[i] == name) return static_cast<int>(i);
     return -1;
+}
+
+void AddParam(TMacro& m, std::string_view param)
+{
+    m.Params.emplace_back(param);
+    if (m.Params.size() == kListedParams + 1)
+        for (std::size_t i = 0; i < m.Params.size(); ++i) m.ParamIndexes.emplace(m.Params[i], static_cast<int>(i));
+    else if (m.Params.size() > kListedParams + 1)
+        m.ParamIndexes.emplace(m.Params.back(), static_cast<int>(m.Params.size() - 1));
 }
 
 // ---------------------------------------------------------------- arguments
@@ -277,9 +293,9 @@ TMapped Expansion(TState& s, const TUse& use, std::vector<std::string>& active, 
 int MacroUseIndex(TState& s, std::string_view name, int file, std::size_t offset)
 {
     auto& names = s.Map.MacroNames;
-    auto it = std::find(names.begin(), names.end(), name);
-    if (it == names.end()) it = names.emplace(names.end(), name);
-    s.Map.MacroUses.push_back({static_cast<int>(it - names.begin()), file, offset});
+    const auto [it, added] = s.MacroNameIndex.try_emplace(std::string(name), static_cast<int>(names.size()));
+    if (added) names.emplace_back(name);
+    s.Map.MacroUses.push_back({it->second, file, offset});
     return static_cast<int>(s.Map.MacroUses.size() - 1);
 }
 
@@ -326,7 +342,7 @@ void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int fil
             for (const char c : param) ok = ok && IsIdentChar(c);
             if (!ok || ParamIndex(m, param) >= 0)
                 Fail("Error on #define " + Printable(name), "bad parameter " + Printable(param), file, m.Offset);
-            m.Params.emplace_back(param);
+            AddParam(m, param);
             if (comma == npos) break;
             list.remove_prefix(comma + 1);
             if (Trimmed(list).empty()) Fail("Error on #define " + Printable(name), "a parameter expected after ,", file, m.Offset);

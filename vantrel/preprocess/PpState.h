@@ -77,6 +77,8 @@ struct TMacro {
     std::int64_t Value = 0; // a constant's value
     bool Function = false;
     std::vector<std::string> Params;
+    // Each parameter's index, for a macro of many: a body's words are looked up in it.
+    std::unordered_map<std::string, int> ParamIndexes;
     std::string Body;       // blanks at both ends removed, comments replaced by a space
     std::vector<std::size_t> BodyOrigin;  // for each byte of Body, its offset in File
     int File = -1;          // where it was defined (-1: the command line)
@@ -146,6 +148,7 @@ struct TState {
     std::unordered_map<std::string, int> FileOfKey;  // an included file read once, by its key
     TFolderCache SearchFolders;
     std::size_t OpenArgumentBytes = 0;  // of the macro uses being expanded now
+    std::unordered_map<std::string, int> MacroNameIndex{};  // each name's place in Map.MacroNames
 };
 
 inline bool MapHasRoom(const TState& s)
