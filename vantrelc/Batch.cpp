@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -82,8 +83,9 @@ void WriteToStdout(std::span<const std::uint8_t> bytes)
 }
 
 TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
-                    vantrel::TConverter& converter, TCliHost& host)
+                    vantrel::TConverter& converter, TCliHost& host, bool& outOfMemory)
 {
+    outOfMemory = false;
     TReport report(options.Showing, item.Source, item.Display);
     if (!item.Problem.empty()) {
         if (item.ProblemSeverity == 0)
@@ -113,23 +115,58 @@ TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
     } catch (const vantrel::TFileError& e) {
         return FileFault(item, report, std::string(e.what()) + ": " + e.Reason);
     } catch (const std::bad_alloc&) {
+        outOfMemory = true;
         return FileFault(item, report, "out of memory");
     } catch (const std::exception& e) {
         return FileFault(item, report, e.what());
     }
 }
 
-// One worker: its own converter and host, taking whole groups until none is left.
+// The groups, or the rest of one, that ran out of memory beside other conversions: they get
+// another try alone, after the others, where a source that fits in memory by itself converts.
+struct TRetries {
+    std::mutex Mutex;
+    std::vector<std::pair<std::size_t, std::size_t>> From;  // group, first item in it to retry
+};
+
+// One worker: its own converter and host, taking whole groups until none is left. With
+// retries, a group whose source runs out of memory is set aside from that source on.
 void Work(int slot, const std::vector<TSourceItem>& items,
           const std::vector<std::vector<std::size_t>>& groups, std::atomic<std::size_t>& next,
-          const TBatchOptions& options, TConsole& console)
+          const TBatchOptions& options, TConsole& console, TRetries* retries)
 {
     vantrel::TConverter converter;
     TCliHost host(console, slot);
     for (std::size_t g = next++; g < groups.size(); g = next++) {
-        for (std::size_t index : groups[g]) {
+        for (std::size_t k = 0; k < groups[g].size(); ++k) {
+            const std::size_t index = groups[g][k];
             console.StartItem(slot, index);
-            console.Finish(slot, index, ConvertOne(items[index], options, converter, host));
+            bool outOfMemory = false;
+            TOutcome outcome = ConvertOne(items[index], options, converter, host, outOfMemory);
+            if (outOfMemory && retries) {
+                const std::lock_guard lock(retries->Mutex);
+                retries->From.emplace_back(g, k);
+                break;
+            }
+            console.Finish(slot, index, std::move(outcome));
+        }
+    }
+}
+
+// The sources set aside, one at a time, on this thread alone; in the order given.
+void RetryAlone(const std::vector<TSourceItem>& items, const std::vector<std::vector<std::size_t>>& groups,
+                TRetries& retries, const TBatchOptions& options, TConsole& console)
+{
+    std::sort(retries.From.begin(), retries.From.end(),
+              [&](const auto& a, const auto& b) { return groups[a.first][a.second] < groups[b.first][b.second]; });
+    vantrel::TConverter converter;
+    TCliHost host(console, 0);
+    for (const auto& [g, from] : retries.From) {
+        for (std::size_t k = from; k < groups[g].size(); ++k) {
+            const std::size_t index = groups[g][k];
+            console.StartItem(0, index);
+            bool outOfMemory = false;
+            console.Finish(0, index, ConvertOne(items[index], options, converter, host, outOfMemory));
         }
     }
 }
@@ -151,19 +188,22 @@ int RunBatch(const std::vector<TSourceItem>& items, const TBatchOptions& options
     const std::size_t workers = WorkerCount(options.Jobs, groups.size(), std::thread::hardware_concurrency());
     const TStartWorker start = options.StartWorker ? options.StartWorker
                                                    : [](std::function<void()> work) { return std::jthread(std::move(work)); };
+    TRetries retries;
     {
         std::vector<std::jthread> threads;
         // This thread is worker 0; a worker the system cannot start is simply not there:
         // the others take its share.
         for (std::size_t slot = 1; slot < workers; ++slot) {
             try {
-                threads.push_back(start([&, slot] { Work(static_cast<int>(slot), items, groups, next, options, console); }));
+                threads.push_back(start([&, slot] { Work(static_cast<int>(slot), items, groups, next, options, console, &retries); }));
             } catch (const std::system_error&) {
                 break;
             }
         }
-        Work(0, items, groups, next, options, console);
+        Work(0, items, groups, next, options, console, workers > 1 ? &retries : nullptr);
     }
+    // Only now are the other workers' conversions gone from memory.
+    RetryAlone(items, groups, retries, options, console);
     console.PrintSummary(options.CheckOnly ? "checked" : "converted");
     return console.WorstSeverity();
 }

@@ -138,6 +138,31 @@ TEST_F(HostileInputCli, ManyJobsWithFewThreadsConvertEverySource)
     EXPECT_EQ(others, 1000u) << "the sources, and no temporary file";
 }
 
+// Sixteen sources at once need more memory than the session gives, each alone much less:
+// those that run out of memory beside the others convert alone afterwards.
+TEST_F(HostileInputCli, SourcesOutOfMemoryBesideOthersConvertAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer needs more address space than any limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer needs more address space than any limit leaves";
+#endif
+#endif
+    for (int i = 0; i < 16; ++i)
+        Write("big/s" + std::to_string(i) + ".cpp", "class A { x = " + std::to_string(i) + "; s = \"" + std::string(4u << 20, 'a') + "\"; };\r\n");
+    TProcessOptions options = Options();
+    options.AddressSpace = std::size_t{150} << 20;
+    const TProcessResult r = RunVantrelc({"-q", "-j", "16", "big"}, options);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    std::size_t bins = 0, others = 0;
+    for (const auto& e : fs::directory_iterator(Path("big")))
+        (e.path().extension() == ".bin" ? bins : others) += 1;
+    EXPECT_EQ(bins, 16u);
+    EXPECT_EQ(others, 16u) << "the sources, and no temporary file";
+}
+
 // -o - on a terminal would fill it with binary bytes.
 TEST_F(HostileInputCli, BinaryOutputToATerminalIsRefused)
 {

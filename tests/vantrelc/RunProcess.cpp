@@ -167,6 +167,11 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
             if (setrlimit(RLIMIT_NPROC, &limit) != 0)
                 _exit(125);
         }
+        if (options.AddressSpace > 0) {
+            const struct rlimit limit {static_cast<rlim_t>(options.AddressSpace), static_cast<rlim_t>(options.AddressSpace)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(125);
+        }
         if (dropPrivileges && (setgroups(0, nullptr) || setgid(uid) || setuid(uid)))
             _exit(126);
         execv(exe.c_str(), argv.data());

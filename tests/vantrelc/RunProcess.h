@@ -24,6 +24,7 @@ struct TProcessOptions {
     std::vector<std::pair<std::string, std::string>> Environment{};
     int Uid = -1;                     // POSIX, as root: run as this user id (and its group)
     long ProcessLimit = 0;            // POSIX: the user's limit of processes and threads (ulimit -u)
+    std::size_t AddressSpace = 0;     // POSIX: the program's limit of address space in bytes (ulimit -v)
 };
 
 // The path of the binary under test, in the form this platform's calls accept.
