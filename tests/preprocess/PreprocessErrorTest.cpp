@@ -28,6 +28,7 @@ TEST(PreprocessErrors, SayWhatAndWhere)
         {"#if 1 / 0\r\n#endif", "Error on #if: division by zero", 1, 5},
         {"#define F(a, a) a", "Error on #define F: bad parameter a", 1, 9},
         {"enum { a = 1 << 40 };", "Error on enum member a: 1099511627776 is beyond 32 bits", 1, 8},
+        {"enum { a = 1 / 0 };", "Error on enum member a: division by zero", 1, 11},
         {"enum { x10 };", "Error on enum member x10: the format would read this name as a number", 1, 8},
         {"enum { a b };", "Error on enum: ',' or '}' expected after the member a", 1, 10},
         {"enum { 1 };", "Error on enum: a member name expected, found 1", 1, 8},

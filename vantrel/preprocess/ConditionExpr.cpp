@@ -16,12 +16,13 @@ struct TExpr {
     std::size_t Pos = 0;
     int File;
     std::size_t Offset;
+    std::string_view Shown;  // "Error on #if", or on the enum member whose value it is
     int Depth = 0;
 };
 
 [[noreturn]] void ExprError(const TExpr& e, const std::string& why)
 {
-    Fail("Error on #if", why, e.File, e.Offset);
+    Fail(std::string(e.Shown), why, e.File, e.Offset);
 }
 
 void SkipSpace(TExpr& e)
@@ -169,7 +170,7 @@ std::int64_t Conditional(TExpr& e)
 }
 
 // defined NAME and defined(NAME) become 1 or 0 before macros are expanded.
-std::string ResolveDefined(TState& s, std::string_view text, int file, std::size_t offset)
+std::string ResolveDefined(TState& s, std::string_view text, int file, std::size_t offset, std::string_view shown)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -190,11 +191,11 @@ std::string ResolveDefined(TState& s, std::string_view text, int file, std::size
         while (j < text.size() && IsBlank(text[j])) ++j;
         std::size_t k = j;
         while (k < text.size() && IsIdentChar(text[k])) ++k;
-        if (k == j) Fail("Error on #if", "a name expected after defined", file, offset);
+        if (k == j) Fail(std::string(shown), "a name expected after defined", file, offset);
         out += s.Macros.contains(std::string(text.substr(j, k - j))) ? " 1 " : " 0 ";
         while (k < text.size() && IsBlank(text[k])) ++k;
         if (paren) {
-            if (k >= text.size() || text[k] != ')') Fail("Error on #if", ") expected after defined(NAME", file, offset);
+            if (k >= text.size() || text[k] != ')') Fail(std::string(shown), ") expected after defined(NAME", file, offset);
             ++k;
         }
         i = k;
@@ -204,12 +205,12 @@ std::string ResolveDefined(TState& s, std::string_view text, int file, std::size
 
 } // namespace
 
-std::int64_t EvaluateCondition(TState& s, std::string_view text, int file, std::size_t offset)
+std::int64_t EvaluateCondition(TState& s, std::string_view text, int file, std::size_t offset, std::string_view shown)
 {
     std::vector<std::string> active;
     s.ExpansionSteps = 0;
-    const std::string expanded = ExpandText(s, ResolveDefined(s, text, file, offset), active, file, offset, 0);
-    TExpr e{s, expanded, 0, file, offset};
+    const std::string expanded = ExpandText(s, ResolveDefined(s, text, file, offset, shown), active, file, offset, 0);
+    TExpr e{s, expanded, 0, file, offset, shown};
     if (Trimmed(expanded).empty()) ExprError(e, "an expression expected");
     const std::int64_t v = Conditional(e);
     SkipSpace(e);

@@ -73,7 +73,7 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at)
         std::int64_t value = next;
         if (i < t.size() && t[i] == '=') {
             const std::size_t end = ValueEnd(t, i + 1);
-            value = EvaluateCondition(s, t.substr(i + 1, end - i - 1), file, i + 1);
+            value = EvaluateCondition(s, t.substr(i + 1, end - i - 1), file, i + 1, shown);
             i = end;
         }
         if (value < INT32_MIN || value > INT32_MAX) Fail(shown, std::to_string(value) + " is beyond 32 bits", file, nameAt);

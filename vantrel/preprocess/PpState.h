@@ -268,7 +268,9 @@ std::string ExpandText(TState& s, std::string_view text, std::vector<std::string
 std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name);
 
 // #if expressions and enum values (ConditionExpr.cpp).
-std::int64_t EvaluateCondition(TState& s, std::string_view text, int file, std::size_t offset);
+// shown: the text of its errors ("Error on #if", "Error on enum member a").
+std::int64_t EvaluateCondition(TState& s, std::string_view text, int file, std::size_t offset,
+                               std::string_view shown = "Error on #if");
 
 // Enum blocks (EnumBlocks.cpp): at the word enum at a statement start; npos when no block.
 std::size_t EnumBlock(TState& s, int file, std::size_t at);
