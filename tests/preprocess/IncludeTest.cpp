@@ -251,7 +251,7 @@ TEST(Includes, FoldersPipesAndUnreadableFilesSaySo)
     ASSERT_EQ(::mkfifo(tmp.File("pipe-not-file.h").c_str(), 0600), 0);
     const TPreprocessedSource pipe = PreprocessSource("#include \"pipe-not-file.h\"", Preprocessing(), top);
     EXPECT_EQ(pipe.Error.substr(0, pipe.Error.find(';')),
-              "Error on #include \"pipe-not-file.h\": " + tmp.File("pipe-not-file.h") + " is not a regular file (a pipe or a device), not a file");
+              "Error on #include \"pipe-not-file.h\": " + tmp.File("pipe-not-file.h") + " is a pipe or a device, not a file");
     // Opens like a file, but reading it fails: what a failing disk does.
     fs::create_symlink("/proc/self/mem", tmp.Path / "mem.h");
     TReadSource unreadable = ReadSource(top, PrepareSourceText("#include \"mem.h\""), Preprocessing());

@@ -81,7 +81,7 @@ bool IsFileToInclude(const fs::path& found, std::string& notAFile)
     if (fs::is_regular_file(status)) return true;
     if (notAFile.empty() && !ec && fs::exists(status))
         notAFile = Printable(Utf8FromPath(found)) +
-                   (fs::is_directory(status) ? " is a folder" : " is not a regular file (a pipe or a device)");
+                   (fs::is_directory(status) ? " is a folder" : " is a pipe or a device");
     return false;
 }
 
