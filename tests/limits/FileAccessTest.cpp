@@ -52,6 +52,25 @@ TEST(UnreadableSource, MissingOrAFolder)
     }
 }
 
+// A sparse file of 3 GB, nearly all zeros, costs its sender nothing: refused before a byte
+// of it is read (it once took twice its size in memory), and nothing is written.
+TEST(UnreadableSource, LargerThan2GB)
+{
+    TTempDir dir;
+    WriteFile(dir / "huge.cpp", kSource);
+    std::filesystem::resize_file(dir / "huge.cpp", std::uintmax_t{3} << 30);
+    const auto before = dir.Listing();
+    TConverter converter;
+    TRecordingHost host;
+    try {
+        converter.ConvertFile((dir / "huge.cpp").string(), (dir / "huge.bin").string(), host);
+        ADD_FAILURE() << "no TFileError";
+    } catch (const TFileError& e) {
+        EXPECT_EQ(e.Reason, "the file is larger than 2 GB");
+    }
+    EXPECT_EQ(dir.Listing(), before);
+}
+
 TEST(UnreadableSource, NoReadPermission)
 {
     if (kWindows) GTEST_SKIP() << "mode bits do not keep a Windows program from reading";

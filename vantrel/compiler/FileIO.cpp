@@ -98,6 +98,11 @@ std::string TempNameFor(const std::string& path)
 
 constexpr char kNotRegular[] = "not a regular file (a pipe or a device)";
 
+// Positions in a source are 32-bit, and a sparse file of zeros costs a stranger nothing to
+// send: a file beyond this is refused before a byte of it is read.
+constexpr unsigned long long kMaxFileBytes = 0x7FFFFFF0;
+constexpr char kTooLarge[] = "the file is larger than 2 GB";
+
 } // namespace
 
 TFileBytes::TFileBytes(TFileBytes&& other) noexcept
@@ -147,7 +152,7 @@ std::string ReadWholeFile(const std::string& path)
     if (GetFileType(f.h) != FILE_TYPE_DISK) FailOpen(path, kNotRegular);
     LARGE_INTEGER size;
     if (!GetFileSizeEx(f.h, &size)) FailOpen(path, SystemReason(GetLastError()));
-    if (size.QuadPart > 0x7FFFFFF0) FailOpen(path, "the file is too large");
+    if (static_cast<unsigned long long>(size.QuadPart) > kMaxFileBytes) FailOpen(path, kTooLarge);
     std::string bytes(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -240,6 +245,7 @@ int OpenRegular(const std::string& path, struct stat& st)
     if (::fstat(fd, &st) != 0) FailOpen(path, SystemReason(errno));
     if (S_ISDIR(st.st_mode)) FailOpen(path, SystemReason(EISDIR));
     if (!S_ISREG(st.st_mode)) FailOpen(path, kNotRegular);
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) FailOpen(path, kTooLarge);
     f.fd = -1;
     return fd;
 }
@@ -287,6 +293,7 @@ std::string ReadWholeFile(const std::string& path)
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
+        if (done > kMaxFileBytes) FailOpen(path, kTooLarge);  // a file that said it was small
     }
     bytes.resize(done);
     // Many small files (includes) must not each keep a buffer of the first guess's size.
