@@ -91,6 +91,8 @@ TEST(PreprocessLimits, ManyEmptyIncludesCostLittle)
 // each used to list the whole folder to find its file, and the source ran for hours.
 TEST(PreprocessLimits, CaselessIncludesInAHugeFolderReadItOnce)
 {
+    // There the file system folds the letter case, and wine does it by listing the folder.
+    if (kWindows) GTEST_SKIP() << "Windows finds a name in any letter case itself";
     TTempDir dir;
     constexpr int kFiles = 100000;
     std::filesystem::create_directory(dir / "inc");
