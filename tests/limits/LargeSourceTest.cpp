@@ -132,6 +132,35 @@ TEST(LargeSource, HundredMegabytesConvertInAFewTimesTheirSize)
     }
 }
 
+// Ten million constant records (48 MB, one #define each) are written before the entries,
+// so they are kept until then: in about their size, not a string object each (2.6 GB for
+// forty million once, out of memory in the 32-bit build).
+TEST(LargeSource, TenMillionConstantsDecompileNearTheirSize)
+{
+    TTempDir dir;
+    constexpr std::uint32_t kCount = 10000000;
+    const auto target = dir / "consts.bin";
+    {
+        std::ofstream f(target, std::ios::binary);
+        f << std::string("\0raP\x04\0\0\0\0", 9) << "consts.bin" << std::string(3, '\0');
+        const char count[4] = {static_cast<char>(kCount & 0xFF), static_cast<char>(kCount >> 8 & 0xFF),
+                               static_cast<char>(kCount >> 16 & 0xFF), static_cast<char>(kCount >> 24)};
+        f.write(count, 4);
+        const std::string records = Repeat(std::string("\0\x07\0\0\0", 5), 1000000);  // #define 7, unnamed
+        for (int i = 0; i < 10; ++i) f << records;
+    }
+    const auto text = dir / "back" / "consts.cpp";
+    std::filesystem::create_directory(dir / "back");
+    const TBigRun d = DecompileMeasured(target, text);
+    ASSERT_TRUE(d.Compiled);
+    if (!kWindows && !kSanitized) {
+        EXPECT_LE(d.PeakGrowth, std::size_t{256} << 20) << "peak growth " << (d.PeakGrowth >> 20) << " MB";
+        std::printf("[ measured ] decompiling 10,000,000 constants: peak resident growth %zu MB\n", d.PeakGrowth >> 20);
+    }
+    ASSERT_TRUE(ConvertMeasured(text, dir / "back" / "consts.bin").Compiled);
+    EXPECT_TRUE(SameFiles(target, dir / "back" / "consts.bin"));
+}
+
 // The output of a 100 MB source decompiles as a stream, in memory that does not grow with
 // the file, and its text compiles back to the very same bytes.
 TEST(LargeSource, HundredMegabyteOutputDecompilesAndCompilesBack)

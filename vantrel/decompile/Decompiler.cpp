@@ -15,15 +15,11 @@ using namespace decompile;
 
 constexpr std::size_t kMaxInexactListed = 100;
 
-struct TConstant {
-    std::string Name;
-    std::int32_t Value;
-    std::string Inexact;  // non-empty: no #define line gives this record
-};
-
 // What the checking pass learnt for the writing pass.
 struct TPlan {
-    std::vector<TConstant> Constants;
+    TConstantList Constants;
+    // the constants no #define line gives, by their index, in order, with the reason
+    std::vector<std::pair<std::size_t, std::string>> InexactConstants;
     bool GuardFirstLine = false;  // the first entry's name would be cut by the loading of a source
     std::uint32_t RootCount = 0;
 };
@@ -118,7 +114,8 @@ bool CheckAll(TBinReader& r, TDecompileResult& result, TPlan& plan)
         if (it.RecordKind == TBinRecord::Constant) {
             std::string why = ConstantInexact(it.Name, it.Int);
             if (!why.empty()) inexact(why);
-            plan.Constants.push_back({std::string(it.Name), it.Int, std::move(why)});
+            if (!why.empty()) plan.InexactConstants.emplace_back(plan.Constants.size(), std::move(why));
+            plan.Constants.Add(it.Name, it.Int);
         } else if (first) {
             first = false;
             plan.GuardFirstLine = it.RecordKind != TBinRecord::Class && CutAtTextStart(it.Name);
@@ -164,18 +161,19 @@ void NoteRootName(const std::string& rootName, const TDecompileOptions& options,
 
 void WriteConstants(const TPlan& plan, TTextOut& out)
 {
+    auto inexact = plan.InexactConstants.begin();
     for (std::size_t i = 0; i < plan.Constants.size(); ++i) {
-        const TConstant& c = plan.Constants[i];
-        if (!c.Inexact.empty()) {
-            out.Line(0, "// left out: " + c.Inexact);
+        if (inexact != plan.InexactConstants.end() && inexact->first == i) {
+            out.Line(0, "// left out: " + (inexact++)->second);
             continue;
         }
+        const std::string_view name = plan.Constants.Name(i);
         out.Append("#define ");
-        if (!c.Name.empty()) {
-            out.Append(c.Name);
+        if (!name.empty()) {
+            out.Append(name);
             out.Append(" ");
         }
-        out.Append(std::to_string(c.Value));
+        out.Append(std::to_string(plan.Constants.Value(i)));
         // The last character of a source never belongs to a token.
         if (i + 1 == plan.Constants.size() && plan.RootCount == 0) out.Append(";");
         out.EndLine();

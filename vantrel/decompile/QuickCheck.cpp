@@ -122,7 +122,7 @@ bool QuickCheck(TByteWindow& in, TQuickPlan& plan)
         if (!r.Constant(name, value) || HoldsDelimiter(name)) return false;
         const auto v = static_cast<std::int32_t>(value);
         if (!ConstantInexact(name, v).empty()) return false;
-        plan.Constants.emplace_back(std::string(name), v);
+        plan.Constants.Add(name, v);
     }
     if (!r.AtEnd() || in.ReadFailed() || AnyEqual(hashes)) return false;
     if (!plan.Constants.empty()) plan.GuardFirstLine = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ByteWindow.h"
+#include "ConstantList.h"
 #include "Decompiler.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace vantrel::decompile {
 
 // What the checking pass learnt for the writing pass.
 struct TQuickPlan {
-    std::vector<std::pair<std::string, std::int32_t>> Constants;
+    TConstantList Constants;
     bool GuardFirstLine = false;  // the first entry's name would be cut by the loading of a source
     std::uint32_t RootCount = 0;
     std::string RootName;

@@ -360,7 +360,8 @@ private:
 void WriteConstants(const TQuickPlan& plan, TQuickText& out)
 {
     for (std::size_t i = 0; i < plan.Constants.size(); ++i) {
-        const auto& [name, value] = plan.Constants[i];
+        const std::string_view name = plan.Constants.Name(i);
+        const std::int32_t value = plan.Constants.Value(i);
         char* p = Put(out.Room(name.size() + 32), "#define ");
         if (!name.empty()) {
             p = Put(p, name);
@@ -475,8 +476,8 @@ bool QuickWrite(TByteWindow& in, const TQuickPlan& plan, const TTextSink& sink, 
     for (std::uint32_t i = 0; ok && i < count; ++i) {
         std::string_view name;
         std::uint32_t value;
-        ok = r.Constant(name, value) && name == plan.Constants[i].first &&
-             static_cast<std::int32_t>(value) == plan.Constants[i].second;
+        ok = r.Constant(name, value) && name == plan.Constants.Name(i) &&
+             static_cast<std::int32_t>(value) == plan.Constants.Value(i);
     }
     ok = ok && r.AtEnd() && !in.ReadFailed();
     out.Flush();
