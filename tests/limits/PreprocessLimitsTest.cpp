@@ -154,6 +154,20 @@ TEST(PreprocessLimits, AMillionMacrosOrParametersAreLookedUpNotSearched)
     }
 }
 
+// An include name of a megabyte beside 4,000 headers: each was measured against it for a
+// near name, for minutes, and the error repeated it for every folder searched.
+TEST(PreprocessLimits, AnIncludeNameLongerThanAnyFileEndsAtOnce)
+{
+    TTempDir dir;
+    for (int i = 0; i < 4000; ++i) WriteFile(dir / std::string(1, 'h').append(std::to_string(i)).append(".h"), "");
+    WriteFile(dir / "long.cpp", std::string("#include \"").append(1u << 20, 'a').append("\"\r\nclass A {};\r\n"));
+    const TChecked r = Check(dir / "long.cpp");
+    EXPECT_FALSE(r.Compiled);
+    EXPECT_EQ(r.Status, std::string("Error on #include \"")
+                            .append(60, 'a')
+                            .append("...\": the name is longer than 4096 bytes, which no file system takes"));
+}
+
 // 100 MB of "/**/" (valid, it compiles to nothing) and of "/*" (an error at its end): the
 // map back to the file stays a fraction of the text, in the 32-bit build too.
 TEST(PreprocessLimits, TextDenseWithBlockCommentsStaysNearItsSize)

@@ -113,6 +113,10 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
     const std::size_t end = text.find(close, i + 1);
     if (end == npos || SkipSpaces(text, end + 1) != text.size()) return false;
     const std::string name(text.substr(i + 1, end - i - 1));
+    if (name.size() > kMaxIncludeName)
+        Fail("Error on #include \"" + Printable(name.substr(0, 60)) + "...\"",
+             "the name is longer than " + std::to_string(kMaxIncludeName) + " bytes, which no file system takes", d.File,
+             OriginOf(d, i));
     const std::string shown = "Error on #include \"" + Printable(name) + "\"";
     if (static_cast<int>(s.IncludeStack.size()) > kMaxIncludeDepth)
         Fail(shown, "includes nested deeper than " + std::to_string(kMaxIncludeDepth), d.File, d.At);

@@ -160,6 +160,9 @@ std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& 
     std::string best;
     std::size_t bestDistance = most + 1;
     for (const std::string& candidate : Names(dir, false, budget)) {
+        // Lengths further apart than that are further apart in edits too; and a name of a
+        // megabyte is not measured against each of thousands of files.
+        if (candidate.size() + most < wanted.size() || wanted.size() + most < candidate.size()) continue;
         const std::size_t d = EditDistance(Lower(candidate), wanted);
         if (d > 0 && d < bestDistance) {
             best = candidate;

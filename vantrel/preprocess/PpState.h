@@ -17,6 +17,9 @@ namespace vantrel::preprocess::detail {
 // ---------------------------------------------------------------- fixed limits
 
 inline constexpr int kMaxIncludeDepth = 32;
+// A longer name is no file anywhere; looked for, it made errors of many MB and was measured
+// against every file name near it.
+inline constexpr std::size_t kMaxIncludeName = 4096;
 inline constexpr std::size_t kMaxConditionDepth = 512;
 inline constexpr std::size_t kMaxExpansionBytes = 4u << 20;  // one macro use's text
 inline constexpr std::size_t kMaxExpansionSteps = 100000;    // macros expanded for one use
