@@ -15,6 +15,7 @@
 #include "vantrel/compiler/TempFiles.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +85,11 @@ int Run(int argc, char** argv)
         return UsageError("-o - writes the binarized config to standard output, which is a terminal here; "
                           "redirect it to a file or a pipe");
     vantrel::InstallTempFileCleanup();
+#ifndef _WIN32
+    // A reader that has gone (vantrelc mod | head -1) is a write error to report, like a full
+    // disk, not a signal that ends the run in the middle of a save.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     WarnAboutIncludeDirs(options.IncludeDirs);
 
     const bool terminal = IsTerminal(stderr);

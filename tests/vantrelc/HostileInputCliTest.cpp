@@ -99,6 +99,23 @@ TEST_F(HostileInputCli, AFailingStandardOutputIsAnError)
     }
 }
 
+// A reader that has gone (vantrelc mod | head -1) is a failing standard output like a full
+// one: no signal ends the run in the middle of a save, every source is converted and no
+// temporary file is left.
+TEST_F(HostileInputCli, AClosedPipeBehindStandardOutputIsAnError)
+{
+    for (const char* name : {"a.cpp", "b.cpp", "c.cpp"}) Write(std::string("mod/") + name, kGood);
+    TProcessOptions options = Options();
+    options.StdoutClosedPipe = true;
+    const TProcessResult r = RunVantrelc({"mod"}, options);
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_THAT(r.Err, HasSubstr("vantrelc: error: cannot write to standard output: Broken pipe"));
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(Path("mod"))) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.bin", "a.cpp", "b.bin", "b.cpp", "c.bin", "c.cpp"}));
+}
+
 // An include that opens but cannot be read is a file error (exit 2) with the system's
 // reason, not an error of the source.
 TEST_F(HostileInputCli, AnUnreadableIncludeIsAFileErrorWithTheReason)

@@ -156,6 +156,9 @@ int Spawn(const std::vector<std::string>& args, const TProcessOptions& options,
         int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workDir.c_str()))
             _exit(127);
+        int ends[2];
+        if (options.StdoutClosedPipe && (pipe(ends) != 0 || close(ends[0]) != 0 || dup2(ends[1], 1) < 0))
+            _exit(127);
         for (const auto& [name, value] : options.Environment) {
             if (value.empty())
                 unsetenv(name.c_str());

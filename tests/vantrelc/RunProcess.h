@@ -18,6 +18,7 @@ struct TProcessOptions {
     std::filesystem::path CaptureDir; // where its output is collected (outside WorkDir)
     bool Unprivileged = false;        // POSIX: run as "nobody" when the test runs as root
     std::filesystem::path StdoutPath; // set: standard output goes to this file instead
+    bool StdoutClosedPipe = false;    // POSIX: standard output is a pipe whose reader has gone
     bool StdoutTerminal = false;      // POSIX: standard output is a terminal (a pseudo-terminal)
     bool StderrTerminal = false;      // POSIX: standard error is a terminal; Err is what it showed
     // POSIX: variables set for the program (an empty value unsets one)
