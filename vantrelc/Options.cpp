@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "vantrel/Version.h"
+#include "vantrel/preprocess/Preprocessor.h"
 
 #include <charconv>
 #include <string_view>
@@ -138,6 +139,11 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
             auto value = OptionValue(reader, arg);
             if (!value || value->empty()) {
                 result.Error = "option " + arg.substr(0, 2) + (arg[1] == 'I' ? " needs a folder" : " needs NAME[=TEXT]");
+                return result;
+            }
+            if (arg[1] == 'D' && !vantrel::preprocess::IsMacroName(std::string_view(*value).substr(0, value->find('=')))) {
+                result.Error = "option -D needs NAME[=TEXT], NAME made of letters, digits and _ and not starting "
+                               "with a digit: " + *value;
                 return result;
             }
             (arg[1] == 'I' ? options.IncludeDirs : options.Defines).push_back(*value);

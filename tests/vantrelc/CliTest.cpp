@@ -340,6 +340,8 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
         {{"--threads=", "a.cpp"}, "option --threads needs a number"},
         {{"a.cpp", "--threads"}, "option --threads needs a number"},
         {{"a.cpp", "-o"}, "option -o needs a file name"},
+        {{"-D", "=1", "a.cpp"}, "option -D needs NAME[=TEXT], NAME made of letters, digits and _"},
+        {{"-D2X", "a.cpp"}, "option -D needs NAME[=TEXT]"},
         {{"-o", "x.bin", "a.cpp", "b.cpp"}, "option -o takes a single source"},
         {{"--color=sometimes", "a.cpp"}, "option --color takes auto, always or never"},
         {{"missing.cpp"}, "missing.cpp: error: ", "missing.cpp: failed\n"},

@@ -362,9 +362,7 @@ void DefineFromCommandLine(TState& s, std::string_view definition)
 {
     const std::size_t eq = definition.find('=');
     const std::string name(definition.substr(0, eq));
-    bool ok = !name.empty() && IsIdentStart(name[0]);
-    for (const char c : name) ok = ok && IsIdentChar(c);
-    if (!ok) Fail("Error on -D " + Printable(definition), "the name must be a C identifier", -1, 0);
+    if (!IsMacroName(name)) Fail("Error on -D " + Printable(definition), "the name must be a C identifier", -1, 0);
     TMacro m;
     m.Body = eq == npos ? "1" : std::string(Trimmed(definition.substr(eq + 1)));
     DefineMacro(s, name, std::move(m));
@@ -465,3 +463,13 @@ std::size_t ExpandUse(TState& s, int file, std::size_t at, std::string_view name
 }
 
 } // namespace vantrel::preprocess::detail
+
+namespace vantrel::preprocess {
+
+bool IsMacroName(std::string_view name)
+{
+    return !name.empty() && detail::IsIdentStart(name[0]) &&
+           std::all_of(name.begin(), name.end(), [](char c) { return detail::IsIdentChar(c); });
+}
+
+} // namespace vantrel::preprocess

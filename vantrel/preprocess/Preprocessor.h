@@ -52,6 +52,9 @@ struct TPreprocessed {
 // failures of an include are faults too.
 TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options);
 
+// A name a macro can have: letters, digits and _, not starting with a digit.
+bool IsMacroName(std::string_view name);
+
 // Where the 1-based cursor of the preprocessed text stands in the user's files.
 TSourceLocation LocateOutput(const TPreprocessed& result, std::int32_t cursor);
 
