@@ -52,7 +52,8 @@ def wrap(text, indent, hanging=None):
 
 
 def blocks(markdown):
-    """The section as (kind, text) blocks: heading, item, code, paragraph."""
+    """The section as (kind, text) blocks: heading, item, code, paragraph, and
+    table (text: its rows, each the list of its cells)."""
     lines = markdown.split("\n")
     i = 0
     while i < len(lines):
@@ -66,11 +67,18 @@ def blocks(markdown):
         elif line.startswith("#"):
             yield "heading", line.lstrip("#").strip()
             i += 1
+        elif line.startswith("|"):
+            rows = []
+            while i < len(lines) and lines[i].startswith("|"):
+                rows.append([cell.strip() for cell in lines[i].strip().strip("|").split(" | ")])
+                i += 1
+            # the first row names the columns and the second underlines them
+            yield "table", rows[2:]
         else:
             item = line.startswith("- ")
             text = [line[2:] if item else line]
             i += 1
-            while i < len(lines) and lines[i].strip() and not lines[i].startswith(("- ", "#", "```")):
+            while i < len(lines) and lines[i].strip() and not lines[i].startswith(("- ", "#", "```", "|")):
                 text.append(lines[i].strip())
                 i += 1
             yield ("item" if item else "paragraph"), " ".join(t.strip() for t in text)
@@ -82,6 +90,10 @@ def plain_text(markdown):
         if kind == "heading":
             title = inline(text)
             out.append(title + "\n" + "-" * len(title))
+        elif kind == "table":
+            # a table of terms and their meanings: each term on a line, its meaning below it
+            out.append("\n".join("  " + inline(row[0], code=lambda match: match.group(1)) + "\n"
+                                  + wrap(inline(" | ".join(row[1:])), "      ") for row in text))
         elif kind == "code":
             out.append("\n".join("  " + line for line in text.split("\n")))
         elif kind == "item":
