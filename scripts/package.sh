@@ -95,12 +95,20 @@ linux_tree() { # dir
   done
 }
 
+# The files of docs/ that the README shows or links to (its pictures, the developers' guide),
+# so that the README beside them reads whole.
+readme_docs() { # dir: copies them into dir/docs/
+  mkdir -p "$1/docs"
+  grep -o '](docs/[^)#]*)' "$root/README.md" | sed 's/^](docs\///; s/)$//' | sort -u |
+    while read -r file; do cp "$root/docs/$file" "$1/docs/"; done
+}
+
 # ---- the tarball ----------------------------------------------------------------------------
 tardir="$stage/tar/$name"
 linux_tree "$tardir"
-mkdir -p "$tardir/share/doc/vantrel/docs"
+mkdir -p "$tardir/share/doc/vantrel"
 cp "$root/README.md" "$root/CHANGELOG.md" "$root/LICENSE" "$tardir/share/doc/vantrel/"
-cp "$root/docs/vantrel-linux.png" "$root/docs/vantrel-win32.png" "$tardir/share/doc/vantrel/docs/"
+readme_docs "$tardir/share/doc/vantrel"
 settle "$stage/tar" "$tardir"/bin/*
 tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
   -C "$stage/tar" -czf "$out/$name-linux-x86_64.tar.gz" "$name"
@@ -112,6 +120,7 @@ gzip -9n "$deb"/usr/share/man/man1/*.1
 doc="$deb/usr/share/doc/vantrel"
 mkdir -p "$doc"
 cp "$root/README.md" "$doc/"
+readme_docs "$doc"
 python3 "$root/scripts/debian_changelog.py" "$root/CHANGELOG.md" "$maintainer" "$doc/changelog"
 gzip -9n "$doc/changelog"
 {
