@@ -53,8 +53,8 @@ Failure = window_e2e.Failure
 check = window_e2e.check
 
 
-def run(args, what, cwd=None, env=None, code=0):
-    result = subprocess.run(args, cwd=cwd, env=env, capture_output=True, timeout=DEADLINE)
+def run(args, what, cwd=None, env=None, code=0, stdin=subprocess.DEVNULL):
+    result = subprocess.run(args, cwd=cwd, env=env, capture_output=True, timeout=DEADLINE, stdin=stdin)
     if code is not None and result.returncode != code:
         raise Failure("%s: exit code %d, expected %d\n%s%s" % (
             what, result.returncode, code, result.stdout.decode("utf-8", "replace"),
@@ -64,6 +64,11 @@ def run(args, what, cwd=None, env=None, code=0):
 
 def lines(data):
     return data.decode("utf-8").replace("\r\n", "\n").splitlines()
+
+
+def lines_of(data):
+    """The lines of a program's output, whatever bytes it holds."""
+    return data.decode("utf-8", "replace").replace("\r\n", "\n").splitlines()
 
 
 class Checks:
@@ -118,6 +123,18 @@ class Checks:
         result = run(command + ["--version"], what + " --version", env=env or self.env)
         check(lines(result.stdout) == ["vantrelc " + self.version], "%s --version prints %s" % (what, self.version))
 
+    def check_readme_links(self, doc, what, pictures_only):
+        """The README beside its files: every picture it shows (and every file it links to,
+        unless pictures_only) is there."""
+        with open(os.path.join(doc, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        links = re.findall(r"(!?)\[[^\]]*\]\(([^)#:]+)\)", readme)
+        wanted = sorted({target for bang, target in links if bang or not pictures_only})
+        check(any(target.endswith(".png") for target in wanted), "the README shows pictures: %s" % wanted)
+        missing = [target for target in wanted if not os.path.isfile(os.path.join(doc, target))]
+        check(not missing, "the README of %s finds what it %s (missing: %s)"
+              % (what, "shows" if pictures_only else "shows and links to", missing))
+
     # -- the tarball
 
     def check_tarball(self):
@@ -131,6 +148,7 @@ class Checks:
         for name in LINUX_FILES:
             check(os.path.isfile(os.path.join(top, name)), "the tarball holds %s" % name)
         check(os.access(os.path.join(top, "bin", "vantrel"), os.X_OK), "its programs can be run")
+        self.check_readme_links(os.path.join(top, "share", "doc", "vantrel"), "the tarball", pictures_only=False)
         vantrelc = [os.path.join(top, "bin", "vantrelc")]
         self.check_version(vantrelc, "the tarball's vantrelc")
         self.check_conversion(vantrelc, where, "the tarball's vantrelc")
@@ -151,6 +169,7 @@ class Checks:
         run(["dpkg-deb", "-x", deb, where], "dpkg-deb -x")
         for name in DEB_FILES:
             check(os.path.isfile(os.path.join(where, name)), "the .deb installs /%s" % name)
+        self.check_readme_links(os.path.join(where, "usr", "share", "doc", "vantrel"), "the .deb", pictures_only=True)
         vantrelc = [os.path.join(where, "usr", "bin", "vantrelc")]
         self.check_version(vantrelc, "the .deb's vantrelc")
         self.check_conversion(vantrelc, where, "the .deb's vantrelc")
@@ -161,19 +180,32 @@ class Checks:
         else:
             print("note: lintian is not installed; the .deb is not checked with it")
 
-    # -- the manual page
+    # -- the manual pages and the guides
 
-    def check_manual(self):
-        page = os.path.join(self.work, "deb", "usr", "share", "man", "man1", "vantrelc.1.gz")
-        text = run(["zcat", page], "zcat").stdout.decode().replace("\\-", "-")
+    def help_options(self):
         usage = run([os.path.join(self.args.build, "vantrelc"), "--help"], "vantrelc --help").stdout.decode()
         options = set(re.findall(r"(?:^|[ ,])(--?[A-Za-z][\w-]*)", "\n".join(
             l for l in usage.splitlines() if l.startswith("  -"))))
         check(len(options) > 10, "vantrelc --help lists its options: %s" % sorted(options))
-        missing = sorted(o for o in options if not re.search(r"(?<![\w-])" + re.escape(o) + r"(?![\w-])", text))
-        check(not missing, "the manual page names every option of vantrelc --help (missing: %s)" % missing)
+        return options
+
+    def check_names_every_option(self, text, what):
+        missing = sorted(o for o in self.help_options()
+                         if not re.search(r"(?<![\w-])" + re.escape(o) + r"(?![\w-])", text))
+        check(not missing, "%s names every option of vantrelc --help (missing: %s)" % (what, missing))
+
+    def check_manual(self):
+        man1 = os.path.join(self.work, "deb", "usr", "share", "man", "man1")
+        text = run(["zcat", os.path.join(man1, "vantrelc.1.gz")], "zcat").stdout.decode().replace("\\-", "-")
+        self.check_names_every_option(text, "the manual page vantrelc(1)")
         for section in ("EXIT STATUS", "READING RULES", "EXAMPLES"):
             check(".SH " + section in text, "the manual page has the section %s" % section)
+        window = run(["zcat", os.path.join(man1, "vantrel.1.gz")], "zcat").stdout.decode().replace("\\-", "-")
+        check(re.search(r"^\.RI \[ PATH \]$", window, re.M) and "Read as the game does" in window
+              and "GameReading" in window,
+              "the manual page vantrel(1) tells the PATH argument, the game reading and its key")
+        with open(os.path.join(self.root, "README.md"), encoding="utf-8") as f:
+            self.check_names_every_option(f.read(), "the README")
 
     # -- the Windows zip
 
@@ -195,7 +227,58 @@ class Checks:
         check("read recoil = {...} as an array" in guide and "@" + "shared" not in guide
               and "Read as the game does" in guide and "Vantrel " + self.version in guide,
               "README.txt holds the window, its game reading and the warnings")
+        self.check_names_every_option(guide, "README.txt")
         return top
+
+    def run_batch(self, drive_c, name, lines, cwd, env):
+        """Runs a batch file of C:\\ (written as Notepad writes it) with wine's cmd /c."""
+        with open(os.path.join(drive_c, name), "w", encoding="ascii", newline="\r\n") as f:
+            f.write("\n".join(lines) + "\n")
+        return run(["wine", "cmd", "/c", "C:\\" + name.replace("/", "\\")], "the batch file " + name, cwd=cwd,
+                   env=env, code=None)
+
+    def check_guide_commands(self, top, env):
+        """The commands of README.txt, typed as they stand: in the folder of vantrelc.exe,
+        with the example addon in C:\\Mods\\MyTank; then the batch file of the guide, with
+        the programs in C:\\Tools, for an addon that converts and one that fails."""
+        with open(os.path.join(top, "README.txt"), encoding="ascii") as f:
+            guide = f.read().replace("\r\n", "\n")
+        commands = re.findall(r"^  (vantrelc\.exe .*?)\s{2,}\S", guide.split("In a command window")[1].split("Every message goes")[0],
+                              re.M)
+        check(len(commands) >= 5, "README.txt shows vantrelc.exe's commands: %r" % commands)
+        drive_c = os.path.join(env["WINEPREFIX"], "drive_c")
+        addon = os.path.join(drive_c, "Mods", "MyTank")
+        shutil.copytree(os.path.join(top, "examples", "addon"), addon)
+        for number, command in enumerate(commands):
+            result = self.run_batch(drive_c, "command%d.bat" % number, ["@" + command, "@exit /b %errorlevel%"],
+                                    top, env)
+            check(result.returncode == 0, "README.txt's %s works as written (exit %d): %s" % (
+                command, result.returncode, (result.stdout + result.stderr).decode("utf-8", "replace")))
+
+        shutil.copytree(top, os.path.join(drive_c, "Tools", self.name))
+        batch = re.search(r"^  @echo off\n.*?^  echo All configs converted\.$", guide, re.M | re.S)
+        check(batch, "README.txt shows a batch file")
+        lines = [line[2:] for line in batch.group(0).split("\n")]
+        os.remove(os.path.join(addon, "config.bin"))
+        with open(os.path.join(drive_c, "Mods", "build.bat"), "w", encoding="ascii", newline="\r\n") as f:
+            f.write("\n".join(lines) + "\n")
+        good = run(["wine", "cmd", "/c", "C:\\Mods\\build.bat"], "build.bat", cwd=top, env=env, code=None)
+        check(good.returncode == 0 and "All configs converted." in lines_of(good.stdout),
+              "the guide's batch file converts the addon (exit %d)" % good.returncode)
+        check(os.path.isfile(os.path.join(addon, "config.bin")), "and writes its config.bin")
+        # The folder of a batch file ("%~dp0") ends in a backslash inside its quotes.
+        beside = self.run_batch(drive_c, os.path.join("Mods", "MyTank", "check.bat"),
+                                ['@"C:\\Tools\\%s\\vantrelc.exe" --check "%%~dp0"' % self.name,
+                                 "@exit /b %errorlevel%"], top, env)
+        check(beside.returncode == 0 and "C:\\Mods\\MyTank\\config.cpp: Done, 1 warning." in lines_of(beside.stdout),
+              "vantrelc.exe \"%%~dp0\" checks the batch file's folder (exit %d): %r"
+              % (beside.returncode, (beside.stdout + beside.stderr).decode("utf-8", "replace")))
+        with open(os.path.join(addon, "broken.cpp"), "wb") as f:
+            f.write(b"class A\r\n{\r\n\tspeed 1;\r\n};\r\n")
+        bad = run(["wine", "cmd", "/c", "C:\\Mods\\build.bat"], "build.bat", cwd=top, env=env, code=None)
+        check(bad.returncode == 1 and "The conversion failed: see the lines above." in lines_of(bad.stdout)
+              and "broken.cpp:3:8: error: Error on property speed - A" in bad.stderr.decode("utf-8", "replace"),
+              "the batch file stops at a config with an error (exit %d)" % bad.returncode)
 
     def check_zip_under_wine(self, top):
         session = window_e2e.Session(argparse.Namespace(win32_build=self.args.win32_build,
@@ -216,6 +299,7 @@ class Checks:
                                              "2 sources: 2 converted (1 with warnings)"]
                   and "warning: read recoil = {...} as an array" in examples.stderr.decode(),
                   "the zip's examples convert, the addon with its one warning")
+            self.check_guide_commands(top, env)
             session.start_program(app_dir=top)
             state = session.state()
             check(state.get("client") == "369x173" and state.get("edit") == "",
