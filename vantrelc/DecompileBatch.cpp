@@ -84,6 +84,12 @@ TDecompiled DecompileOne(const TSourceItem& item, const TCliOptions& options, co
         vantrel::TDecompileResult r;
         if (!writes) {
             r = vantrel::DecompileBinarizedConfig(in, [](std::string_view) {}, decompile);
+        } else if (toStdout && IsTerminal(stdout)) {
+            // A console shows characters: the whole text at once, so that no letter is cut
+            // between two pieces, read as the messages are read (UTF-8, else the ANSI code page).
+            std::string text;
+            r = vantrel::DecompileBinarizedConfig(in, [&](std::string_view piece) { text += piece; }, decompile);
+            WriteText(stdout, text);
         } else if (toStdout) {
             r = vantrel::DecompileBinarizedConfig(
                 in, [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }, decompile);

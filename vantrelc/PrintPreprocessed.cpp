@@ -44,9 +44,14 @@ int Write(std::string_view text, const std::optional<std::string>& output, TRepo
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the text's own CR LF, not doubled
 #endif
-    // the text's bytes as they are, also on a console
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputs("\r\n", stdout);
+    // A console shows characters: the text read as UTF-8 (or in the ANSI code page where it is
+    // none), as the names of the messages are; a file or a pipe gets the bytes as they are.
+    if (IsTerminal(stdout)) {
+        WriteText(stdout, std::string(text) + "\r\n");
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputs("\r\n", stdout);
+    }
     return FlushStdout() ? 0 : 2;
 }
 

@@ -4,7 +4,8 @@ terminal, which wine makes its console, as a user's command window would be.
 
 What it checks: a source in a folder whose name holds letters outside the ANSI code page
 converts, and its lines reach the console with the names as they are (wide console output,
-not bytes in the console's code page). Started in a console of its own, as Explorer starts
+not bytes in the console's code page); so does a config's own text shown with -E or
+-d -o -. Started in a console of its own, as Explorer starts
 it (a double click, a file dropped on its icon), the program waits for a key press after
 its last line; started from a console window (cmd) or a terminal it never waits.
 
@@ -36,6 +37,9 @@ OTHER = "\u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435"  # Russia
 BAD_SOURCE = b"class A\r\n{\r\n\tspeed 1;\r\n};\r\n"
 GOOD_SOURCE = b"class B { x = 1; };\r\n"
 PROMPT = "Press any key to close this window . . ."
+# A config whose strings hold Czech and Chinese letters, saved as UTF-8.
+TEXT_WORDS = ["Tan\u010d\u00edk", "\u6f22\u5b57"]
+TEXT_SOURCE = ('class A\r\n{\r\n\tname = "%s";\r\n\tcrew = "%s";\r\n};\r\n' % tuple(TEXT_WORDS)).encode("utf-8")
 
 # What a terminal gets besides the text: wine's console draws with escape sequences.
 ESCAPES = re.compile(rb"\x1b(\[[0-9;?]*[ -/]*[@-~]|\][^\x07]*\x07|[()][0-9A-Za-z]|[=>])")
@@ -123,6 +127,23 @@ def check_unicode_output(exe, work, env):
     check(PROMPT not in run.text(), "from a terminal (TERM set) it does not wait for a key")
 
 
+def check_source_text_on_the_console(exe, work, env):
+    """-E and -d -o - show the config's own text on the console: its UTF-8 as the letters it
+    means, not as bytes in the console's code page."""
+    name = "texty.cpp"
+    with open(os.path.join(work, name), "wb") as f:
+        f.write(TEXT_SOURCE)
+    for args, what in ((["-E", name], "-E"), (["-d", "-o", "-", "texty.bin"], "-d -o -")):
+        if what == "-d -o -":
+            done = subprocess.run(["wine", exe, name], cwd=work, env=env, capture_output=True, timeout=DEADLINE)
+            check(done.returncode == 0, "the text source converts")
+        run = ConsoleRun(["wine", exe] + args, work, dict(env, TERM="xterm"))
+        code = run.finish()
+        text = run.text()
+        check(code == 0 and all(word in text for word in TEXT_WORDS),
+              "vantrelc %s shows the config's letters as they are on the console (exit %d): %r" % (what, code, text))
+
+
 def without_term(env):
     return {key: value for key, value in env.items() if key != "TERM"}
 
@@ -177,6 +198,7 @@ def main():
     try:
         prepare_wine(env, args.wineprefix)
         check_unicode_output(exe, work, env)
+        check_source_text_on_the_console(exe, work, env)
         check_waits_in_its_own_console(exe, work, env)
         check_no_wait_from_a_console_window(exe, work, env)
     except (Failure, subprocess.SubprocessError, OSError) as failure:
