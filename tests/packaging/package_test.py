@@ -225,8 +225,9 @@ class Checks:
         with open(os.path.join(top, "README.txt"), "rb") as f:
             guide = f.read().decode("ascii")
         check("read recoil = {...} as an array" in guide and "@" + "shared" not in guide
-              and "Read as the game does" in guide and "Vantrel " + self.version in guide,
-              "README.txt holds the window, its game reading and the warnings")
+              and "Read as the game does" in guide and "Vantrel " + self.version in guide
+              and "The source-config language in short" in guide,
+              "README.txt holds the window, its game reading, the warnings and the language")
         self.check_names_every_option(guide, "README.txt")
         return top
 
