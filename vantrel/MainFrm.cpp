@@ -58,6 +58,10 @@ void TfrmMain::OpenFromCommandLine(const std::string& path)
         edtPath.SetText(path);
         ChooseSource(path);
     });
+    // The first picture showed Make BIN greyed, and a window that opens without being made
+    // active (a desktop that keeps the focus elsewhere) paints no other until it is; also
+    // when the settings could not be written, since the choice stands then too.
+    if (btnMakeBin.Enabled()) Dispatch([this] { PaintBackground(); });
 }
 
 template <class Handler>

@@ -263,6 +263,13 @@ TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)
         EXPECT_EQ(frmMain->TargetPath, temp / "mod/config.bin");
         EXPECT_EQ(Settings(), "[STARTUP]\nLastPath=" + (temp / "mod/") + "\n");
         EXPECT_EQ(tk.odlgCPP.initialDir, "") << "the dialog keeps the folder of the settings";
+        // Before the window is first active: the picture shows Make BIN enabled already,
+        // once, in black (a greyed caption is drawn twice, in white and grey).
+        const auto& texts = tk.imgBkg.Shown->Texts;
+        std::vector<TColor> make;
+        for (const TTextOp& op : texts)
+            if (op.Text == "Make BIN") make.push_back(op.Font.Color);
+        EXPECT_EQ(make, std::vector<TColor>{clBlack});
         tk.btnMakeBin.Click();
         EXPECT_EQ(tk.stPopis.caption, "Error on property ") << "read plainly, the mode being off";
     };
