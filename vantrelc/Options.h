@@ -17,7 +17,7 @@ struct TCliOptions {
     std::optional<std::string> Output; // -o FILE: the target of the single source ("-": standard output with -d)
     bool CheckOnly = false;            // --check: compile, write nothing
     bool Quiet = false;                // -q: errors (and warnings) only
-    bool Plain = false;                // --plain: read exactly as the window does
+    bool Plain = false;                // --plain: read exactly as the window does by default
     bool WarningsAsErrors = false;     // --warnings-as-errors, -Werror: a source with a warning fails
     // The kinds of warnings looked for: -Wno-NAME takes one out, -WNAME puts it back,
     // --no-warnings takes all out.
