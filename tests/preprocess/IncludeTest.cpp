@@ -164,28 +164,30 @@ TEST(Includes, ErrorsNameTheFileThatHoldsThemAndTheWayThere)
 
 // A missing include offers the file it most likely meant: one beside it that differs by a
 // letter or two, or the same name in another folder of the search.
+// The names carry a prefix that nothing else leaves in the temporary folder, which the
+// search reaches from above.
 TEST(Includes, MissingIncludeOffersTheNearName)
 {
     TTempFolder tmp;
     std::filesystem::create_directories(tmp.Path / "addon" / "inc");
-    tmp.Write("addon/inc/CfgAmmo.hpp", "x = 1;");
-    tmp.Write("addon/inc/Weapons.hpp", "y = 1;");
+    tmp.Write("addon/inc/VtCfgAmmo.hpp", "x = 1;");
+    tmp.Write("addon/inc/VtWeapons.hpp", "y = 1;");
     // Above the source, where the search reaches the temporary folder and other mods, a
     // look-alike is chance: offered only in the folders the name spells out.
     std::filesystem::create_directories(tmp.Path / "elsewhere");
-    tmp.Write("elsewhere/Vehicles.hpp", "z = 1;");
+    tmp.Write("elsewhere/VtVehicles.hpp", "z = 1;");
     const std::string top = tmp.Write("addon/config.cpp", "");
     const struct {
         std::string include, meant;
     } cases[] = {
-        {"inc\\CfgAmo.hpp", "inc\\CfgAmmo.hpp"},   // a letter missing
-        {"inc/cfgamoo.hpp", "inc/CfgAmmo.hpp"},     // two letters (and the letter case), written with "/"
-        {"inc\\Wepaons.hpp", "inc\\Weapons.hpp"},   // two letters swapped
-        {"CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},        // in a folder below the search's
-        {"cfg\\CfgAmmo.hpp", "inc\\CfgAmmo.hpp"},   // in another folder
-        {"addon\\inc\\CfgAmo.hpp", "addon\\inc\\CfgAmmo.hpp"}, // from the folder above the source
-        {"inc\\Vehicles.hpp", ""},                  // nothing near but above the source
-        {"Vehicle.hpp", ""},
+        {"inc\\VtCfgAmo.hpp", "inc\\VtCfgAmmo.hpp"},   // a letter missing
+        {"inc/vtcfgamoo.hpp", "inc/VtCfgAmmo.hpp"},     // two letters (and the letter case), written with "/"
+        {"inc\\VtWepaons.hpp", "inc\\VtWeapons.hpp"},   // two letters swapped
+        {"VtCfgAmmo.hpp", "inc\\VtCfgAmmo.hpp"},        // in a folder below the search's
+        {"cfg\\VtCfgAmmo.hpp", "inc\\VtCfgAmmo.hpp"},   // in another folder
+        {"addon\\inc\\VtCfgAmo.hpp", "addon\\inc\\VtCfgAmmo.hpp"}, // from the folder above the source
+        {"inc\\VtVehicles.hpp", ""},                  // nothing near but above the source
+        {"VtVehicle.hpp", ""},
     };
     for (const auto& c : cases) {
         tmp.Write("addon/config.cpp", "#include \"" + c.include + "\"\r\n");

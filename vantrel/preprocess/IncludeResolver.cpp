@@ -172,13 +172,13 @@ std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& 
     return best;
 }
 
-// What a name that was not found most likely meant, in the searched folders' order: a file
-// beside the one looked for whose name differs by a letter or two, else the same file name
-// in another folder (a search folder itself or one folder below it). The first `own` bases
-// are the mod maker's (the chain's and the -I folders); the folders above the source reach
-// the temporary folder and the disk's root, where a look-alike is chance, so they are only
-// asked for a near file in the folders the name spells out (the addon root's "inc\...").
-// Written as the name was, with its separator; empty when there is none.
+// What a name that was not found most likely meant. In the mod maker's own folders (the
+// first `own` bases: the chain's and the -I ones), in the search's order: a file beside the
+// one looked for whose name differs by a letter or two, else the same file name in another
+// folder (a search folder itself or one folder below it). Only then the folders above the
+// source, which reach the temporary folder and the disk's root, where a look-alike is
+// chance: they are only asked for a near file in the folders the name spells out (the
+// addon root's "inc\..."). Written as the name was, with its separator; empty when none.
 std::string NearName(const std::vector<fs::path>& bases, std::size_t own, const std::vector<std::string>& parts,
                      char separator)
 {
@@ -189,34 +189,39 @@ std::string NearName(const std::vector<fs::path>& bases, std::size_t own, const 
         for (const std::string& part : path) text += (text.empty() ? "" : std::string(1, separator)) + part;
         return text;
     };
-    for (std::size_t i = 0; i < bases.size() && (i < own || !folders.empty()); ++i) {
-        fs::path dir = bases[i];
-        bool there = true;
-        for (const std::string& folder : folders) {
-            std::error_code ec;
-            dir = Step(dir, folder);
-            there = !dir.empty() && fs::is_directory(dir, ec);
-            if (!there) break;
+    const auto nearIn = [&](std::span<const fs::path> searched) -> std::string {
+        for (const fs::path& base : searched) {
+            fs::path dir = base;
+            bool there = true;
+            for (const std::string& folder : folders) {
+                std::error_code ec;
+                dir = Step(dir, folder);
+                there = !dir.empty() && fs::is_directory(dir, ec);
+                if (!there) break;
+            }
+            if (!there) continue;
+            const std::string near = NearFile(dir, parts.back(), budget);
+            if (!near.empty()) {
+                std::vector<std::string> path = folders;
+                path.push_back(near);
+                return written(path);
+            }
         }
-        if (!there) continue;
-        const std::string near = NearFile(dir, parts.back(), budget);
-        if (!near.empty()) {
-            std::vector<std::string> path = folders;
-            path.push_back(near);
-            return written(path);
-        }
-    }
+        return {};
+    };
     const auto isFile = [](const fs::path& found) {
         std::error_code ec;
         return !found.empty() && fs::is_regular_file(found, ec);
     };
-    for (const fs::path& base : std::span(bases).first(own)) {
+    const std::span<const fs::path> mine = std::span(bases).first(own);
+    if (std::string near = nearIn(mine); !near.empty()) return near;
+    for (const fs::path& base : mine) {
         if (!folders.empty() && isFile(Find(base, {parts.back()}))) return parts.back();
         for (const std::string& sub : Names(base, true, budget))
             if (isFile(Find(base / PathFromUtf8(sub), {parts.back()})) && std::vector<std::string>{sub} != folders)
                 return written({sub, parts.back()});
     }
-    return {};
+    return folders.empty() ? std::string() : nearIn(std::span(bases).subspan(own));
 }
 
 } // namespace
