@@ -249,9 +249,7 @@ std::size_t Directive(TState& s, int file, std::size_t at, bool active)
             EmitCopy(s, file, at, t.substr(at, end - at));
             s.Lex.LastSignificant = ';';
             s.Lex.LastWordClass = false;
-            bool identifier = !name.empty() && IsIdentStart(name[0]);
-            for (const char c : name) identifier = identifier && IsIdentChar(c);
-            if (identifier) {
+            if (IsIdentifier(name)) {
                 TMacro m;
                 m.Constant = true;
                 m.Value = value;

@@ -39,7 +39,7 @@ constexpr std::size_t kListedParams = 16;
 int ParamIndex(const TMacro& m, std::string_view name)
 {
     if (m.Params.size() > kListedParams) {
-        const auto it = m.ParamIndexes.find(std::string(name));
+        const auto it = m.ParamIndexes.find(name);
         return it == m.ParamIndexes.end() ? -1 : it->second;
     }
     for (std::size_t i = 0; i < m.Params.size(); ++i)
@@ -293,8 +293,11 @@ TMapped Expansion(TState& s, const TUse& use, std::vector<std::string>& active, 
 int MacroUseIndex(TState& s, std::string_view name, int file, std::size_t offset)
 {
     auto& names = s.Map.MacroNames;
-    const auto [it, added] = s.MacroNameIndex.try_emplace(std::string(name), static_cast<int>(names.size()));
-    if (added) names.emplace_back(name);
+    auto it = s.MacroNameIndex.find(name);
+    if (it == s.MacroNameIndex.end()) {
+        it = s.MacroNameIndex.emplace(std::string(name), static_cast<int>(names.size())).first;
+        names.emplace_back(name);
+    }
     s.Map.MacroUses.push_back({it->second, file, offset});
     return static_cast<int>(s.Map.MacroUses.size() - 1);
 }
@@ -338,9 +341,7 @@ void DefineFromLine(TState& s, const TLogicalLine& line, std::size_t at, int fil
         while (!list.empty()) {
             const std::size_t comma = list.find(',');
             const std::string_view param = Trimmed(list.substr(0, comma));
-            bool ok = !param.empty() && IsIdentStart(param[0]);
-            for (const char c : param) ok = ok && IsIdentChar(c);
-            if (!ok || ParamIndex(m, param) >= 0)
+            if (!IsIdentifier(param) || ParamIndex(m, param) >= 0)
                 Fail("Error on #define " + Printable(name), "bad parameter " + Printable(param), file, m.Offset);
             AddParam(m, param);
             if (comma == npos) break;
@@ -468,8 +469,7 @@ namespace vantrel::preprocess {
 
 bool IsMacroName(std::string_view name)
 {
-    return !name.empty() && detail::IsIdentStart(name[0]) &&
-           std::all_of(name.begin(), name.end(), [](char c) { return detail::IsIdentChar(c); });
+    return detail::IsIdentifier(name);
 }
 
 } // namespace vantrel::preprocess

@@ -75,13 +75,20 @@ struct TMapped {
     std::vector<TRun> Runs;
 };
 
+// Macros are looked up by string_view, without making a string of each word.
+struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using TNameIndex = std::unordered_map<std::string, int, TNameHash, std::equal_to<>>;
+
 struct TMacro {
     bool Constant = false;  // #define NAME INTEGER: a constant record, never expanded
     std::int64_t Value = 0; // a constant's value
     bool Function = false;
     std::vector<std::string> Params;
     // Each parameter's index, for a macro of many: a body's words are looked up in it.
-    std::unordered_map<std::string, int> ParamIndexes;
+    TNameIndex ParamIndexes;
     std::string Body;       // blanks at both ends removed, comments replaced by a space
     std::vector<std::size_t> BodyOrigin;  // for each byte of Body, its offset in File
     int File = -1;          // where it was defined (-1: the command line)
@@ -122,11 +129,6 @@ struct TFolderCache {
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> CaselessNames;
 };
 
-// Macros are looked up by string_view, without making a string of each word.
-struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
 using TMacroTable = std::unordered_map<std::string, TMacro, TNameHash, std::equal_to<>>;
 
 struct TState {
@@ -151,7 +153,7 @@ struct TState {
     std::unordered_map<std::string, int> FileOfKey;  // an included file read once, by its key
     TFolderCache SearchFolders;
     std::size_t OpenArgumentBytes = 0;  // of the macro uses being expanded now
-    std::unordered_map<std::string, int> MacroNameIndex{};  // each name's place in Map.MacroNames
+    TNameIndex MacroNameIndex{};  // each name's place in Map.MacroNames
 };
 
 inline bool MapHasRoom(const TState& s)
@@ -163,6 +165,13 @@ inline bool MapHasRoom(const TState& s)
 
 inline bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 inline bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+inline bool IsIdentifier(std::string_view name)
+{
+    if (name.empty() || !IsIdentStart(name[0])) return false;
+    for (const char c : name)
+        if (!IsIdentChar(c)) return false;
+    return true;
+}
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
