@@ -273,3 +273,23 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
 }
 
 } // namespace vantrel::preprocess::detail
+
+namespace vantrel::preprocess {
+
+std::string FindInclude(std::string_view name, const std::string& includingFile,
+                        const std::vector<std::string>& includeDirs)
+{
+    detail::TFolderCache folders;
+    std::string searched, notAFile;
+    return detail::ResolveInclude(name, {includingFile}, includeDirs, folders, searched, notAFile);
+}
+
+std::vector<std::string> OwnIncludeFolders(const std::string& includingFile, const std::vector<std::string>& includeDirs)
+{
+    const detail::TSearchFolders found = detail::SearchFolders({includingFile}, includeDirs, false);
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < found.Own; ++i) folders.push_back(Utf8FromPath(found.Bases[i]));
+    return folders;
+}
+
+} // namespace vantrel::preprocess
