@@ -6,6 +6,7 @@
 #include "vantrel/compiler/FileIO.h"
 
 #include <charconv>
+#include <memory>
 #include <stdexcept>
 
 namespace vantrel::lsp {
@@ -35,18 +36,25 @@ class TFileTexts {
 public:
     TFileTexts(const TDocument& top, const TDocuments& open) : top_(top), open_(open) {}
 
-    std::string_view Text(const std::string& path)
+    // The line index of a file, made once per check: many messages share a file.
+    const TTextIndex& Index(const std::string& path)
     {
-        if (path == top_.Path || path.empty()) return top_.Text;
-        if (const TDocument* doc = open_.FindPath(path)) return doc->Text;
-        auto [it, added] = disk_.try_emplace(path);
-        if (added) {
+        const auto known = index_.find(path);
+        if (known != index_.end()) return *known->second;
+        std::string_view text;
+        if (path == top_.Path || path.empty()) {
+            text = top_.Text;
+        } else if (const TDocument* doc = open_.FindPath(path)) {
+            text = doc->Text;
+        } else {
+            std::string& bytes = disk_[path];
             try {
-                it->second = ReadWholeFile(path);
+                bytes = ReadWholeFile(path);
             } catch (const std::exception&) {
             }
+            text = bytes;
         }
-        return it->second;
+        return *index_.emplace(path, std::make_unique<TTextIndex>(text)).first->second;
     }
 
     std::string UriOf(const std::string& path) const
@@ -60,6 +68,7 @@ private:
     const TDocument& top_;
     const TDocuments& open_;
     std::map<std::string, std::string> disk_;
+    std::map<std::string, std::unique_ptr<TTextIndex>> index_;
 };
 
 // "included from PATH:LINE": the place of an #include in the chain of a location.
@@ -82,7 +91,7 @@ public:
 
     json LocationOf(const TSourceLocation& where)
     {
-        return {{"uri", texts_.UriOf(where.File)}, {"range", RangeAt(texts_.Text(where.File), where.Line, where.Column)}};
+        return {{"uri", texts_.UriOf(where.File)}, {"range", RangeAt(texts_.Index(where.File), where.Line, where.Column)}};
     }
 
     json Related(const std::vector<TNote>& notes)
@@ -97,7 +106,7 @@ public:
     {
         std::vector<TNote> all = where.Notes;
         all.insert(all.end(), notes.begin(), notes.end());
-        json d = {{"range", RangeAt(texts_.Text(where.File), where.Line, where.Column)},
+        json d = {{"range", RangeAt(texts_.Index(where.File), where.Line, where.Column)},
                   {"severity", severity},
                   {"source", "vantrel"},
                   {"message", message}};
@@ -110,7 +119,7 @@ public:
         std::string path;
         std::int32_t line = 0;
         if (!IncludePlace(where.Context.back(), path, line)) return;
-        const TTextIndex index(doc_.Text);
+        const TTextIndex& index = texts_.Index(doc_.Path);
         const std::size_t row = static_cast<std::size_t>(std::max(line, 1) - 1);
         json atInclude = d;
         atInclude["range"] = Range({static_cast<std::int64_t>(row), 0},
@@ -147,9 +156,8 @@ std::string ReadIncludeFrom(const TDocuments& open, const std::string& path)
 
 } // namespace
 
-json RangeAt(std::string_view text, std::int32_t line, std::int32_t column)
+json RangeAt(const TTextIndex& index, std::int32_t line, std::int32_t column)
 {
-    const TTextIndex index(text);
     const std::size_t row = static_cast<std::size_t>(std::max(line, 1) - 1);
     const std::string_view bytes = index.Line(row);
     std::size_t from = static_cast<std::size_t>(std::max(column, 1) - 1);

@@ -21,6 +21,6 @@ TPublished Diagnose(const TDocument& doc, const TDocuments& open);
 
 // The range of one 1-based line and byte column in a text: the word that starts there
 // (one character when none).
-nlohmann::json RangeAt(std::string_view text, std::int32_t line, std::int32_t column);
+nlohmann::json RangeAt(const TTextIndex& text, std::int32_t line, std::int32_t column);
 
 } // namespace vantrel::lsp

@@ -43,7 +43,7 @@ bool TReader::ReadLine(std::string& line)
         else
             overlong = true;
     }
-    if (overlong) line = "\x01";  // matches no header
+    if (overlong) line.assign(1, '\x01');  // matches no header
     return true;
 }
 
