@@ -3,9 +3,11 @@
 #include "Server.h"
 #include "Transport.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace vantrel::lsp {
@@ -66,7 +68,16 @@ int RunServer(std::FILE* in, std::FILE* out)
         }
     }).detach();
 
+    // A client that never pauses (requests while typing) still gets its checks this often.
+    constexpr auto kLongestWait = std::chrono::milliseconds(1000);
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
     for (;;) {
+        if (server.HasPending() && !waitingSince) waitingSince = std::chrono::steady_clock::now();
+        if (!server.HasPending()) waitingSince.reset();
+        if (waitingSince && std::chrono::steady_clock::now() - *waitingSince > kLongestWait) {
+            server.DiagnosePending();
+            waitingSince.reset();
+        }
         std::unique_lock lock(queue->Mutex);
         if (queue->Items.empty() && server.HasPending()) {
             if (!queue->Arrived.wait_for(lock, TServer::kQuiet, [&] { return !queue->Items.empty(); })) {
