@@ -121,6 +121,13 @@ public:
         if (!IncludePlace(where.Context.back(), path, line)) return;
         const TTextIndex& index = texts_.Index(doc_.Path);
         const std::size_t row = static_cast<std::size_t>(std::max(line, 1) - 1);
+        if (severity != kError) {
+            // the warnings of an include are counted at its line, not repeated there
+            TIncludeWarnings& w = includeWarnings_[row];
+            if (w.Related.size() < kRelatedShown) w.Related.push_back({{"location", LocationOf(where)}, {"message", message}});
+            ++w.Count;
+            return;
+        }
         json atInclude = d;
         atInclude["range"] = Range({static_cast<std::int64_t>(row), 0},
                                    {static_cast<std::int64_t>(row), index.ColumnOf(row, index.Line(row).size())});
@@ -132,9 +139,29 @@ public:
         out_[doc_.Uri].push_back(atInclude);
     }
 
-    TPublished Take() { return std::move(out_); }
+    TPublished Take()
+    {
+        const TTextIndex& index = texts_.Index(doc_.Path);
+        for (auto& [row, w] : includeWarnings_) {
+            const auto r = static_cast<std::int64_t>(row);
+            out_[doc_.Uri].push_back(
+                {{"range", Range({r, 0}, {r, index.ColumnOf(row, index.Line(row).size())})},
+                 {"severity", kInformation},
+                 {"source", "vantrel"},
+                 {"message", std::to_string(w.Count) + (w.Count == 1 ? " warning" : " warnings") + " in the included text"},
+                 {"relatedInformation", std::move(w.Related)}});
+        }
+        includeWarnings_.clear();
+        return std::move(out_);
+    }
 
 private:
+    static constexpr std::size_t kRelatedShown = 20;
+    struct TIncludeWarnings {
+        std::size_t Count = 0;
+        json Related = json::array();
+    };
+    std::map<std::size_t, TIncludeWarnings> includeWarnings_;  // by the #include's line
     const TDocument& doc_;
     TFileTexts texts_;
     TPublished out_;

@@ -188,6 +188,13 @@ class Diagnostics(ServerCase):
         c.notify("textDocument/didChange", {"textDocument": {"uri": inc, "version": 2}, "contentChanges": [
             {"text": "speed = SPEED;\nclass ;\n"}]})
         self.assertEqual(c.diagnostics(top)["diagnostics"][0]["range"]["start"]["line"], 3)
+        # its warnings are counted at the #include line, and shown in the include
+        c.notify("textDocument/didChange", {"textDocument": {"uri": inc, "version": 3}, "contentChanges": [
+            {"text": "x = 1;\nx = 2;\n"}]})
+        counted = c.diagnostics(top)["diagnostics"]
+        self.assertEqual([(d["severity"], d["range"]["start"]["line"], d["message"]) for d in counted],
+                         [(3, 3, "1 warning in the included text")])
+        self.assertEqual(counted[0]["relatedInformation"][0]["location"]["uri"], inc)
         self.assertEqual(c.stop(), 0)
 
     def test_a_missing_include_is_an_error_at_its_line(self):
