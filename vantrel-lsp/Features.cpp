@@ -1,6 +1,7 @@
 #include "Features.h"
 
 #include "Macros.h"
+#include "ClassLookup.h"
 #include "Outline.h"
 #include "Uri.h"
 

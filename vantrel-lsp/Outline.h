@@ -59,17 +59,6 @@ struct TOutline {
 
 TOutline MakeOutline(std::string_view text);
 
-// The innermost class whose body holds the offset, -1 for the top body.
-int ClassAt(const TOutline& outline, std::size_t offset);
-
-// The class a base name means for a class header in the body of `parent` (-1: the top)
-// whose header stands at `before`: among the classes declared earlier in the same body,
-// then in the bodies of that body's base chain, then outward the same way. -1: none.
-int FindBase(const TOutline& outline, int parent, std::size_t before, std::string_view name);
-
-// Every class name such a lookup could find there, nearest first, each once.
-std::vector<int> ClassesInView(const TOutline& outline, int parent, std::size_t before);
-
 // A word of letters, digits and "_" at the offset (or ending there): its span, or an empty one.
 TSpan WordAt(std::string_view text, std::size_t offset);
 

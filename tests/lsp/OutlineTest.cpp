@@ -1,5 +1,6 @@
 // The outline's class lookup: the base a header names is found among the classes declared
 // earlier in the same body, then in the bodies of that body's base chain, then outward.
+#include "ClassLookup.h"
 #include "Outline.h"
 
 #include <gtest/gtest.h>

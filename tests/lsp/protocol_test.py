@@ -99,6 +99,9 @@ class Robustness(ServerCase):
         c.send({"jsonrpc": "2.0", "id": 7.5, "method": "shutdown"})
         self.assertEqual(c.wait_for(lambda m: "error" in m)["error"]["code"], -32600)
         self.assertEqual(c.request("no/suchMethod", {})["error"]["code"], -32601)
+        deep = b'{"jsonrpc":"2.0","id":8,"method":"no/such","params":' + b"[" * 200000 + b"]" * 200000 + b"}"
+        c.write_raw(b"Content-Length: %d\r\n\r\n" % len(deep) + deep)
+        self.assertEqual(c.wait_for(lambda m: m.get("id") == 8)["error"]["code"], -32601)
         c.notify("no/suchNotification", {"x": 1})
         c.notify("textDocument/didChange", {"textDocument": {"uri": "file:///never.cpp", "version": 2},
                                             "contentChanges": [{"text": "x"}]})
