@@ -269,8 +269,16 @@ json Hover(const TDocument& doc, const TDocuments& open, TPosition at)
                 head += ')';
             }
             std::string text = Fenced(head + " " + m->Define.Body);
-            if (!m->Define.NameSpan.Contains(c.Offset) || m->Uri != doc.Uri)
-                text += "\n\nexpands to:\n" + Fenced(Expand(macros, *m, args));
+            if (!m->Define.NameSpan.Contains(c.Offset) || m->Uri != doc.Uri) {
+                const std::optional<std::string> expanded = ExpandUse(macros, *m, args);
+                if (!expanded)
+                    text += "\n\nthe preprocessing refuses this use";
+                else if (*expanded == m->Define.Name)
+                    text += "\n\nan integer constant of the config: kept in the binarized config's constant table, "
+                            "and this use stays the text " + m->Define.Name;
+                else
+                    text += "\n\nexpands to:\n" + Fenced(*expanded);
+            }
             return Markdown(text);
         }
     }

@@ -6,6 +6,7 @@
 #include "vantrel/preprocess/Preprocessor.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <set>
 
 namespace vantrel::lsp {
@@ -14,13 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxFiles = 64;                       // includes followed for macros
 constexpr std::size_t kMaxIncludeBytes = std::size_t{8} << 20;  // of one included file
-constexpr int kMaxExpansionDepth = 16;
 constexpr std::size_t kMaxExpansion = 64 * 1024;
-
-bool IsIdent(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 struct TCollect {
     const TDocuments& Open;
@@ -63,82 +58,6 @@ struct TCollect {
     }
 };
 
-// The body with each parameter replaced by its argument.
-std::string Substitute(const TDefine& d, const std::vector<std::string>& args)
-{
-    if (!d.FunctionLike) return d.Body;
-    std::string out;
-    const std::string& b = d.Body;
-    for (std::size_t i = 0; i < b.size();) {
-        if (!IsIdent(b[i])) {
-            out.push_back(b[i++]);
-            continue;
-        }
-        std::size_t e = i;
-        while (e < b.size() && IsIdent(b[e])) ++e;
-        const std::string word = b.substr(i, e - i);
-        const auto p = std::find(d.Params.begin(), d.Params.end(), word);
-        const auto k = static_cast<std::size_t>(p - d.Params.begin());
-        out += p != d.Params.end() && k < args.size() ? args[k] : word;
-        i = e;
-    }
-    // "##" joins
-    for (std::size_t k = out.find("##"); k != std::string::npos; k = out.find("##", k)) {
-        std::size_t from = k, to = k + 2;
-        while (from > 0 && out[from - 1] == ' ') --from;
-        while (to < out.size() && out[to] == ' ') ++to;
-        out.erase(from, to - from);
-        k = from;
-    }
-    return out;
-}
-
-std::string ExpandText(const std::vector<TMacroDef>& macros, const std::string& text, int depth)
-{
-    if (depth >= kMaxExpansionDepth) return text;
-    std::string out;
-    for (std::size_t i = 0; i < text.size() && out.size() < kMaxExpansion;) {
-        if (text[i] == '"') {  // a string's inside is not expanded
-            const std::size_t close = text.find('"', i + 1);
-            const std::size_t end = close == std::string::npos ? text.size() : close + 1;
-            out.append(text, i, end - i);
-            i = end;
-            continue;
-        }
-        if (!IsIdent(text[i]) || (i > 0 && IsIdent(text[i - 1]))) {
-            out.push_back(text[i++]);
-            continue;
-        }
-        std::size_t e = i;
-        while (e < text.size() && IsIdent(text[e])) ++e;
-        const TMacroDef* m = FindMacro(macros, std::string_view(text).substr(i, e - i));
-        if (!m) {
-            out.append(text, i, e - i);
-            i = e;
-            continue;
-        }
-        std::vector<std::string> args;
-        if (m->Define.FunctionLike) {
-            if (!UseArguments(text, e, args)) {
-                out.append(text, i, e - i);
-                i = e;
-                continue;
-            }
-            int level = 0;
-            for (e = text.find('(', e); e < text.size(); ++e) {
-                if (text[e] == '(') ++level;
-                if (text[e] == ')' && --level == 0) {
-                    ++e;
-                    break;
-                }
-            }
-        }
-        out += ExpandText(macros, Substitute(m->Define, args), depth + 1);
-        i = e;
-    }
-    return out;
-}
-
 } // namespace
 
 std::vector<TMacroDef> VisibleMacros(const TDocument& doc, const TOutline& outline, const TDocuments& open)
@@ -180,15 +99,44 @@ bool UseArguments(std::string_view text, std::size_t at, std::vector<std::string
     return false;
 }
 
-std::string Expand(const std::vector<TMacroDef>& macros, const TMacroDef& macro, const std::vector<std::string>& args)
+std::optional<std::string> ExpandUse(const std::vector<TMacroDef>& macros, const TMacroDef& macro,
+                                     const std::vector<std::string>& args)
 {
-    std::vector<std::string> trimmed;
-    for (std::string a : args) {
-        while (!a.empty() && a.front() == ' ') a.erase(a.begin());
-        while (!a.empty() && a.back() == ' ') a.pop_back();
-        trimmed.push_back(std::move(a));
+    // The preprocessing stage itself reads the use after every #define in view, each on a
+    // line of its own: what it gives on the last line is the expansion.
+    std::string text;
+    for (const TMacroDef& m : macros) {
+        text += "#define " + m.Define.Name;
+        if (m.Define.FunctionLike) {
+            text += '(';
+            for (std::size_t i = 0; i < m.Define.Params.size(); ++i) text += (i ? "," : "") + m.Define.Params[i];
+            text += ')';
+        }
+        text += ' ' + m.Define.Body + "\r\n";
     }
-    return ExpandText(macros, Substitute(macro.Define, trimmed), 1);
+    text += macro.Define.Name;
+    if (macro.Define.FunctionLike) {
+        text += '(';
+        for (std::size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + args[i];
+        text += ')';
+    }
+    preprocess::TPreprocessOptions options;
+    options.ReadFile = [](const std::string&) -> std::string { throw std::runtime_error("no file is read here"); };
+    options.Warnings = 0;
+    const preprocess::TPreprocessed pre = preprocess::Preprocess({"hover.cpp", text, 0, text.size()}, options);
+    if (!pre.Error.empty()) return std::nullopt;
+    const std::string_view out = pre.Unchanged ? std::string_view(text) : std::string_view(pre.Output);
+    std::size_t line = 0, at = 0;
+    while (line < macros.size() && at < out.size()) {
+        const std::size_t nl = out.find('\n', at);
+        if (nl == std::string_view::npos) return std::nullopt;
+        at = nl + 1;
+        ++line;
+    }
+    std::string_view last = out.substr(std::min(at, out.size()));
+    while (!last.empty() && (last.front() == ' ' || last.front() == '\t' || last.front() == '\r' || last.front() == '\n')) last.remove_prefix(1);
+    while (!last.empty() && (last.back() == ' ' || last.back() == '\t' || last.back() == '\r' || last.back() == '\n')) last.remove_suffix(1);
+    return std::string(last.substr(0, kMaxExpansion));
 }
 
 } // namespace vantrel::lsp

@@ -5,6 +5,7 @@
 #include "Documents.h"
 #include "Outline.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ std::vector<TMacroDef> VisibleMacros(const TDocument& doc, const TOutline& outli
 
 const TMacroDef* FindMacro(const std::vector<TMacroDef>& macros, std::string_view name);
 
-// The text a use expands to, macros within expanded again (bounded); args for a macro
-// with parameters.
-std::string Expand(const std::vector<TMacroDef>& macros, const TMacroDef& macro, const std::vector<std::string>& args);
+// What the preprocessing stage makes of a use of the macro (args for one with parameters)
+// after the macros in view; nullopt when it refuses the use.
+std::optional<std::string> ExpandUse(const std::vector<TMacroDef>& macros, const TMacroDef& macro,
+                                     const std::vector<std::string>& args);
 
 // The arguments of a use whose name ends at `at`: "(a, b)" read from there; false when
 // the use has none.

@@ -275,9 +275,9 @@ class Requests(ServerCase):
     def test_hover(self):
         macro = self.at("textDocument/hover", 6, 15)["contents"]["value"]
         self.assertIn("#define MAXSPEED 100", macro)
-        self.assertIn("expands to", macro)
+        self.assertIn("integer constant of the config", macro)  # the stage keeps it as it is
         call = self.at("textDocument/hover", 15, 30)["contents"]["value"]
-        self.assertIn("(7*2)", call)
+        self.assertIn("expands to:\n```\n(7*2)\n```", call)
         chain = self.at("textDocument/hover", 15, 9)["contents"]["value"]
         self.assertIn("class Heavy: Tank: Car", chain)
         self.assertIn("float", self.at("textDocument/hover", 7, 13)["contents"]["value"])
