@@ -59,6 +59,15 @@ void PrintLanguageServerCost(int reps)
         gLspSink = gLspSink + folds.size();
         return s;
     });
+    // a request at a place in the middle: the outline is made for each one
+    const lsp::TPosition middle{static_cast<std::int64_t>(lsp::TTextIndex(doc.Text).LineCount() / 2), 6};
+    AddCase(cases, "hover", doc.Text.size(), [&] {
+        const auto start = TClock::now();
+        const nlohmann::json hover = lsp::Hover(doc, docs, middle);
+        const double s = SecondsSince(start);
+        gLspSink = gLspSink + hover.size();
+        return s;
+    });
     RunInterleaved(cases, reps);
     std::printf("\nthe language server on a %.2f MB buffer (medians):\n", doc.Text.size() / 1e6);
     for (const TCase& c : cases) std::printf("  %-24s %9.2f ms\n", c.Name.c_str(), c.MedianSeconds() * 1e3);
