@@ -203,8 +203,11 @@ void TServer::Notification(const std::string& method, const json& params)
         docs_.Close(uri);
         pending_.erase(uri);
         Publish(uri, {});
+    } else if (method == "workspace/didChangeWatchedFiles") {
+        // an include on disk may have changed under any open buffer
+        for (const TDocument* doc : docs_.All()) pending_.insert(doc->Uri);
     }
-    // anything else ($/cancelRequest, $/setTrace, workspace/...) needs nothing
+    // anything else ($/cancelRequest, $/setTrace, ...) needs nothing
 }
 
 // The other buffers that may include this one (they name its file) are checked again.

@@ -202,12 +202,17 @@ class Diagnostics(ServerCase):
 
     def test_a_missing_include_is_an_error_at_its_line(self):
         c = self.started()
-        u = uri(os.path.join(folder("missing"), "config.cpp"))
+        d = folder("missing")
+        u = uri(os.path.join(d, "config.cpp"))
         c.open(u, 'class A {};\n#include "nowhere.hpp"\n')
         diags = c.diagnostics(u)["diagnostics"]
         self.assertEqual(len(diags), 1)
         self.assertIn("nowhere.hpp", diags[0]["message"])
         self.assertEqual(diags[0]["range"]["start"]["line"], 1)
+        # the file appears on disk; the editor's file watcher says so
+        write(os.path.join(d, "nowhere.hpp"), "class B {};\n")
+        c.notify("workspace/didChangeWatchedFiles", {"changes": [{"uri": uri(os.path.join(d, "nowhere.hpp")), "type": 1}]})
+        self.assertEqual(c.diagnostics(u)["diagnostics"], [])
         self.assertEqual(c.stop(), 0)
 
 
