@@ -30,6 +30,13 @@ void CheckSymbols(const TTextIndex& index, const json& symbols)
     for (const json& s : symbols) {
         CheckRange(index, s["range"]);
         CheckRange(index, s["selectionRange"]);
+        // editors refuse a symbol whose name lies outside its range
+        auto before = [](const json& a, const json& b) {
+            return a["line"] < b["line"] || (a["line"] == b["line"] && a["character"] <= b["character"]);
+        };
+        fuzz::Expect(before(s["range"]["start"], s["selectionRange"]["start"]) &&
+                         before(s["selectionRange"]["end"], s["range"]["end"]),
+                     "a symbol's name lies inside its range");
         if (s.contains("children")) CheckSymbols(index, s["children"]);
     }
 }
