@@ -9,7 +9,8 @@ not bytes in the console's code page); so does a config's own text shown with -E
 it (a double click, a file dropped on its icon), the program waits for a key press after
 its last line; started from a console window (cmd) or a terminal it never waits. Started
 alone with no file (a double click) it says what to drop on it; from cmd the usage error
-stays.
+stays. A file named like a device of Windows (NUL.cpp, CON.cpp...) is refused with that
+reason.
 
 A pseudo terminal under wine is a console of the program's own; wine's console then stands
 for the one Explorer makes, and TERM (set by every Unix terminal) for a terminal that stays
@@ -196,6 +197,27 @@ def check_no_wait_from_a_console_window(exe, work, env):
         check(expected in text, "vantrelc %s prints %r" % (args[0], expected))
 
 
+def check_reserved_device_names(exe, work, env):
+    """A file named like a device of Windows is refused with that reason, read or written."""
+    folder = os.path.join(work, "devices")
+    os.makedirs(folder)
+    for device in ("NUL", "CON", "AUX", "COM1", "LPT1"):
+        with open(os.path.join(folder, device + ".cpp"), "wb") as f:
+            f.write(GOOD_SOURCE)
+        done = subprocess.run(["wine", exe, device + ".cpp"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=DEADLINE)
+        said = done.stderr.decode("utf-8", "replace") + done.stdout.decode("utf-8", "replace")
+        check(done.returncode == 2 and "a reserved device name of Windows" in said,
+              "vantrelc.exe %s.cpp says it is a reserved device name (exit %d): %r" % (device, done.returncode, said))
+    with open(os.path.join(folder, "ok.cpp"), "wb") as f:
+        f.write(GOOD_SOURCE)
+    done = subprocess.run(["wine", exe, "-o", "con.bin", "ok.cpp"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=DEADLINE)
+    said = done.stderr.decode("utf-8", "replace")
+    check(done.returncode == 2 and "a reserved device name of Windows" in said,
+          "-o con.bin is refused, not written into the console (exit %d): %r" % (done.returncode, said))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--win32-build", required=True)
@@ -227,6 +249,7 @@ def main():
         check_waits_in_its_own_console(exe, work, env)
         check_no_arguments(exe, work, env)
         check_no_wait_from_a_console_window(exe, work, env)
+        check_reserved_device_names(exe, work, env)
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         print("FAILED:", failure)
         return 1
