@@ -3,7 +3,7 @@
 #include "Uri.h"
 
 #include "vantrel/compiler/Converter.h"
-#include "vantrel/compiler/FileIO.h"
+#include "vantrel/support/FileIO.h"
 
 #include <charconv>
 #include <memory>

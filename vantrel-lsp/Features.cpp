@@ -5,7 +5,7 @@
 #include "Outline.h"
 #include "Uri.h"
 
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 #include "vantrel/compiler/Numbers.h"
 #include "vantrel/preprocess/Preprocessor.h"
 

@@ -2,7 +2,7 @@
 
 #include "Uri.h"
 
-#include "vantrel/compiler/FileIO.h"
+#include "vantrel/support/FileIO.h"
 #include "vantrel/preprocess/Preprocessor.h"
 
 #include <algorithm>

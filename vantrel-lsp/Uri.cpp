@@ -1,6 +1,6 @@
 #include "Uri.h"
 
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <filesystem>
 
