@@ -166,8 +166,8 @@ json IncludeItems(const TDocument& doc, std::string_view typed)
 {
     json items = json::array();
     if (doc.Path.empty()) return items;
-    std::string dirPart(typed.substr(0, std::min(typed.size(), typed.find_last_of("/\\") + 1)));
-    if (typed.find_last_of("/\\") == std::string_view::npos) dirPart.clear();
+    const std::size_t lastSeparator = typed.find_last_of("/\\");
+    const std::string dirPart(lastSeparator == std::string_view::npos ? std::string_view() : typed.substr(0, lastSeparator + 1));
     std::string rel = dirPart;
     std::replace(rel.begin(), rel.end(), '\\', '/');
     const char separator = dirPart.find('/') != std::string::npos ? '/' : '\\';
@@ -180,8 +180,9 @@ json IncludeItems(const TDocument& doc, std::string_view typed)
              it.increment(ec), --budget) {
             const std::string name = Utf8FromPath(it->path().filename());
             if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-            const bool folderEntry = it->is_directory(ec);
-            if (!folderEntry && !it->is_regular_file(ec)) continue;
+            std::error_code entryError;  // an entry that cannot be looked at is left out, the rest still listed
+            const bool folderEntry = it->is_directory(entryError);
+            if (!folderEntry && !it->is_regular_file(entryError)) continue;
             if (PathKey(Utf8FromPath(it->path())) == PathKey(doc.Path)) continue;
             names.push_back(name);
             items.push_back({{"label", folderEntry ? name + separator : name},
