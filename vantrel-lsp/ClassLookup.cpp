@@ -1,6 +1,7 @@
 #include "ClassLookup.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vantrel::lsp {
 
@@ -98,13 +99,9 @@ int FindBase(const TOutline& outline, int parent, std::size_t before, std::strin
 std::vector<int> ClassesInView(const TOutline& outline, int parent, std::size_t before)
 {
     std::vector<int> found;
-    std::vector<std::string_view> names;
+    std::unordered_set<std::string_view> names;
     EachInView(outline, parent, before, [&](int c) {
-        const std::string& name = outline.Entries[static_cast<std::size_t>(c)].Name;
-        if (std::find(names.begin(), names.end(), name) == names.end()) {
-            names.push_back(name);
-            found.push_back(c);
-        }
+        if (names.insert(outline.Entries[static_cast<std::size_t>(c)].Name).second) found.push_back(c);
         return false;
     });
     return found;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unordered_set>
 
 namespace vantrel::lsp {
 
@@ -345,9 +346,11 @@ json Completion(const TDocument& doc, const TDocuments& open, TPosition at)
             }
         }
     }
-    for (const TMacroDef& m : VisibleMacros(doc, c.Outline, open)) {
-        if (std::any_of(items.begin(), items.end(), [&](const json& i) { return i["label"] == m.Define.Name; })) continue;
-        items.push_back({{"label", m.Define.Name}, {"kind", kItemConstant}, {"detail", m.Define.Body.substr(0, 80)}});
+    const std::vector<TMacroDef> macros = VisibleMacros(doc, c.Outline, open);
+    std::unordered_set<std::string_view> named;
+    for (auto m = macros.rbegin(); m != macros.rend(); ++m) {  // the last #define of a name is the one in force
+        if (!named.insert(m->Define.Name).second) continue;
+        items.push_back({{"label", m->Define.Name}, {"kind", kItemConstant}, {"detail", m->Define.Body.substr(0, 80)}});
     }
     return items;
 }

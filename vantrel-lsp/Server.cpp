@@ -250,12 +250,14 @@ void TServer::Publish(const std::string& top, TPublished published)
 
 void TServer::PublishUri(const std::string& uri)
 {
+    // a file included by several open buffers gets each of their messages once
     json all = json::array();
+    std::set<std::string> seen;
     for (const auto& [top, published] : results_) {
         const auto it = published.find(uri);
         if (it == published.end()) continue;
         for (const json& d : it->second)
-            if (std::find(all.begin(), all.end(), d) == all.end()) all.push_back(d);
+            if (seen.insert(d.dump(-1, ' ', false, json::error_handler_t::replace)).second) all.push_back(d);
     }
     json params = {{"uri", uri}, {"diagnostics", std::move(all)}};
     if (const TDocument* doc = docs_.Find(uri)) params["version"] = doc->Version;

@@ -33,9 +33,22 @@ public:
     std::int64_t ColumnOf(std::size_t line, std::size_t byteColumn) const;
 
 private:
+    // Where counting may start inside a long line of non-ASCII text: every few hundred bytes,
+    // the UTF-16 units from the line's start, so that no look-up walks a whole long line.
+    struct TCheckpoint {
+        std::size_t Offset;
+        std::int64_t Units;
+    };
+    // The nearest place at or before the offset (in the line) from which to count.
+    TCheckpoint FromOffset(std::size_t line, std::size_t offset) const;
+    // The nearest place in the line whose units are at most the given ones.
+    TCheckpoint FromUnits(std::size_t line, std::int64_t units) const;
+
     std::string_view text_;
     std::vector<std::size_t> starts_;
     bool utf8_;
+    bool ascii_ = true;  // every column is its byte
+    std::vector<TCheckpoint> checkpoints_;
 };
 
 } // namespace vantrel::lsp

@@ -60,3 +60,25 @@ TEST(Documents, IncrementalChangesAndTheSizeLimit)
     docs.Close("file:///a/b.cpp");
     EXPECT_EQ(docs.FindPath("/a/b.cpp"), nullptr);
 }
+
+// A long line of letters outside ASCII is counted from checkpoints: the same columns as
+// counting from the line's start, both ways.
+TEST(Positions, LongLinesOfNonAsciiText)
+{
+    std::string text = "x\n";
+    for (int i = 0; i < 3000; ++i) text += i % 7 == 0 ? "\xF0\x9F\x98\x80" : i % 3 == 0 ? "\xC5\xBE" : "a";
+    text += "\nend";
+    const TTextIndex index(text);
+    std::int64_t units = 0;
+    for (std::size_t i = 2; i < text.size() - 4;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : 4;
+        const TPosition p = index.PositionOf(i);
+        ASSERT_EQ(p.Line, 1);
+        ASSERT_EQ(p.Character, units) << i;
+        ASSERT_EQ(index.OffsetOf(p), i);
+        units += n == 4 ? 2 : 1;
+        i += n;
+    }
+    EXPECT_EQ(index.PositionOf(text.size()).Line, 2);
+}
