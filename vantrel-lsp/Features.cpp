@@ -55,8 +55,12 @@ int SymbolKind(TEntryKind kind)
     }
 }
 
-json Symbol(const TOutline& o, const TTextIndex& index, int e, int depth)
+// The reply stays of a size an editor takes: past this many symbols the rest are left out.
+constexpr std::size_t kMaxSymbols = 100000;
+
+json Symbol(const TOutline& o, const TTextIndex& index, int e, int depth, std::size_t& budget)
 {
+    --budget;
     const TEntry& entry = o.Entries[static_cast<std::size_t>(e)];
     json s = {{"name", entry.Name.empty() ? std::string("?") : entry.Name},
               {"kind", SymbolKind(entry.Kind)},
@@ -68,7 +72,10 @@ json Symbol(const TOutline& o, const TTextIndex& index, int e, int depth)
     json children = json::array();
     // the reply stays a bounded tree however deep the text nests
     if (depth < 64)
-        for (const int c : entry.Children) children.push_back(Symbol(o, index, c, depth + 1));
+        for (const int c : entry.Children) {
+            if (budget == 0) break;
+            children.push_back(Symbol(o, index, c, depth + 1, budget));
+        }
     if (!children.empty()) s["children"] = std::move(children);
     return s;
 }
@@ -201,7 +208,11 @@ json DocumentSymbols(const TDocument& doc)
     const TTextIndex index(doc.Text);
     const TOutline o = MakeOutline(doc.Text);
     json out = json::array();
-    for (const int e : o.Top) out.push_back(Symbol(o, index, e, 0));
+    std::size_t budget = kMaxSymbols;
+    for (const int e : o.Top) {
+        if (budget == 0) break;
+        out.push_back(Symbol(o, index, e, 0, budget));
+    }
     return out;
 }
 
