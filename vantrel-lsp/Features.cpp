@@ -266,7 +266,12 @@ json Definition(const TDocument& doc, const TDocuments& open, TPosition at)
 json Hover(const TDocument& doc, const TDocuments& open, TPosition at)
 {
     const TContext c(doc, at);
-    if (c.Include()) return nullptr;
+    if (const TInclude* inc = c.Include()) {
+        if (doc.Path.empty()) return nullptr;
+        const std::string found = preprocess::FindInclude(inc->Name, doc.Path, {});
+        return Markdown(found.empty() ? "`" + inc->Name + "`: not found in the folders searched"
+                                      : "reads `" + AbsolutePath(found) + "`");
+    }
     const TSpan w = WordAt(doc.Text, c.Offset);
     const std::string_view word = c.Word();
     if (!word.empty()) {

@@ -287,6 +287,7 @@ class Requests(ServerCase):
         self.assertIn("class Heavy: Tank: Car", chain)
         self.assertIn("float", self.at("textDocument/hover", 7, 13)["contents"]["value"])
         self.assertIn("integer: 12", self.at("textDocument/hover", 8, 13)["contents"]["value"])
+        self.assertIn("macros.hpp`", self.at("textDocument/hover", 0, 3)["contents"]["value"])
         self.assertEqual(self.client.stop(), 0)
 
     def test_completion(self):
