@@ -3,9 +3,11 @@
 #include "Uri.h"
 
 #include "vantrel/support/FileIO.h"
+#include "vantrel/support/FsPath.h"
 #include "vantrel/preprocess/Preprocessor.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <set>
 
@@ -14,13 +16,14 @@ namespace vantrel::lsp {
 namespace {
 
 constexpr std::size_t kMaxFiles = 64;                       // includes followed for macros
-constexpr std::size_t kMaxIncludeBytes = std::size_t{8} << 20;  // of one included file
+constexpr std::size_t kMaxIncludeBytes = std::size_t{32} << 20;  // of all the included files read
 constexpr std::size_t kMaxExpansion = 64 * 1024;
 
 struct TCollect {
     const TDocuments& Open;
     std::vector<TMacroDef> Out;
     std::set<std::string> Seen;
+    std::size_t BytesRead = 0;
 
     void File(const std::string& path, const std::string& uri, const std::string& text, const TOutline& outline)
     {
@@ -45,9 +48,11 @@ struct TCollect {
                 includedUri = doc->Uri;
             } else {
                 try {
-                    TFileBytes bytes = MapWholeFile(found);
-                    if (bytes.View().size() > kMaxIncludeBytes) continue;
-                    included = std::string(bytes.View());
+                    std::error_code ec;
+                    const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(found), ec);
+                    if (ec || size > kMaxIncludeBytes - BytesRead) continue;
+                    included = ReadWholeFile(found);
+                    BytesRead += std::min<std::size_t>(included.size(), kMaxIncludeBytes - BytesRead);
                 } catch (const std::exception&) {
                     continue;
                 }
