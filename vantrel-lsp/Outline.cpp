@@ -329,12 +329,10 @@ private:
         } else {
             // a value to the end of its line, its ";" or a "}"
             std::size_t end = i_;
-            while (end < t_.size() && t_[end] != '\n' && t_[end] != '\r' && t_[end] != ';' && t_[end] != '}') {
-                if (t_[end] == '"') {
-                    const std::size_t close = t_.find('"', end + 1);
-                    if (close == std::string_view::npos) break;
-                    end = close;
-                }
+            bool quoted = false;  // a ";" or "}" inside quotes ends nothing; the line end ends all
+            while (end < t_.size() && t_[end] != '\n' && t_[end] != '\r' &&
+                   (quoted || (t_[end] != ';' && t_[end] != '}'))) {
+                if (t_[end] == '"') quoted = !quoted;
                 ++end;
             }
             const std::size_t begin = std::min(tok.Span.Begin, end);

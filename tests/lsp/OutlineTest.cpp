@@ -81,3 +81,16 @@ TEST(Outline, KeepsGoingThroughWhatDoesNotCompile)
     for (int i = 0; i < 100000; ++i) deep += "class C {";
     EXPECT_EQ(MakeOutline(deep).Entries.size(), 201u);
 }
+
+// Each enclosing body's base chain is part of the view: found once per class, so that a deep
+// nesting of classes with bases is looked up in one pass, not once more per level.
+TEST(Outline, DeepNestingWithBases)
+{
+    std::string text = "class Base { class Deep {}; };\n";
+    for (int i = 0; i < 150; ++i) text += "class N" + std::to_string(i) + ": Base {\n";
+    text += "class Z: Deep {};\nclass Y: Missing {};\n";
+    for (int i = 0; i < 150; ++i) text += "};\n";
+    const TOutline o = MakeOutline(text);
+    EXPECT_EQ(BaseFound(o, "Z", text), "Base");
+    EXPECT_EQ(BaseFound(o, "Y", text), "none");
+}
