@@ -21,6 +21,10 @@ struct TDocument {
     std::int64_t Version = 0;
     std::string Text;
     bool TooLarge = false;  // Text is empty: the buffer passed kMaxDocumentBytes
+    // Where each line of Text starts, kept up to date change by change, so that a message
+    // of many small changes does not index the whole text once per change.
+    std::vector<std::size_t> LineStarts;
+    bool Utf8 = true;  // Text is valid UTF-8 (as every text from a client is)
 };
 
 // One change of didChange: a range (incremental sync) or the whole text.

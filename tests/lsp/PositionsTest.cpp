@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace vantrel::lsp;
 
 TEST(Positions, ColumnsCountUtf16UnitsOfUtf8AndBytesOfAnsiText)
@@ -81,4 +84,36 @@ TEST(Positions, LongLinesOfNonAsciiText)
         i += n;
     }
     EXPECT_EQ(index.PositionOf(text.size()).Line, 2);
+}
+
+// Changes applied by the kept line starts give the text and the line starts a fresh index
+// of the whole text gives: line breaks of every kind made, split and joined by the changes.
+TEST(Documents, ManySmallChangesKeepTheLineStarts)
+{
+    const std::string pieces[] = {"a", "\r", "\n", "\r\n", "\xC5\xBE", "\xF0\x9F\x98\x80", "bc", ""};
+    std::mt19937 random(7);
+    TDocuments docs;
+    std::string expected = "ab\r\ncd\re\n\xC5\xBEx\n";
+    docs.Open("file:///t.cpp", 1, expected);
+    for (int round = 0; round < 3000; ++round) {
+        const TTextIndex index(expected);
+        auto place = [&] {
+            const auto line = static_cast<std::int64_t>(random() % (index.LineCount() + 1));
+            return TPosition{line, static_cast<std::int64_t>(random() % 6)};
+        };
+        TPosition a = place(), b = place();
+        std::string inserted;
+        for (int k = static_cast<int>(random() % 3); k > 0; --k) inserted += pieces[random() % std::size(pieces)];
+        std::size_t from = index.OffsetOf(a), to = index.OffsetOf(b);
+        if (to < from) std::swap(from, to);
+        expected.replace(from, to - from, inserted);
+        std::vector<TChange> change{{std::make_pair(a, b), inserted}};
+        ASSERT_TRUE(docs.Change("file:///t.cpp", round, change));
+        const TDocument& doc = *docs.Find("file:///t.cpp");
+        ASSERT_EQ(doc.Text, expected) << round;
+        const TTextIndex fresh(expected);
+        ASSERT_EQ(doc.LineStarts.size(), fresh.LineCount()) << round;
+        for (std::size_t line = 0; line < fresh.LineCount(); ++line)
+            ASSERT_EQ(doc.LineStarts[line], fresh.OffsetOf({static_cast<std::int64_t>(line), 0})) << round;
+    }
 }
