@@ -47,12 +47,20 @@ echo "== Linux build"
 run_ctest linux build -LE fuzz || status=1
 
 echo "== Windows build under wine"
-if command -v wine >/dev/null; then
+# Installed is not enough: a kernel without 32-bit support refuses wine's loader itself.
+if ! command -v wine >/dev/null; then
+  wine_unusable="wine is not installed"
+elif ! wine_said=$(wine --version 2>&1 </dev/null); then
+  wine_unusable="wine cannot run 32-bit programs on this machine ($(tail -n 1 <<<"$wine_said"))"
+else
+  wine_unusable=""
+fi
+if [ -z "$wine_unusable" ]; then
   # shellcheck source=scripts/wine-env.sh
   source scripts/wine-env.sh
   run_ctest win32 build-win32 -LE fuzz || status=1
 else
-  echo "skipped: wine is not installed"
+  echo "skipped: $wine_unusable"
   summary+=("win32 0 0 $(ctest --test-dir build-win32 -N -LE fuzz | sed -nE 's/^Total Tests: ([0-9]+)/\1/p')")
 fi
 

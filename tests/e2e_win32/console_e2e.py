@@ -28,6 +28,8 @@ import sys
 import tempfile
 import time
 
+import wine_check
+
 SKIP = 77
 DEADLINE = 120.0
 
@@ -184,8 +186,9 @@ def main():
     if not os.path.exists(exe):
         print("SKIP: vantrelc.exe is not built in %s" % build)
         return SKIP
-    if not shutil.which("wine"):
-        print("SKIP: wine is not installed")
+    unusable = wine_check.wine_unusable()
+    if unusable:
+        print("SKIP:", unusable)
         return SKIP
 
     os.makedirs(args.work, exist_ok=True)

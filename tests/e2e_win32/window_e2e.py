@@ -30,6 +30,8 @@ import tempfile
 import time
 import zlib
 
+import wine_check
+
 SKIP = 77
 TITLE = "Vantrel v1.2"
 
@@ -904,10 +906,14 @@ def main():
             print("SKIP: %s is not built in %s (build the Windows build first, or set "
                   "VANTREL_WIN32_BUILD)" % (needed, build))
             return SKIP
-    for tool in ("Xvfb", "wine", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool", "import"):
         if not shutil.which(tool):
             print("SKIP: %s is not installed" % tool)
             return SKIP
+    unusable = wine_check.wine_unusable()
+    if unusable:
+        print("SKIP:", unusable)
+        return SKIP
 
     os.makedirs(args.work, exist_ok=True)
     work = tempfile.mkdtemp(prefix="run-", dir=args.work)

@@ -21,6 +21,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_win32"))
+sys.dont_write_bytecode = True
+import wine_check  # noqa: E402
+
 GAME = "flashpointresistance.exe"
 OPTIONS = ["-nomap", "-nosplash", "-mod=hvRD2007"]
 BANNER = ["Tarnwell", "By the Tarnwell Team", "https://tarnwell.example/hvrd2007", ""]
@@ -282,8 +286,9 @@ def main():
 
     env = dict(os.environ)
     if options.mode != "linux-sh":
-        if not shutil.which("wine") or not shutil.which("wineboot"):
-            print("SKIP: wine is not installed")
+        unusable = wine_check.wine_unusable()
+        if unusable:
+            print("SKIP:", unusable)
             return SKIP
         env = wine_environment(options.default_prefix)
         if not init_prefix(env):

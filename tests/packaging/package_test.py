@@ -46,7 +46,7 @@ DEB_FILES = ["usr/bin/vantrelc", "usr/bin/vantrel", "usr/bin/tarnwell-launcher",
              "usr/share/man/man1/vantrelc.1.gz", "usr/share/applications/vantrel.desktop",
              "usr/share/icons/hicolor/32x32/apps/vantrel.png", "usr/share/doc/vantrel/copyright",
              "usr/share/doc/vantrel/changelog.gz"]
-TOOLS = ["wine", "wineboot", "wineserver", "Xvfb", "xdotool", "zip", "dpkg-deb", "dpkg-shlibdeps",
+TOOLS = ["Xvfb", "xdotool", "zip", "dpkg-deb", "dpkg-shlibdeps",
          "i686-w64-mingw32-strip", "strip", "cmake", "ninja"]
 
 Failure = window_e2e.Failure
@@ -336,6 +336,12 @@ def main():
         checks.check_deb()
         checks.check_manual()
         top = checks.check_zip()
+        unusable = window_e2e.wine_check.wine_unusable()
+        if unusable:
+            # everything else has been checked; what only wine can show is not
+            print("SKIP: the zip's programs under wine:", unusable)
+            shutil.rmtree(work, ignore_errors=True)
+            return SKIP
         checks.check_zip_under_wine(top)
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         print("FAILED:", failure)
