@@ -1,4 +1,4 @@
-// The client's choice of the server and of its folders, the problem matcher of the extension
+// The client's choice of the server, the problem matcher of the extension
 // against the messages vantrelc really prints, and the folding markers of the language.
 "use strict";
 const test = require("node:test");
@@ -7,7 +7,7 @@ const { spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { chooseServer, includeFolders, noServerMessage } = require(path.join(process.env.VANTREL_LIB, "serverPath.js"));
+const { chooseServer, noServerMessage } = require(path.join(process.env.VANTREL_LIB, "serverPath.js"));
 
 const extension = process.env.VANTREL_EXTENSION;
 const manifest = JSON.parse(fs.readFileSync(path.join(extension, "package.json"), "utf8"));
@@ -44,18 +44,6 @@ test("the server: the setting when it is set, else the program bundled for the s
   }
   assert.match(noServerMessage({ tried: ["/opt/vantrel-lsp"] }, "linux"), /no program at \/opt\/vantrel-lsp.*vantrel\.server\.path/);
   assert.match(noServerMessage({ tried: [] }, "darwin"), /none is bundled for this system \(darwin\)/);
-});
-
-test("the include folders are sent as full paths", () => {
-  assert.deepEqual(includeFolders(["inc", "", 5, " /usr/share/ofp ", "~/ofp/include"], LINUX), [
-    "/home/mod/hvr_apc/inc",
-    "/usr/share/ofp",
-    "/home/mod/ofp/include",
-  ]);
-  const windows = { platform: "win32", arch: "x64", home: "C:\\Users\\mod", workspaceFolder: "C:\\Mods\\hvr" };
-  assert.deepEqual(includeFolders(["inc", "P:\\ca", "~\\ofp"], windows), ["C:\\Mods\\hvr\\inc", "P:\\ca", "C:\\Users\\mod\\ofp"]);
-  assert.deepEqual(includeFolders("inc", LINUX), []);
-  assert.deepEqual(includeFolders(["inc"], { ...LINUX, workspaceFolder: undefined }), ["inc"]);
 });
 
 test("the problem matcher $vantrelc reads vantrelc's errors and warnings", () => {

@@ -6,14 +6,7 @@ import * as os from "os";
 import * as vscode from "vscode";
 import { LanguageClient, LanguageClientOptions, ServerOptions } from "vscode-languageclient/node";
 import { ConfigFolders, decide, FolderReader, LANGUAGE_ID } from "./claim";
-import {
-  chooseServer,
-  includeFolders,
-  InitializationOptions,
-  noServerMessage,
-  serverExecutable,
-  ServerSystem,
-} from "./serverPath";
+import { chooseServer, noServerMessage, serverExecutable, ServerSystem } from "./serverPath";
 
 let client: LanguageClient | undefined;
 let toldNoServer = false;
@@ -72,17 +65,25 @@ function startClient(context: vscode.ExtensionContext): void {
     }
     return;
   }
+  // A .vsix unpacked by other means than the editor's may have lost the program's mode.
+  if (process.platform !== "win32" && choice.command.startsWith(context.extensionPath)) {
+    try {
+      fs.accessSync(choice.command, fs.constants.X_OK);
+    } catch {
+      try {
+        fs.chmodSync(choice.command, 0o755);
+      } catch {
+        // the start below then reports why the program does not run
+      }
+    }
+  }
   const program = serverExecutable(choice.command);
   const serverOptions: ServerOptions = { run: program, debug: program };
-  const initializationOptions: InitializationOptions = {
-    includeFolders: includeFolders(settings.get("includeFolders"), where),
-  };
   const clientOptions: LanguageClientOptions = {
     documentSelector: [
       { scheme: "file", language: LANGUAGE_ID },
       { scheme: "untitled", language: LANGUAGE_ID },
     ],
-    initializationOptions,
   };
   client = new LanguageClient("vantrel", "Vantrel language server", serverOptions, clientOptions);
   // A server that cannot start is reported by the client in its own notification and output.
@@ -154,8 +155,7 @@ export function activate(context: vscode.ExtensionContext): void {
     watcher.onDidChange(forget),
     watcher.onDidDelete(forget),
     vscode.workspace.onDidChangeConfiguration((event) => {
-      if (event.affectsConfiguration("vantrel.server.path") || event.affectsConfiguration("vantrel.includeFolders"))
-        void restart();
+      if (event.affectsConfiguration("vantrel.server.path")) void restart();
     }),
     vscode.commands.registerCommand("vantrel.restartServer", restart),
   );

@@ -1,4 +1,4 @@
-// Where the language server is and what it is told at its start. No vscode here, so that the
+// Where the language server is and how it is started. No vscode here, so that the
 // tests run it under plain node.
 import * as path from "path";
 
@@ -54,19 +54,6 @@ export function chooseServer(
     if (name !== undefined) candidates.push(pathsOf(system).join(extensionPath, "server", name));
   }
   return { command: candidates.find(isFile), tried: candidates };
-}
-
-// The folders of vantrel.includeFolders, expanded as paths; anything that is no non-empty
-// string is left out.
-export function includeFolders(value: unknown, system: ServerSystem): string[] {
-  if (!Array.isArray(value)) return [];
-  return value
-    .filter((item): item is string => typeof item === "string" && item.trim() !== "")
-    .map((item) => expandPath(item, system));
-}
-
-export interface InitializationOptions {
-  includeFolders: string[];
 }
 
 // The server reads JSON-RPC on its standard input and answers on its standard output: it gets
