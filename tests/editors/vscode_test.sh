@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The VS Code extension, tested under plain node: builds it as the package does (the type
 # check, the bundle, the .vsix with the language servers that are built), checks the .vsix,
-# then runs the node tests beside this script on its grammar, its decisions and its problem
-# matcher. The npm packages come from scripts/install-deps.sh: nothing here needs the network.
+# then runs the node tests beside this script on its grammar, its decisions, its problem
+# matcher and the bundled server. The npm packages come from scripts/install-deps.sh: nothing
+# here needs the network.
 #   tests/editors/vscode_test.sh SOURCE-DIR WORK-DIR VANTRELC VERSION [SERVER-FILE]...
 # A SERVER-FILE that does not exist (a server not built) is left out of the .vsix.
 # Exit codes: 0 passed, 1 failed, 77 skipped (the npm packages cannot be had here).
@@ -36,4 +37,4 @@ rm -rf "$work/lib"
 export NODE_PATH="$extension/node_modules"
 export VANTREL_SOURCE="$source_dir" VANTREL_EXTENSION="$extension" VANTREL_LIB="$work/lib" VANTRELC="$vantrelc"
 cd "$source_dir/tests/editors"
-exec node --test grammar.test.js claim.test.js client.test.js
+exec node --test grammar.test.js claim.test.js client.test.js server.test.js
