@@ -15,7 +15,7 @@
 
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/compiler/ParallelCompile.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/Paths.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "Verify.h"
 
-#include "vantrel/compiler/FileIO.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/FileIO.h"
+#include "vantrel/support/Paths.h"
 #include "vantrel/decompile/Decompiler.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/Diagnostics.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/Paths.h"
 
 #include <algorithm>
 #include <vector>

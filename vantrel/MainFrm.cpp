@@ -4,7 +4,7 @@
 #include "vantrel/FormDesign.h"
 #include "vantrel/GameReadingReport.h"
 #include "vantrel/Settings.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/Paths.h"
 
 #include <exception>
 #include <new>

@@ -1,7 +1,7 @@
 #include "vantrel/Settings.h"
 
 #include "vantrel/compiler/AsciiCase.h"
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <chrono>
 #include <filesystem>

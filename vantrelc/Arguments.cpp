@@ -1,7 +1,7 @@
 #include "Arguments.h"
 
 #ifdef _WIN32
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/Utf8.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -4,7 +4,7 @@
 #include "ErrorReport.h"
 
 #include "vantrel/compiler/Converter.h"
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <algorithm>
 #include <atomic>

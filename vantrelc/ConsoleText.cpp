@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <algorithm>
 
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/Utf8.h"
 
 #include <io.h>
 #include <windows.h>

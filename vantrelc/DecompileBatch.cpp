@@ -4,9 +4,9 @@
 #include "ConsoleText.h"
 #include "ErrorReport.h"
 
-#include "vantrel/compiler/FileIO.h"
-#include "vantrel/compiler/FsPath.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/FileIO.h"
+#include "vantrel/support/FsPath.h"
+#include "vantrel/support/Paths.h"
 #include "vantrel/decompile/Decompiler.h"
 
 #include <algorithm>

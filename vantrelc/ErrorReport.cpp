@@ -1,6 +1,6 @@
 #include "ErrorReport.h"
 
-#include "vantrel/compiler/FileIO.h"
+#include "vantrel/support/FileIO.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,8 +4,8 @@
 #include "ConsoleText.h"
 #include "ErrorReport.h"
 
-#include "vantrel/compiler/FileIO.h"
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FileIO.h"
+#include "vantrel/support/FsPath.h"
 #include "vantrel/compiler/SourceReading.h"
 
 #include <cstdio>

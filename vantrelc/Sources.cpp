@@ -1,7 +1,7 @@
 #include "Sources.h"
 
-#include "vantrel/compiler/FsPath.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/FsPath.h"
+#include "vantrel/support/Paths.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,9 +10,9 @@
 #include "PrintPreprocessed.h"
 #include "Sources.h"
 
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 #include "vantrel/compiler/ParallelCompile.h"
-#include "vantrel/compiler/TempFiles.h"
+#include "vantrel/support/TempFiles.h"
 
 #include <algorithm>
 #include <csignal>

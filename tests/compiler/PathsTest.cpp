@@ -1,4 +1,4 @@
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // committed, or refused, leaves the folder as it was.
 #include "TempFolder.h"
 
-#include "vantrel/compiler/FileIO.h"
-#include "vantrel/compiler/TempFiles.h"
+#include "vantrel/support/FileIO.h"
+#include "vantrel/support/TempFiles.h"
 
 #include <gtest/gtest.h>
 

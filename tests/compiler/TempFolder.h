@@ -1,7 +1,7 @@
 // A fresh folder per test, removed afterwards. Names and paths are UTF-8, as in the programs.
 #pragma once
 
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,10 +3,10 @@
 #include "TempFolder.h"
 #include "TestSupport.h"
 
-#include "vantrel/compiler/FileIO.h"
-#include "vantrel/compiler/FsPath.h"
-#include "vantrel/compiler/Paths.h"
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/FileIO.h"
+#include "vantrel/support/FsPath.h"
+#include "vantrel/support/Paths.h"
+#include "vantrel/support/Utf8.h"
 
 #include <gtest/gtest.h>
 

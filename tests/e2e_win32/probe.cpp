@@ -10,7 +10,7 @@
 //                              returns once it has been handled
 //   vantrel_probe hold PATH    keeps PATH open without sharing until stdin ends
 //   vantrel_probe icon EXE     the images of the program's MAINICON group
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/Utf8.h"
 
 #include <windows.h>
 #include <commctrl.h>

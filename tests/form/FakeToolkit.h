@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vantrel/Settings.h"
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 #include "vantrel/toolkit/Toolkit.h"
 
 #include <filesystem>

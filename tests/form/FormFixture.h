@@ -4,7 +4,7 @@
 #include "FakeToolkit.h"
 #include "vantrel/FormDesign.h"
 #include "vantrel/MainFrm.h"
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <gtest/gtest.h>
 

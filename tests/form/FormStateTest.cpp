@@ -2,7 +2,7 @@
 #include "FormFixture.h"
 
 #include "vantrel/Startup.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/Paths.h"
 
 #include <gmock/gmock.h>
 

@@ -4,7 +4,7 @@
 
 #include "vantrel/GameReadingReport.h"
 #include "vantrel/Startup.h"
-#include "vantrel/compiler/Paths.h"
+#include "vantrel/support/Paths.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 // like any other, and a 10 MB string that never closes ends the run with its entry's error.
 #include "LimitsSupport.h"
 
-#include "vantrel/compiler/FileIO.h"
+#include "vantrel/support/FileIO.h"
 #include "vantrel/decompile/Decompiler.h"
 
 #include <gtest/gtest.h>

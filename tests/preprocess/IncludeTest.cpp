@@ -4,7 +4,7 @@
 
 #include "../compiler/TempFolder.h"
 
-#include "vantrel/compiler/FileIO.h"
+#include "vantrel/support/FileIO.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/Utf8.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -4,7 +4,7 @@
 
 #include "RunProcess.h"
 
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <gtest/gtest.h>
 

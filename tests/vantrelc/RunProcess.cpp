@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include "vantrel/compiler/FsPath.h"
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/FsPath.h"
+#include "vantrel/support/Utf8.h"
 
 #include <windows.h>
 #else

@@ -3,9 +3,9 @@
 #include "Converter.h"
 #include "Lenient.h"
 #include "Lints.h"
-#include "Memory.h"
+#include "vantrel/support/Memory.h"
 #include "ParallelCompile.h"
-#include "Paths.h"
+#include "vantrel/support/Paths.h"
 #include "Scanner.h"
 #include "SourceReading.h"
 

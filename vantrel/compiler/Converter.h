@@ -4,7 +4,7 @@
 #include "CompactInt.h"
 #include "ConversionHost.h"
 #include "Diagnostics.h"
-#include "FileIO.h"
+#include "vantrel/support/FileIO.h"
 #include "NameTable.h"
 #include "SourceText.h"
 

@@ -7,7 +7,7 @@
 
 #include "BodyCompiler.h"
 #include "Lints.h"
-#include "Memory.h"
+#include "vantrel/support/Memory.h"
 #include "RangeCuts.h"
 #include "RangeRewrite.h"
 #include "Scanner.h"

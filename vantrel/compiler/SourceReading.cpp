@@ -1,6 +1,6 @@
 #include "SourceReading.h"
 
-#include "FileIO.h"
+#include "vantrel/support/FileIO.h"
 
 #include <algorithm>
 #include <cstring>

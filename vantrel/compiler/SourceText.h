@@ -2,7 +2,7 @@
 // leading and trailing bytes of 0x20 or less removed.
 #pragma once
 
-#include "FileIO.h"
+#include "vantrel/support/FileIO.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The converter window on Linux. `vantrel FILE` opens with FILE chosen.
 #include "vantrel/Startup.h"
-#include "vantrel/compiler/TempFiles.h"
+#include "vantrel/support/TempFiles.h"
 #include "vantrel/fltk/FltkToolkit.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "PpState.h"
 
 #include "vantrel/compiler/AsciiCase.h"
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <filesystem>
 #include <new>

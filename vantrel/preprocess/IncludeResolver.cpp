@@ -3,7 +3,7 @@
 // whose letter case differs from the file on disk is still found.
 #include "PpState.h"
 
-#include "vantrel/compiler/FsPath.h"
+#include "vantrel/support/FsPath.h"
 
 #include <algorithm>
 #include <span>

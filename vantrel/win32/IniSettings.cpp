@@ -1,8 +1,8 @@
 #include "vantrel/win32/IniSettings.h"
 
-#include "vantrel/compiler/FileIO.h"
-#include "vantrel/compiler/Paths.h"
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/FileIO.h"
+#include "vantrel/support/Paths.h"
+#include "vantrel/support/Utf8.h"
 #include "vantrel/win32/GdiHandles.h"
 
 #include <stdexcept>

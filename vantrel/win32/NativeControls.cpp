@@ -1,6 +1,6 @@
 #include "vantrel/win32/NativeControls.h"
 
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/Utf8.h"
 
 #include <commctrl.h>
 

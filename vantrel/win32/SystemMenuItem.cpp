@@ -1,6 +1,6 @@
 #include "vantrel/win32/SystemMenuItem.h"
 
-#include "vantrel/compiler/Utf8.h"
+#include "vantrel/support/Utf8.h"
 
 namespace vantrel::win32 {
 

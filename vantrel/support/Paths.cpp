@@ -1,6 +1,6 @@
 #include "Paths.h"
 
-#include "AsciiCase.h"
+#include "vantrel/compiler/AsciiCase.h"
 
 namespace vantrel {
 
