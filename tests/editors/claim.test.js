@@ -3,10 +3,12 @@
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
+const { spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { ConfigFolders, decide, foldersUp, looksLikeCpp } = require(path.join(process.env.VANTREL_LIB, "claim.js"));
+const { diskReader } = require(path.join(process.env.VANTREL_LIB, "disk.js"));
 
 const GAME_CONFIG = 'class CfgPatches\n{\n\tclass HVR_APC { units[] = {"HVR_APC"}; };\n};\n';
 const CPP_CONFIG = '#include "config.h"\n\nnamespace tool {\nint Config::load(const char* path)\n{\n\treturn 0;\n}\n}\n';
@@ -22,20 +24,17 @@ function tree(files) {
 
 // The extension's reader, on the local disk, counting what it looks at.
 function reader() {
+  const disk = diskReader((p) => p);
   const looked = { lists: 0, heads: 0 };
   return {
     looked,
-    list: async (folder) => {
+    list: (folder) => {
       looked.lists++;
-      try {
-        return fs.readdirSync(folder);
-      } catch {
-        return undefined;
-      }
+      return disk.list(folder);
     },
-    readHead: async (file, bytes) => {
+    readHead: (file, bytes) => {
       looked.heads++;
-      return fs.readFileSync(file, "latin1").slice(0, bytes);
+      return disk.readHead(file, bytes);
     },
   };
 }
@@ -115,6 +114,19 @@ test("each folder is looked at once until a config appears or goes", async () =>
   folders.forget();
   assert.equal(await folders.belongs(path.join(top, "ws/a/b/c/y.hpp"), ws, false), true);
   assert.equal(disk.looked.heads, 1);
+});
+
+test("a config.cpp that is no regular file is no sign, and is never waited for", { skip: process.platform === "win32", timeout: 60000 }, async () => {
+  const top = tree({ "pipe/inc/a.hpp": "", "folder/inc/b.hpp": "", "real.cpp": GAME_CONFIG, "link/inc/c.hpp": "" });
+  // Opening a FIFO for reading waits for a writer that never comes.
+  const made = spawnSync("mkfifo", [path.join(top, "pipe", "config.cpp")]);
+  assert.equal(made.status, 0, "mkfifo");
+  fs.mkdirSync(path.join(top, "folder", "config.cpp"));
+  fs.symlinkSync(path.join(top, "real.cpp"), path.join(top, "link", "config.cpp"));
+  const folders = new ConfigFolders(reader());
+  for (const [file, expected] of [["pipe/inc/a.hpp", false], ["folder/inc/b.hpp", false], ["link/inc/c.hpp", true]]) {
+    assert.equal(await folders.belongs(path.join(top, file), top, false), expected, file);
+  }
 });
 
 test("the folders up to the workspace folder", () => {

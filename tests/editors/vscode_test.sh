@@ -31,7 +31,7 @@ python3 "$source_dir/tests/editors/vsix_check.py" "$work/vantrel.vsix" "$version
 
 # The client's modules that need no editor, for the tests to load.
 rm -rf "$work/lib"
-"$extension/node_modules/.bin/esbuild" "$extension/src/claim.ts" "$extension/src/serverPath.ts" \
+"$extension/node_modules/.bin/esbuild" "$extension/src/claim.ts" "$extension/src/disk.ts" "$extension/src/serverPath.ts" \
   --outdir="$work/lib" --format=cjs --platform=node --log-level=warning
 
 export NODE_PATH="$extension/node_modules"

@@ -5,36 +5,15 @@ import * as fs from "fs";
 import * as os from "os";
 import * as vscode from "vscode";
 import { LanguageClient, LanguageClientOptions, ServerOptions } from "vscode-languageclient/node";
-import { ConfigFolders, decide, FolderReader, LANGUAGE_ID } from "./claim";
+import { ConfigFolders, decide, LANGUAGE_ID } from "./claim";
+import { diskReader } from "./disk";
 import { chooseServer, noServerMessage, serverExecutable, ServerSystem } from "./serverPath";
 
 let client: LanguageClient | undefined;
 let toldNoServer = false;
 
 // Files of the local disk (on a remote machine the extension runs there and sees the same).
-const reader: FolderReader = {
-  async list(folder) {
-    try {
-      return await fs.promises.readdir(vscode.Uri.file("/").with({ path: folder }).fsPath);
-    } catch {
-      return undefined;
-    }
-  },
-  async readHead(file, bytes) {
-    let handle: fs.promises.FileHandle | undefined;
-    try {
-      handle = await fs.promises.open(vscode.Uri.file("/").with({ path: file }).fsPath, "r");
-      if (!(await handle.stat()).isFile()) return undefined;
-      const buffer = Buffer.alloc(bytes);
-      const { bytesRead } = await handle.read(buffer, 0, bytes, 0);
-      return buffer.toString("latin1", 0, bytesRead);
-    } catch {
-      return undefined;
-    } finally {
-      await handle?.close();
-    }
-  },
-};
+const reader = diskReader((uriPath) => vscode.Uri.file("/").with({ path: uriPath }).fsPath);
 
 function system(): ServerSystem {
   return {
