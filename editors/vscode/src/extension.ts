@@ -1,6 +1,6 @@
 // The extension: switches the headers of an addon to the config language and starts the
 // language server vantrel-lsp for the config documents. The decisions themselves are in
-// claim.ts and serverPath.ts.
+// claim.ts (with disk.ts) and serverPath.ts.
 import * as fs from "fs";
 import * as os from "os";
 import * as vscode from "vscode";
