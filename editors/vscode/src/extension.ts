@@ -100,7 +100,8 @@ export function activate(context: vscode.ExtensionContext): void {
     const target = await decide(
       doc.uri.path,
       doc.languageId,
-      () => doc.getText(),
+      // only the head is looked at, however large the document
+      () => doc.getText(new vscode.Range(doc.positionAt(0), doc.positionAt(64 * 1024))),
       top,
       process.platform === "win32" || process.platform === "darwin",
       folders,
