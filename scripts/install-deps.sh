@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-i686-posix
   wine wine32:i386
   xvfb xdotool imagemagick x11-utils python3
-  zip unzip dpkg-dev lintian
+  zip unzip dpkg-dev lintian desktop-file-utils
 )
 
 missing=()

@@ -192,12 +192,28 @@ class Checks:
         vantrelc = [os.path.join(where, "usr", "bin", "vantrelc")]
         self.check_version(vantrelc, "the .deb's vantrelc")
         self.check_conversion(vantrelc, where, "the .deb's vantrelc")
+        self.check_desktop_entry(os.path.join(where, "usr", "share", "applications", "vantrel.desktop"))
         if shutil.which("lintian"):
             result = run(["lintian", "--fail-on", "error,warning", deb], "lintian", code=None)
             tags = [l for l in lines(result.stdout) if re.match(r"[EW]: ", l)]
             check(result.returncode == 0 and not tags, "lintian finds no error or warning: %r" % tags)
         else:
             print("note: lintian is not installed; the .deb is not checked with it")
+
+    def check_desktop_entry(self, path):
+        """The menu entry offers the window under "Open with" for C++ source text (what
+        .cpp files are to the desktop), and is valid."""
+        with open(path, encoding="utf-8") as f:
+            entry = dict(l.split("=", 1) for l in f.read().splitlines() if "=" in l)
+        check("text/x-c++src" in entry.get("MimeType", "").split(";"),
+              "the menu entry opens C++ source text: MimeType=%s" % entry.get("MimeType"))
+        check("%f" in entry.get("Exec", "").split(), "it hands the file to the window: Exec=%s" % entry.get("Exec"))
+        if shutil.which("desktop-file-validate"):
+            result = run(["desktop-file-validate", path], "desktop-file-validate", code=None)
+            said = lines_of(result.stdout + result.stderr)
+            check(result.returncode == 0 and not said, "desktop-file-validate finds nothing: %r" % said)
+        else:
+            print("note: desktop-file-validate is not installed; the menu entry is not checked with it")
 
     # -- the manual pages and the guides
 
