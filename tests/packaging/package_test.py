@@ -41,9 +41,9 @@ import vsix_check  # noqa: E402  (the check of the extension's package)
 
 UNPACK_FOLDER = "Mod tools P\u0159\u00eddavek \u9644\u52a0"        # a blank, Czech, Chinese
 SOURCE_FOLDER = "Addon \u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435"  # Russian
-ZIP_FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "examples/addon/config.cpp",
-             "examples/addon/include/weapons.hpp", "examples/test.cpp", "editors/notepad++-ofp-config.xml",
-             "tarnwell-launcher.exe",
+ZIP_FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "editors/notepad++-ofp-config.xml",
+             "examples/addon/config.cpp",
+             "examples/addon/include/weapons.hpp", "examples/test.cpp", "tarnwell-launcher.exe",
              "vantrel.exe", "vantrelc.exe"]
 LINUX_FILES = ["bin/vantrel", "bin/vantrelc", "bin/tarnwell-launcher", "share/man/man1/vantrelc.1",
                "share/applications/vantrel.desktop", "share/icons/hicolor/32x32/apps/vantrel.png"]
