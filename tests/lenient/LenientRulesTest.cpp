@@ -97,7 +97,7 @@ TEST(LenientRules, UnquotedValueOfSeveralWordsIsOneString)
         {"init = (_this select 0) exec {fire.sqs};", "init = \"(_this select 0) exec {fire.sqs}\";",
          "8: read \"(_this select 0) exec {fire.sqs}\" as one string"},
         {"angle1 = -2 * 3.141592654;", "angle1 = \"-2 * 3.141592654\";",
-         "10: read \"-2 * 3.141592654\" as one string"},
+         "10: read \"-2 * 3.141592654\" as a string (an expression: the game works it out where it reads a number)"},
         // the stretch ends at the line's end, blanks at its end removed
         {"a = x y  \t\r\nb = 1;", "a = \"x y\"\r\nb = 1;", "5: read \"x y\" as one string"},
         // ... or at a "}" that closes no "{" of it, which then closes the body

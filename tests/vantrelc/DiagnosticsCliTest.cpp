@@ -95,6 +95,33 @@ TEST_F(DiagnosticsCli, TypicalMistakesGiveTheirLines)
     }
 }
 
+// A build script's guard: with -Werror=unclosed-class a lost "};" or list "}" fails the
+// source (exit 1, nothing written) while its other warnings stay warnings.
+TEST_F(DiagnosticsCli, UnclosedClassAsAnErrorStopsABuildScript)
+{
+    Write("patches.cpp", "class CfgPatches\r\n{\r\n\tclass HVR { units[] = {}; };\r\n\r\nclass CfgVehicles\r\n{\r\n};\r\n");
+    Write("list.cpp", "class A\r\n{\r\n\tweapons[] = {\"Gun\";\r\n\tarmor = 5;\r\n};\r\n");
+    Write("good.cpp", "class A\r\n{\r\n\tweapons[] = {\"Gun\"};\r\n};\r\n");
+    const TProcessResult r = Run({"-Werror=unclosed-class", "patches.cpp", "list.cpp", "good.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "patches.cpp: failed\nlist.cpp: failed\ngood.cpp: Done.\n3 sources: 1 converted, 2 failed\n");
+    EXPECT_EQ(r.Err,
+              "patches.cpp:7:2: error: class CfgPatches is still open at the end of the text: its '}' is missing "
+              "[-Werror=unclosed-class]\n"
+              "patches.cpp:1:1: note: class CfgPatches opened here\n"
+              "patches.cpp:7:2: error: Error on warnings: 1 warning taken as errors: the first is here\n"
+              "list.cpp:3:20: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+              "list.cpp:4:2: warning: read \"armor = 5\" as one string [-Wunquoted-text]\n"
+              "list.cpp:4:8: note: this reads like an entry: is the '}' of the list missing before it?\n"
+              "list.cpp:4:11: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+              "list.cpp:5:2: error: class A is still open at the end of the text: its '}' is missing [-Werror=unclosed-class]\n"
+              "list.cpp:1:1: note: class A opened here\n"
+              "list.cpp:5:2: error: Error on warnings: 1 warning taken as errors: the first is here\n");
+    EXPECT_FALSE(Exists("patches.bin"));
+    EXPECT_FALSE(Exists("list.bin"));
+    EXPECT_TRUE(Exists("good.bin"));
+}
+
 TEST_F(DiagnosticsCli, MissingIncludeSaysWhereItLookedAndWhatItMeant)
 {
     Write("addon/inc/CfgAmmo.hpp", "x = 1;\r\n");
@@ -129,6 +156,9 @@ TEST_F(DiagnosticsCli, SwitchesChooseTheWarnings)
     const std::string loose = "a.cpp:1:5: warning: read 6G30 as a string [-Wloose-number]\n";
     const std::string twice = "a.cpp:2:1: warning: a given twice at the top level [-Wduplicate-name]\n"
                               "a.cpp:1:1: note: a first given here\n";
+    const std::string looseAsError = "a.cpp:1:5: error: read 6G30 as a string [-Werror=loose-number]\n";
+    const std::string twiceAsError = "a.cpp:2:1: error: a given twice at the top level [-Werror=duplicate-name]\n"
+                                     "a.cpp:1:1: note: a first given here\n";
     const struct {
         std::vector<std::string> args;
         std::string err, out;
@@ -142,7 +172,22 @@ TEST_F(DiagnosticsCli, SwitchesChooseTheWarnings)
         {{"-Wno-duplicate-name", "-Wduplicate-name", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
         // -Werror counts what is looked for; a lint makes a source fail like a lenient reading
         {{"-Wno-loose-number", "-Werror", "a.cpp"},
-         twice + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         twiceAsError + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         "a.cpp: failed\n", 1},
+        // one kind as an error: the others stay warnings; -Wno-error=NAME keeps a kind a warning
+        {{"-Werror=duplicate-name", "a.cpp"},
+         loose + twiceAsError + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         "a.cpp: failed\n", 1},
+        {{"-Werror=loose-number", "-Wno-duplicate-name", "a.cpp"},
+         looseAsError + "a.cpp:1:5: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         "a.cpp: failed\n", 1},
+        {{"-Werror", "-Wno-error=loose-number", "-Wno-error=duplicate-name", "a.cpp"}, loose + twice,
+         "a.cpp: Done, 2 warnings.\n", 0},
+        {{"-Werror=duplicate-name", "-Wno-error=duplicate-name", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
+        {{"-Werror=unclosed-class", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},  // none of that kind
+        // -Werror=NAME looks for NAME again, as compilers do
+        {{"--no-warnings", "-Werror=duplicate-name", "a.cpp"},
+         twiceAsError + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
          "a.cpp: failed\n", 1},
         {{"--plain", "a.cpp"}, "",  "a.cpp: failed\n", 1},  // the lint is not reached: 6G30 stops plain reading
     };
@@ -173,12 +218,12 @@ TEST_F(DiagnosticsCli, AnUnknownWarningIsAUsageErrorThatListsTheNames)
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "vantrelc: error: unknown warning -Wduplicate; the names are: list-without-brackets, loose-number, "
                      "unquoted-text, semicolon-in-list, stray-semicolon, unclosed-class, duplicate-name, "
-                     "macro-redefined\nTry 'vantrelc --help' for more information.\n");
+                     "macro-redefined, expression, split-element\nTry 'vantrelc --help' for more information.\n");
     EXPECT_FALSE(Exists("a.bin"));
     const TProcessResult help = Run({"--help"});
     for (const char* name : {"list-without-brackets", "loose-number", "unquoted-text", "semicolon-in-list",
-                             "stray-semicolon", "unclosed-class", "duplicate-name", "macro-redefined", "-Wno-NAME",
-                             "-Werror", "--color=WHEN"})
+                             "stray-semicolon", "unclosed-class", "duplicate-name", "macro-redefined", "expression",
+                             "split-element", "-Wno-NAME", "-Werror", "-Werror=NAME", "--color=WHEN"})
         EXPECT_THAT(help.Out, HasSubstr(name));
 }
 

@@ -49,6 +49,8 @@ enum class TWarningKind : std::uint8_t {
     UnclosedClass,        // lint: a class still open at the end of the text
     DuplicateName,        // lint: the same name twice in one class body
     MacroRedefined,       // preprocessing: a macro defined again with another body
+    Expression,           // lenient: an arithmetic expression of numbers read as a string
+    SplitElement,         // lint: a list element of several words read as several elements
 };
 
 struct TWarningInfo {
@@ -67,6 +69,8 @@ inline constexpr TWarningInfo kWarningInfo[] = {
     {TWarningKind::UnclosedClass, "unclosed-class", false, "a class still open at the end of the text"},
     {TWarningKind::DuplicateName, "duplicate-name", false, "the same name twice in one class"},
     {TWarningKind::MacroRedefined, "macro-redefined", false, "a macro defined again with another body"},
+    {TWarningKind::Expression, "expression", true, "an expression of numbers read as a string (the game works it out)"},
+    {TWarningKind::SplitElement, "split-element", false, "a list element of several words read as several elements"},
 };
 inline constexpr std::size_t kWarningKinds = sizeof kWarningInfo / sizeof kWarningInfo[0];
 
@@ -101,6 +105,7 @@ struct TDiagnostic {
     std::string Text;  // "Error on ..." for errors; for warnings the text after "warning: "
     TWarningKind Kind = TWarningKind::LooseNumber;  // for warnings
     std::vector<TNote> Notes{};
+    bool AsError = false;  // a warning of a kind that fails the source (-Werror=NAME)
 };
 
 // A text from a source as messages show it: control bytes and DEL as \xNN, so that a

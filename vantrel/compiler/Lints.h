@@ -24,6 +24,7 @@ void Warn(TCompileState& s, TWarningKind kind, std::int32_t pos, TText text, std
 {
     if (!(s.Enabled & BitOf(kind))) return;
     TTextWarnings& w = *s.Warnings;
+    ++w.OfKind[static_cast<std::size_t>(kind)];
     if (w.Count++ < kKeptWarnings) w.Kept.push_back({pos + 1, text(), kind, std::move(notes)});
 }
 
