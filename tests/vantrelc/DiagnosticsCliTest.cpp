@@ -76,6 +76,13 @@ TEST_F(DiagnosticsCli, TypicalMistakesGiveTheirLines)
         {"class T\r\n{\r\n\tspeed = 1;\r\n\tarmor = 2;\r\n\tspeed = 3;\r\n};\r\n",
          "a.cpp:5:2: warning: speed given twice in class T [-Wduplicate-name]\na.cpp:3:2: note: speed first given here\n",
          "a.cpp: Done, 1 warning.\n"},
+        // words of one list element, which the format reads as one element each
+        {"class A\r\n{\r\n\tdir[] = {sin 30, cos 30 * 2, 0};\r\n};\r\n",
+         "a.cpp:3:11: warning: read \"sin 30\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+         "text?) [-Wsplit-element]\n"
+         "a.cpp:3:19: warning: read \"cos 30 * 2\" as 4 list elements, one per word (a ',' missing, or quotes for one "
+         "text?) [-Wsplit-element]\n",
+         "a.cpp: Done, 2 warnings.\n"},
         // a third level of lists
         {"a[] = {{1, {2}}};", "a.cpp:1:12: error: Error on array a: lists nest one level deep: a '{' inside a nested list of a\n",
          "a.cpp: failed\n"},

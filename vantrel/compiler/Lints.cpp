@@ -32,4 +32,17 @@ void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t 
          {{classPos + 1, "class " + Shown(title) + " opened here"}});
 }
 
+void WarnSplitElement(TCompileState& s, TElementRun& run, std::uint32_t count, std::int32_t end)
+{
+    const std::uint32_t elements = UnpackIndex(count) - run.CountAtStart;
+    std::string_view text(s.Text + run.Start, static_cast<std::size_t>(end - run.Start));
+    if (const std::size_t comment = text.find("//"); comment != std::string_view::npos) text = text.substr(0, comment);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    Warn(s, TWarningKind::SplitElement, run.Start, [&] {
+        return "read \"" + Shown(text) + "\" as " + std::to_string(elements) +
+               " list elements, one per word (a ',' missing, or quotes for one text?)";
+    });
+    run.Start = -1;
+}
+
 } // namespace vantrel::detail

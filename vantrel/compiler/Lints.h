@@ -2,9 +2,12 @@
 // compiler has at hand anyway and never change a byte of the output. Internal to the
 // compiler.
 //   unclosed-class  a class still open at the end of the text (its "}" missing);
-//   duplicate-name  the same name twice in one class body.
+//   duplicate-name  the same name twice in one class body;
+//   split-element   list elements on one line with no "," between them (sin 30), which
+//                   the format reads as one element per word.
 #pragma once
 
+#include "CompactInt.h"
 #include "Scanner.h"
 
 #include <algorithm>
@@ -92,5 +95,43 @@ inline void UndoNameUses(TLintState& l, std::vector<TLintUndo>& log, std::size_t
 
 // The unclosed-class warning for a class whose entry starts at classPos.
 void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos);
+
+// ---------------------------------------------------------------- split elements
+
+// The elements of one list as they are read: a run of them on one line with no "," between
+// them is one warning, given when the run ends.
+struct TElementRun {
+    std::int32_t Start = -1;         // the run's first element; -1: no run of two or more
+    std::uint32_t CountAtStart = 0;  // plain count of the elements before it
+    std::int32_t Last = -1;          // the element read last; -1: none yet
+    bool Comma = true;               // a "," after it (leniently a ";" too)
+};
+
+// The split-element warning for the run, which ends before `end` (count: the list's packed
+// element count past the run).
+[[gnu::cold]] void WarnSplitElement(TCompileState& s, TElementRun& run, std::uint32_t count, std::int32_t end);
+
+inline void EndElementRun(TCompileState& s, TElementRun& run, std::uint32_t count, std::int32_t end)
+{
+    if (run.Start >= 0) [[unlikely]]
+        WarnSplitElement(s, run, count, end);
+}
+
+// An element starts at the cursor; count is the list's packed count before it.
+inline void AtElement(TCompileState& s, TElementRun& run, std::uint32_t count)
+{
+    if (!(s.Enabled & BitOf(TWarningKind::SplitElement))) return;
+    if (!run.Comma && run.Last >= 0) [[unlikely]] {
+        // on the line where the element before it ends?
+        std::int32_t p = s.Pos;
+        while (p > 0 && (s.Text[p - 1] == ' ' || s.Text[p - 1] == '\t')) --p;
+        if (p > 0 && s.Text[p - 1] != '\n' && s.Text[p - 1] != '\r') {
+            if (run.Start < 0) run = {run.Last, UnpackIndex(count) - 1, run.Last, false};
+        } else {
+            EndElementRun(s, run, count, p);
+        }
+    }
+    run.Last = s.Pos;
+}
 
 } // namespace vantrel::detail
