@@ -136,10 +136,10 @@ TEST(Lints, SplitElementsAreFoundOnTheQuickPathAndNearTheEnd)
     EXPECT_EQ(l.Warnings, "8: [split-element] read \"x y\" as 2 list elements, one per word (a ',' missing, or quotes "
                           "for one text?)\n"
                           "11: [semicolon-in-list] read \";\" as \",\"\n"
-                          "17: [unquoted-text] read \"Gun = 1\" as one string (21: this reads like an entry: is the "
-                          "'}' of the list missing before it?)\n"
                           "13: [split-element] read \"Big Gun = 1\" as 2 list elements, one per word (a ',' missing, or "
                           "quotes for one text?)\n"
+                          "17: [unquoted-text] read \"Gun = 1\" as one string (21: this reads like an entry: is the "
+                          "'}' of the list missing before it?)\n"
                           "27: [semicolon-in-list] read \";\" as \",\"\n"
                           "29: [unquoted-text] read \"p = 3\" as one string (31: this reads like an entry: is the "
                           "'}' of the list missing before it?)\n");

@@ -69,8 +69,8 @@ inline constexpr TWarningInfo kWarningInfo[] = {
     {TWarningKind::UnclosedClass, "unclosed-class", false, "a class still open at the end of the text"},
     {TWarningKind::DuplicateName, "duplicate-name", false, "the same name twice in one class"},
     {TWarningKind::MacroRedefined, "macro-redefined", false, "a macro defined again with another body"},
-    {TWarningKind::Expression, "expression", true, "an expression of numbers read as a string (the game works it out)"},
-    {TWarningKind::SplitElement, "split-element", false, "a list element of several words read as several elements"},
+    {TWarningKind::Expression, "expression", true, "a number expression (1+2*0.5) read as a string"},
+    {TWarningKind::SplitElement, "split-element", false, "list elements on one line with no ',' between them"},
 };
 inline constexpr std::size_t kWarningKinds = sizeof kWarningInfo / sizeof kWarningInfo[0];
 
