@@ -117,7 +117,10 @@ TEST(Lints, SplitElementsAreFoundOnTheQuickPathAndNearTheEnd)
 {
     // Far from the end of the text, numbers and quoted strings go the quick way.
     std::string source = "a[] = {1, 2, 3 4, \"x\", \"y\" \"z\", 5};\r\n";
-    for (int i = 0; i < 10; ++i) source += "v" + std::to_string(i) + "[] = {" + std::to_string(i) + ", 2.5, \"s\"};\r\n";
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        source.append("v").append(n).append("[] = {").append(n).append(", 2.5, \"s\"};\r\n");
+    }
     source += "b[] = {1, 2 3};";
     for (const bool lenient : {false, true}) {
         const TLinted l = Lint(source, lenient);
