@@ -191,6 +191,7 @@ TEST_F(DiagnosticsCli, SwitchesChooseTheWarnings)
         {{"-Werror", "-Wno-error=loose-number", "-Wno-error=duplicate-name", "a.cpp"}, loose + twice,
          "a.cpp: Done, 2 warnings.\n", 0},
         {{"-Werror=duplicate-name", "-Wno-error=duplicate-name", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
+        {{"-Werror", "-Wno-error", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
         {{"-Werror=unclosed-class", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},  // none of that kind
         // -Werror=NAME looks for NAME again, as compilers do
         {{"--no-warnings", "-Werror=duplicate-name", "a.cpp"},
@@ -226,6 +227,12 @@ TEST_F(DiagnosticsCli, AnUnknownWarningIsAUsageErrorThatListsTheNames)
     EXPECT_EQ(r.Err, "vantrelc: error: unknown warning -Wduplicate; the names are: list-without-brackets, loose-number, "
                      "unquoted-text, semicolon-in-list, stray-semicolon, unclosed-class, duplicate-name, "
                      "macro-redefined, expression, split-element\nTry 'vantrelc --help' for more information.\n");
+    EXPECT_FALSE(Exists("a.bin"));
+    for (const char* arg : {"-Werror=duplicate", "-Wno-error=Duplicate-name", "-Werror="}) {
+        const TProcessResult e = Run({arg, "a.cpp"});
+        EXPECT_EQ(e.ExitCode, 2) << arg;
+        EXPECT_THAT(e.Err, StartsWith(std::string("vantrelc: error: unknown warning ") + arg + "; the names are: "));
+    }
     EXPECT_FALSE(Exists("a.bin"));
     const TProcessResult help = Run({"--help"});
     for (const char* name : {"list-without-brackets", "loose-number", "unquoted-text", "semicolon-in-list",
