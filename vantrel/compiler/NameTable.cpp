@@ -77,14 +77,15 @@ std::uint32_t HashBytes(std::string_view s) { return Hash(s); }
 
 TNameTable::TNameTable() { Clear(); }
 
-// Real configs hold about one distinct string per 120 bytes, so one slot per 64 bytes keeps
-// the load near a half; the format's 32767 strings fit in the largest index at that load.
+// Real configs hold about one distinct string per 120 bytes: one slot per 90 bytes keeps the
+// load of such a text below three quarters, so it never grows, and the index no larger than
+// it would grow to. The format's 32767 strings fit in the largest index at half load.
 void TNameTable::Clear(std::size_t textBytes)
 {
     offsets_.clear();
     chars_.clear();
     std::uint32_t size = 1024;
-    while (size < 65536 && size < textBytes / 64) size *= 2;
+    while (size < 65536 && size < textBytes / 90) size *= 2;
     slots_.assign(size, Slot{0, 0});
     mask_ = size - 1;
 }
