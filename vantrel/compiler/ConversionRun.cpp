@@ -106,7 +106,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     if (options.Threads > 1 && text.size() >= kParallelMinText &&
         CompileInRanges(*this, text, rootName, host, out, options, report, std::min(options.Threads, UsableCores())))
         return true;
-    NameTable.Clear();
+    NameTable.Clear(text.size());
     const std::int32_t length = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max() - 1));
     host.SetProgressMax(length);
