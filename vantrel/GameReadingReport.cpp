@@ -101,8 +101,9 @@ std::string GameReadingStatus(const TRunResult& result, std::string_view errorTe
         if (result.WarningCount == 0) return kStatusDone;
         return "Done, " + CountOf(result.WarningCount, "warning") + " (click here)";
     }
-    if (result.ErrorLocation.Line <= 0) return std::string(errorText);
-    return PlacePrefix(result.ErrorLocation, sourcePath, false) + std::string(errorText);
+    // The status names what the source named: shown so that no name reads as another.
+    if (result.ErrorLocation.Line <= 0) return EscapeControlBytes(errorText);
+    return PlacePrefix(result.ErrorLocation, sourcePath, false) + EscapeControlBytes(errorText);
 }
 
 std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePath)
