@@ -87,40 +87,18 @@ bool TReport::LineOf(const vantrel::TSourceLocation& where, TSourceLine& line)
     if (path != cachedPath_) {
         cachedPath_ = path;
         cachedBytes_ = std::string();
-        cursorLine_ = 1;
-        cursorStart_ = 0;
-        lineKnown_ = false;
         try {
             cachedBytes_ = vantrel::ReadWholeFile(path);
             cachedOk_ = true;
         } catch (const std::exception&) {  // out of memory included: the message goes without
             cachedOk_ = false;
         }
+        lines_ = vantrel::TLineFinder(cachedBytes_);
     }
     if (!cachedOk_ || where.Line < 1) return false;
-    // The places of one source come mostly in order: the search goes on from the line found
-    // last, and no table of every line is kept.
-    const std::string_view bytes = cachedBytes_;
-    const auto wanted = static_cast<std::size_t>(where.Line);
-    if (wanted < cursorLine_) {
-        cursorLine_ = 1;
-        cursorStart_ = 0;
-        lineKnown_ = false;
-    }
-    // A line ends at CR, LF or CR LF, as the run reads it.
-    while (cursorLine_ < wanted) {
-        const std::size_t end = bytes.find_first_of("\r\n", cursorStart_);
-        if (end == std::string_view::npos) return false;
-        cursorStart_ = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-        ++cursorLine_;
-        lineKnown_ = false;
-    }
-    if (!lineKnown_) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\n", cursorStart_), bytes.size());
-        line_ = ClassifiedLine(bytes.substr(cursorStart_, end - cursorStart_));
-        lineKnown_ = true;
-    }
-    line = line_;
+    const std::optional<TSourceLine> found = lines_.Line(static_cast<std::size_t>(where.Line));
+    if (!found) return false;
+    line = *found;
     return true;
 }
 

@@ -41,6 +41,8 @@ class TReport {
 public:
     // topSource, topDisplay: the top file's path as the run opened it and as the user wrote it.
     TReport(const TShowing& showing, std::string topSource, std::string topDisplay);
+    TReport(const TReport&) = delete;  // the line finder looks into the bytes kept here
+    TReport& operator=(const TReport&) = delete;
 
     // Each gives whole lines, every one ending in a line end.
     std::string Error(std::string_view status, std::string_view reason, const vantrel::TSourceLocation& where,
@@ -59,10 +61,7 @@ private:
     std::string cachedPath_;
     std::string cachedBytes_;
     bool cachedOk_ = false;
-    std::size_t cursorLine_ = 1;   // the line found last, 1-based,
-    std::size_t cursorStart_ = 0;  // and where it starts
-    bool lineKnown_ = false;       // line_ is that line
-    TSourceLine line_;
+    vantrel::TLineFinder lines_{cachedBytes_};
 };
 
 } // namespace vantrelc

@@ -52,34 +52,6 @@ std::size_t Width(std::string_view shown, bool utf8)
 
 } // namespace
 
-TSourceLine ClassifiedLine(std::string_view text)
-{
-    TSourceLine line{text, true, true};
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        line.Ascii = false;
-        const std::size_t n = vantrel::Utf8SequenceAt(text, i);
-        if (n == 0) {
-            line.Utf8 = false;
-            break;
-        }
-        i += n;
-    }
-    return line;
-}
-
-std::int32_t CharacterColumn(const TSourceLine& line, std::int32_t byteColumn)
-{
-    if (line.Ascii || !line.Utf8 || byteColumn <= 1) return byteColumn;
-    const auto at = static_cast<std::size_t>(byteColumn - 1);
-    const std::string_view before = line.Text.substr(0, std::min(at, line.Text.size()));
-    const std::size_t beyond = at - before.size();
-    return static_cast<std::int32_t>(Width(before, true) + beyond + 1);
-}
-
 std::string Snippet(const TSourceLine& line, std::int32_t byteColumn)
 {
     const std::string_view text = line.Text;

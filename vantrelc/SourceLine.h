@@ -3,23 +3,17 @@
 // no line of any length makes a message long.
 #pragma once
 
+#include "vantrel/support/TextLines.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vantrelc {
 
-struct TSourceLine {
-    std::string_view Text;  // without its line end
-    bool Ascii = true;      // no byte above 0x7F
-    bool Utf8 = true;       // valid UTF-8: columns count characters, else bytes (an ANSI page)
-};
-
-TSourceLine ClassifiedLine(std::string_view text);
-
-// The 1-based column of the 1-based byte column: characters before it where the line is
-// UTF-8, bytes elsewhere. A place past the line's end counts one column per byte beyond.
-std::int32_t CharacterColumn(const TSourceLine& line, std::int32_t byteColumn);
+using TSourceLine = vantrel::TTextLine;
+using vantrel::CharacterColumn;
+using vantrel::ClassifiedLine;
 
 // Characters of the line a snippet shows at most, and of them before the caret.
 inline constexpr std::size_t kSnippetWidth = 160;
