@@ -63,14 +63,14 @@ std::string Snippet(const TSourceLine& line, std::int32_t byteColumn)
     while (end < text.size() && units < kSnippetWidth) end = NextUnit(line, end), ++units;
     while (begin > 0 && units < kSnippetWidth) begin = PreviousUnit(line, begin), ++units;
     const bool cutBefore = begin > 0, cutAfter = end < text.size();
-    const std::string before = Shown(text.substr(begin, at - begin));
+    // The window is escaped as one piece: in a line that is no UTF-8 the caret may stand
+    // between two bytes that together are a control.
     std::string out = "  ";
     if (cutBefore) out += kEllipsis;
-    out += before;
-    out += Shown(text.substr(at, end - at));
+    out += Shown(text.substr(begin, end - begin));
     if (cutAfter) out += kEllipsis;
     out += "\n  ";
-    out.append(Width(before, line.Utf8) + (cutBefore ? 1 : 0), ' ');
+    out.append(Width(Shown(text.substr(begin, at - begin)), line.Utf8) + (cutBefore ? 1 : 0), ' ');
     out += "^\n";
     return out;
 }

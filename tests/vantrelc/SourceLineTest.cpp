@@ -57,6 +57,8 @@ TEST(SourceLine, CaretAndColumnCountCharacters)
     for (int i = 0; i < 200; ++i) wide += "\xC4\x8D";
     EXPECT_EQ(Snippet(ClassifiedLine(wide), 201), "  " + kEllipsis + wide.substr(40 * 2, 160 * 2) + kEllipsis + "\n" + Caret(81));
     EXPECT_EQ(Snippet(ClassifiedLine("a\xE2\x80\xAE" "b = ;"), 9), "  a\\u{202E}b = ;\n" + Caret(13));
+    // in a line that is no UTF-8, a caret between the two bytes of U+009B does not free it
+    EXPECT_EQ(Snippet(ClassifiedLine("\xE8 = \xC2\x9B"), 6), "  \xE8 = \\u{9B}\n" + Caret(5));
 }
 
 TEST(SourceLine, MessageTextsAreBounded)
