@@ -11,16 +11,8 @@ namespace vantrel {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-bool IsFolderSeparator(char c) { return c == '\\' || c == '/'; }
-// Windows names ignore letter case; the folders compared here are ASCII-cased at most.
-bool SameName(std::string_view a, std::string_view b) { return EqualsAsciiCaseless(a, b); }
-#else
-constexpr char kSeparator = '/';
-bool IsFolderSeparator(char c) { return c == '/'; }
-bool SameName(std::string_view a, std::string_view b) { return a == b; }
-#endif
+const char kSeparator = NativeSeparator();
+bool SameName(std::string_view a, std::string_view b) { return SameFileName(a, b); }
 
 // The names between separators; "." steps are left out.
 std::vector<std::string_view> Steps(std::string_view path)

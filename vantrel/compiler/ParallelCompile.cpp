@@ -23,12 +23,6 @@
 #include <system_error>
 #include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sched.h>
-#endif
-
 namespace vantrel {
 
 using namespace detail;
@@ -293,20 +287,6 @@ bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, boo
 }
 
 } // namespace
-
-unsigned UsableCores()
-{
-#ifdef _WIN32
-    DWORD_PTR process = 0, system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
-        return static_cast<unsigned>(std::popcount(static_cast<std::uintptr_t>(process)));
-#else
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
 
 unsigned ParallelThreads(unsigned asked, std::size_t length, unsigned cores)
 {
