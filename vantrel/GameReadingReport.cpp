@@ -1,7 +1,7 @@
 #include "vantrel/GameReadingReport.h"
 
-#include "vantrel/compiler/AsciiCase.h"
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/AsciiCase.h"
+#include "vantrel/text/Diagnostics.h"
 #include "vantrel/support/Paths.h"
 
 #include <algorithm>

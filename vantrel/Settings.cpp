@@ -1,6 +1,6 @@
 #include "vantrel/Settings.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 #include "vantrel/support/FsPath.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 // belong to it.
 #pragma once
 
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 
 #include <string>
 #include <string_view>

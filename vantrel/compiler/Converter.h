@@ -3,7 +3,7 @@
 
 #include "CompactInt.h"
 #include "ConversionHost.h"
-#include "Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 #include "vantrel/support/FileIO.h"
 #include "NameTable.h"
 #include "SourceText.h"

@@ -8,6 +8,8 @@
 #include "ShortNumber.h"
 #include "StructuralIndex.h"
 
+#include "vantrel/text/CharClasses.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -17,28 +19,6 @@
 #include <vector>
 
 namespace vantrel::detail {
-
-// ---------------------------------------------------------------- character classes
-
-enum : std::uint8_t {
-    kBlank = 1,      // TAB LF CR space: skipped between tokens
-    kDelimiter = 2,  // ends a bare token
-    kNumberStart = 4, // a digit, '-' or '.': the value is a number
-    kSkipStart = 8    // a blank or '/': skipping between tokens has work to do
-};
-
-constexpr std::array<std::uint8_t, 256> MakeCharClasses()
-{
-    std::array<std::uint8_t, 256> t{};
-    for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] |= kBlank | kDelimiter | kSkipStart;
-    t['/'] |= kSkipStart;
-    for (unsigned char c : {'=', '[', ':', '{', ',', ';', '}', '/'}) t[c] |= kDelimiter;
-    for (unsigned char c = '0'; c <= '9'; ++c) t[c] |= kNumberStart;
-    t['-'] |= kNumberStart;
-    t['.'] |= kNumberStart;
-    return t;
-}
-inline constexpr std::array<std::uint8_t, 256> kCharClass = MakeCharClasses();
 
 // ---------------------------------------------------------------- compile state
 

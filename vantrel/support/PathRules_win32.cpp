@@ -2,7 +2,7 @@
 #include "FsPath.h"
 #include "Paths.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Paths.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 
 namespace vantrel {
 
