@@ -1,7 +1,7 @@
 // Compiling sources in memory for the tests.
 #pragma once
 
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 #include "vantrel/compiler/Converter.h"
 
 #include <string>
