@@ -11,7 +11,7 @@
 #include "Sources.h"
 
 #include "vantrel/support/FsPath.h"
-#include "vantrel/compiler/ParallelCompile.h"
+#include "vantrel/compiler/parallel/ParallelCompile.h"
 #include "vantrel/support/Process.h"
 #include "vantrel/support/TempFiles.h"
 

@@ -4,7 +4,7 @@
 #include "Lenient.h"
 #include "Lints.h"
 #include "vantrel/support/Memory.h"
-#include "ParallelCompile.h"
+#include "vantrel/compiler/parallel/ParallelCompile.h"
 #include "vantrel/support/Paths.h"
 #include "Scanner.h"
 #include "SourceReading.h"

@@ -4,7 +4,7 @@
 // reading, a limit of the format) is left to the plain compile.
 #pragma once
 
-#include "Converter.h"
+#include "vantrel/compiler/Converter.h"
 #include "vantrel/support/Cores.h"
 
 #include <cstddef>

@@ -5,12 +5,13 @@
 // checked just as strictly, so that the result is the plain compile's or none.
 #include "ParallelCompile.h"
 
-#include "BodyCompiler.h"
-#include "Lints.h"
-#include "vantrel/support/Memory.h"
 #include "RangeCuts.h"
 #include "RangeRewrite.h"
-#include "Scanner.h"
+
+#include "vantrel/compiler/BodyCompiler.h"
+#include "vantrel/compiler/Lints.h"
+#include "vantrel/compiler/Scanner.h"
+#include "vantrel/support/Memory.h"
 
 #include <algorithm>
 #include <atomic>
