@@ -1,4 +1,4 @@
-#include "vantrel/GameReadingReport.h"
+#include "GameReadingReport.h"
 
 #include "vantrel/text/AsciiCase.h"
 #include "vantrel/text/Diagnostics.h"

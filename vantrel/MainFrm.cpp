@@ -1,9 +1,9 @@
-#include "vantrel/MainFrm.h"
+#include "MainFrm.h"
 
-#include "vantrel/Background.h"
-#include "vantrel/FormDesign.h"
-#include "vantrel/GameReadingReport.h"
-#include "vantrel/Settings.h"
+#include "Background.h"
+#include "FormDesign.h"
+#include "GameReadingReport.h"
+#include "Settings.h"
 #include "vantrel/support/Paths.h"
 
 #include <exception>

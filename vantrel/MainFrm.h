@@ -2,7 +2,7 @@
 // window's side of a conversion run.
 #pragma once
 
-#include "vantrel/TestHold.h"
+#include "TestHold.h"
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/toolkit/Toolkit.h"
 

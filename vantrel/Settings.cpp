@@ -1,4 +1,4 @@
-#include "vantrel/Settings.h"
+#include "Settings.h"
 
 #include "vantrel/text/AsciiCase.h"
 #include "vantrel/support/FsPath.h"
