@@ -23,10 +23,7 @@ std::string ErrorReportText(std::string_view message)
 // ---- creation and dispatch --------------------------------------------------------------
 
 TfrmMain::TfrmMain(TApplication& application, const TFormComponents& components)
-    : imgBkg(components.imgBkg), pbPrubeh(components.pbPrubeh), edtPath(components.edtPath),
-      btnMakeBin(components.btnMakeBin), btnOpen(components.btnOpen),
-      odlgCPP(components.odlgCPP), stPopis(components.stPopis), App(components.App),
-      miGameReading(components.miGameReading), Application(application), Window(components.Window)
+    : TFormComponents(components), Application(application)
 {
     // The component settings of the form description that the handlers rely on.
     const TFormDesign design = MainFormDesign();
