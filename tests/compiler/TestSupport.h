@@ -30,7 +30,11 @@ inline TCompiled CompileSource(const std::string& fileBytes, std::string_view ro
         return c;
     }
     TConverter conv;
-    c.Ok = conv.CompileText(src.Text(), rootName, host, c.Bytes, &c.ErrorCursor, warnings);
+    // The warnings of lenient readings only, no lints.
+    TCompileReport report;
+    c.Ok = conv.CompileText(src.Text(), rootName, host, c.Bytes, {warnings != nullptr, LenientWarnings()}, report);
+    if (!c.Ok) c.ErrorCursor = report.Fault.Cursor;
+    if (warnings) *warnings = std::move(report.Warnings);
     c.Status = host.GetStatus();
     return c;
 }

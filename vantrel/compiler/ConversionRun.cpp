@@ -45,16 +45,11 @@ void RefuseReadTarget(const std::string& targetPath, const std::vector<std::stri
 
 } // namespace
 
-bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
-                             std::int32_t* errorCursor, TTextWarnings* warnings)
+bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out)
 {
-    // The warnings of lenient readings only, as before lints were read.
-    const TCompileOptions options{warnings != nullptr, LenientWarnings()};
+    // No lints: nothing here would read them.
     TCompileReport report;
-    const bool ok = CompileText(text, rootName, host, out, options, report);
-    if (errorCursor && !ok) *errorCursor = report.Fault.Cursor;
-    if (warnings) *warnings = std::move(report.Warnings);
-    return ok;
+    return CompileText(text, rootName, host, out, {false, LenientWarnings()}, report);
 }
 
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,

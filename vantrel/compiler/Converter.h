@@ -114,14 +114,11 @@ public:
     TRunResult ConvertFile(const std::string& sourcePath, const std::string& targetPath,
                            TConversionHost& host, const TRunOptions& options = {});
 
-    // The run without the disk: the whole binarized config of a prepared text in out.
-    // Returns false after the error text has gone to the host's status line; errorCursor,
-    // when given, receives the 1-based position where the error was found. With warnings
-    // given, the text is read leniently and each lenient reading is recorded there.
-    bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host,
-                     TByty& out, std::int32_t* errorCursor = nullptr, TTextWarnings* warnings = nullptr);
-    // The same, reading as the options say, with the reason of an error and the warnings
-    // (lints among them) in report.
+    // The run without the disk: the whole binarized config of a prepared text in out, read
+    // plainly. Returns false after the error text has gone to the host's status line.
+    bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out);
+    // The same, reading as the options say, with the place and reason of an error and the
+    // warnings (lints among them) in report.
     bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                      const TCompileOptions& options, TCompileReport& report);
 };
