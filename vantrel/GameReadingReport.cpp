@@ -93,8 +93,8 @@ std::string GameReadingStatus(const TRunResult& result, std::string_view errorTe
         if (result.WarningCount == 0) return kStatusDone;
         return "Done, " + CountOf(result.WarningCount, "warning") + " (click here)";
     }
-    if (result.ErrorLocation.Line <= 0) return std::string(errorText);
-    return PlacePrefix(result.ErrorLocation, sourcePath, false) + std::string(errorText);
+    if (result.ErrorPlace.Location.Line <= 0) return std::string(errorText);
+    return PlacePrefix(result.ErrorPlace.Location, sourcePath, false) + std::string(errorText);
 }
 
 std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePath)

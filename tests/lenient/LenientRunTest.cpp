@@ -95,8 +95,8 @@ TEST(LenientRun, WarningsAsErrorsWriteNothing)
     const TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
     EXPECT_FALSE(r.Compiled);
     EXPECT_EQ(host.GetStatus(), "Error on warnings: 2 warnings taken as errors");
-    EXPECT_EQ(r.ErrorPosition.Line, 2);
-    EXPECT_EQ(r.ErrorPosition.Column, 5);
+    EXPECT_EQ(r.ErrorPlace.InSource.Line, 2);
+    EXPECT_EQ(r.ErrorPlace.InSource.Column, 5);
     EXPECT_EQ(r.Warnings.size(), 2u);
     EXPECT_EQ(dir.Count(), 1u) << "no target written";
 
@@ -117,7 +117,7 @@ TEST(LenientRun, AFailedLenientRunKeepsItsWarnings)
     const TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
     EXPECT_FALSE(r.Compiled);
     EXPECT_EQ(host.GetStatus(), "Error on property b");
-    EXPECT_EQ(r.ErrorPosition.Line, 2);
+    EXPECT_EQ(r.ErrorPlace.InSource.Line, 2);
     EXPECT_EQ(Placed(r), "1:5: read 6G30 as a string");
     EXPECT_EQ(dir.Count(), 1u);
 }

@@ -43,6 +43,16 @@ void RefuseReadTarget(const std::string& targetPath, const std::vector<std::stri
     }
 }
 
+// The one place where a run's error is placed: its line and column in the source file
+// itself only when it is there and reached directly.
+TErrorPlace PlaceRunError(std::int32_t cursor, TSourceLocation location, const std::string& sourcePath)
+{
+    TErrorPlace place{cursor, std::move(location), {}};
+    if (place.Location.File == sourcePath && place.Location.Context.empty() && place.Location.Notes.empty())
+        place.InSource = {place.Location.Line, place.Location.Column};
+    return place;
+}
+
 } // namespace
 
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out)
@@ -119,8 +129,8 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     if (!source.Source.Error.empty()) {
         host.SetStatus(source.Source.Error);
         result.ErrorReason = source.Source.ErrorReason;
-        result.ErrorPosition = LocateFileOffset(source.Source.Bytes(), source.Source.ErrorOffset);
-        result.ErrorLocation = {sourcePath, result.ErrorPosition.Line, result.ErrorPosition.Column, {}, {}};
+        const TSourcePosition at = LocateFileOffset(source.Source.Bytes(), source.Source.ErrorOffset);
+        result.ErrorPlace = PlaceRunError(0, {sourcePath, at.Line, at.Column, {}, {}}, sourcePath);
         return result;
     }
     const std::string_view text = source.Text();
@@ -137,13 +147,10 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     if (!compiled) {
         const std::int32_t errorCursor = report.Fault.Cursor;
         result.FileFault = source.Preprocessed && source.Preprocessed->FileFault;
-        result.ErrorCursor = errorCursor;
-        result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
+        result.ErrorPlace = PlaceRunError(errorCursor, errorCursor > 0 ? LocateCursor(source, errorCursor) : fault,
+                                          sourcePath);
         result.ErrorReason = std::move(report.Fault.Reason);
         result.ErrorNotes = PlaceNotes(source, report.Fault.Notes);
-        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty() &&
-            result.ErrorLocation.Notes.empty())
-            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
     if (options.WarningsAsErrors && result.WarningCount > 0) {
@@ -152,11 +159,8 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
         result.ErrorReason = "the first is here";
         // A warning of the preprocessing stage comes first and has no place in the text.
         const bool stageFirst = source.Preprocessed && source.Preprocessed->WarningCount > 0;
-        result.ErrorCursor = stageFirst ? 0 : warnings.Kept.front().Cursor;
-        result.ErrorLocation = result.Warnings.front().Location;
-        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty() &&
-            result.ErrorLocation.Notes.empty())
-            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
+        result.ErrorPlace =
+            PlaceRunError(stageFirst ? 0 : warnings.Kept.front().Cursor, result.Warnings.front().Location, sourcePath);
         return result;
     }
     NameTable.Clear();  // it points into the text, which is no longer needed

@@ -43,13 +43,20 @@ struct TRunOptions {
     std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
 };
 
+// Where a run's error is, filled once (PlaceRunError).
+struct TErrorPlace {
+    std::int32_t Cursor = 0;    // 1-based position in the compiled text, 0 = none there
+    TSourceLocation Location;   // the place in the user's own files
+    // Line and column in the source file itself; 0 when the place is elsewhere (an
+    // include) or reached through a macro.
+    TSourcePosition InSource;
+};
+
 struct TRunResult {
     bool Compiled = false;           // the source compiled (and was saved when writing)
-    std::int32_t ErrorCursor = 0;    // 1-based text position of the first error, 0 = none
-    TSourcePosition ErrorPosition;   // the same position in the original file
+    TErrorPlace ErrorPlace;          // the first error's place
     std::size_t SourceLength = 0;    // length of the prepared text
     std::size_t OutputSize = 0;      // bytes of the binarized config
-    TSourceLocation ErrorLocation;   // the error's place in the user's own file
     // Why the error is one, in plain words (what was expected where); the status line
     // keeps its own text.
     std::string ErrorReason;
