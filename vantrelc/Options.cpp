@@ -4,20 +4,28 @@
 #include "vantrel/preprocess/Preprocessor.h"
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace vantrelc {
 
 namespace {
 
-// A job count: a plain decimal number from 1 up.
-std::optional<unsigned> ParseJobs(std::string_view text)
+// The count of -j or --threads: a plain decimal number from 1 up, into count. The usage
+// error otherwise (empty when it is one); a number beyond what the count holds is named as
+// too large, with the largest one taken.
+std::string ParseCount(std::string_view option, const std::optional<std::string>& text, unsigned& count)
 {
-    unsigned value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value == 0)
-        return std::nullopt;
-    return value;
+    if (text) {
+        const char* const last = text->data() + text->size();
+        auto [end, ec] = std::from_chars(text->data(), last, count);
+        if (end == last && ec == std::errc{} && count > 0)
+            return {};
+        if (end == last && ec == std::errc::result_out_of_range)
+            return "option " + std::string(option) + ": " + *text + " is too large (at most " +
+                   std::to_string(std::numeric_limits<unsigned>::max()) + ")";
+    }
+    return "option " + std::string(option) + " needs a number of at least 1";
 }
 
 // Cursor over the argument list, so an option can take its value from the next one.
@@ -48,25 +56,38 @@ std::string WarningNames()
     return names;
 }
 
-// -Werror, -WNAME, -Wno-NAME; false (with the error) for an unknown name.
+// -Werror, -Wno-error, -Werror=NAME, -Wno-error=NAME, -WNAME, -Wno-NAME; false (with the
+// error) for an unknown name.
 bool WarningSwitch(std::string_view arg, TCliOptions& options, std::string& error)
 {
     std::string_view name = arg.substr(2);
-    if (name == "error") {
-        options.WarningsAsErrors = true;
-        return true;
-    }
     const bool off = name.starts_with("no-");
     if (off) name.remove_prefix(3);
+    if (name == "error") {
+        options.WarningsAsErrors = !off;
+        return true;
+    }
+    const bool asError = name.starts_with("error=");
+    if (asError) name.remove_prefix(6);
     const auto kind = vantrel::WarningKindNamed(name);
     if (!kind) {
         error = "unknown warning " + std::string(arg) + "; the names are: " + WarningNames();
         return false;
     }
-    if (off)
-        options.Warnings &= ~vantrel::BitOf(*kind);
-    else
-        options.Warnings |= vantrel::BitOf(*kind);
+    const vantrel::TWarningSet bit = vantrel::BitOf(*kind);
+    if (asError && off) {
+        options.NoErrorKinds |= bit;
+        options.ErrorKinds &= ~bit;
+    } else if (asError) {
+        // as compilers do, the kind is looked for too
+        options.ErrorKinds |= bit;
+        options.NoErrorKinds &= ~bit;
+        options.Warnings |= bit;
+    } else if (off) {
+        options.Warnings &= ~bit;
+    } else {
+        options.Warnings |= bit;
+    }
     return true;
 }
 
@@ -164,20 +185,13 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
                 value = arg.substr(10);
             else if (!reader.AtEnd())
                 value = reader.Take();
-            auto threads = value ? ParseJobs(*value) : std::nullopt;
-            if (!threads) {
-                result.Error = "option --threads needs a number of at least 1";
+            result.Error = ParseCount("--threads", value, options.Threads);
+            if (!result.Error.empty())
                 return result;
-            }
-            options.Threads = *threads;
         } else if (arg.starts_with("-j")) {
-            auto value = OptionValue(reader, arg);
-            auto jobs = value ? ParseJobs(*value) : std::nullopt;
-            if (!jobs) {
-                result.Error = "option -j needs a number of at least 1";
+            result.Error = ParseCount("-j", OptionValue(reader, arg), options.Jobs);
+            if (!result.Error.empty())
                 return result;
-            }
-            options.Jobs = *jobs;
         } else {
             result.Error = "unknown option " + arg;
             return result;
@@ -197,6 +211,11 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
     else if (options.PrintPreprocessed && options.Plain)
         result.Error = "options -E and --plain exclude each other";
     return result;
+}
+
+vantrel::TWarningSet FailingWarnings(const TCliOptions& options)
+{
+    return options.WarningsAsErrors ? vantrel::kAllWarnings & ~options.NoErrorKinds : options.ErrorKinds;
 }
 
 std::string UsageText()
@@ -227,6 +246,8 @@ std::string UsageText()
         "              no lenient reading\n"
         "  -Werror, --warnings-as-errors\n"
         "              a source with a warning fails\n"
+        "  -Werror=NAME  a source with a warning NAME fails (and NAME is looked for);\n"
+        "              -Wno-error=NAME: NAME stays a warning, also with -Werror\n"
         "  -Wno-NAME   do not look for the warnings NAME (below); -WNAME: do again\n"
         "  --no-warnings\n"
         "              no warnings at all\n"

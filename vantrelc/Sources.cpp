@@ -1,5 +1,6 @@
 #include "Sources.h"
 
+#include "vantrel/support/DeviceNames.h"
 #include "vantrel/support/FsPath.h"
 #include "vantrel/support/Paths.h"
 
@@ -135,6 +136,7 @@ void WalkFolder(const std::string& folder, const std::string& relative, const st
             std::uintmax_t size = entry.file_size(statEc);
             found.push_back({childRelative, SourceItem(BelowFolder(given, childRelative), child,
                                                        statEc ? 0 : size, decompile)});
+            found.back().Item.FoundInFolder = true;
         }
     }
     if (ec) {
@@ -239,6 +241,11 @@ std::vector<TSourceItem> CollectSources(const TCliOptions& options)
     std::vector<TSourceItem> items;
     for (const std::string& given : options.Paths) {
         std::string native = NativePath(given);
+        // Asked about such a name, Windows answers for the device, not the file.
+        if (std::string device = vantrel::DeviceNameHere(native); !device.empty()) {
+            items.push_back(ProblemItem(given, vantrel::ReservedDeviceReason(device)));
+            continue;
+        }
         std::error_code ec;
         fs::file_status status = fs::status(vantrel::PathFromUtf8(native), ec);
         if (ec || !fs::exists(status)) {

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "ConsoleText.h"
 #include "ErrorReport.h"
+#include "IncludedSources.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
 #include "Sources.h"
@@ -20,7 +21,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 
 namespace {
@@ -65,7 +68,15 @@ unsigned DefaultJobs()
 int Run(int argc, char** argv)
 {
     using namespace vantrelc;
-    TParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    // Double-clicked: no command line was typed, so a hint at one would not help.
+    if (arguments.empty() && InConsoleOfItsOwn()) {
+        WriteText(stderr, "vantrelc converts source configs (.cpp) into binarized configs (.bin).\n"
+                          "To convert, drop a config or an addon folder on vantrelc.exe.\n"
+                          "In a command window, vantrelc.exe /? shows every option.\n");
+        return kExitUsage;
+    }
+    TParseResult parsed = ParseArguments(arguments);
     if (!parsed.Error.empty())
         return UsageError(parsed.Error);
     const TCliOptions& options = parsed.Options;
@@ -92,7 +103,7 @@ int Run(int argc, char** argv)
     vantrel::TRunOptions run;
     run.Preprocess = !options.Plain;
     run.Lenient = !options.Plain;
-    run.WarningsAsErrors = options.WarningsAsErrors;
+    run.ErrorWarnings = FailingWarnings(options);
     run.Warnings = options.Warnings;
     run.IncludeDirs = options.IncludeDirs;
     run.Defines = options.Defines;
@@ -105,6 +116,7 @@ int Run(int argc, char** argv)
     run.Threads = std::min(options.Threads ? options.Threads : (items.size() == 1 ? cores : 1u), cores);
     if (options.Decompile)
         return FinishOutput(RunDecompileBatch(items, options, showing));
+    SkipIncludedSources(items, run);
     if (binaryToStdout)
         vantrel::SetStdoutBinary();
     std::vector<std::uintmax_t> weights;

@@ -1,6 +1,7 @@
 // The file code on Windows: paths are UTF-8 inside and go to the wide file functions.
 #include "FileIO.h"
 
+#include "DeviceNames.h"
 #include "FileIOParts.h"
 #include "TempFiles.h"
 #include "Utf8.h"
@@ -51,6 +52,8 @@ TFileBytes MapWholeFile(const std::string& path) { return TFileBytes(ReadWholeFi
 
 std::string ReadWholeFile(const std::string& path)
 {
+    if (const std::string device = ReservedDeviceName(path); !device.empty())
+        FailOpen(path, ReservedDeviceReason(device));
     const std::wstring wide = WidenUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) FailOpen(path, "Is a directory");
@@ -76,6 +79,8 @@ std::string ReadWholeFile(const std::string& path)
 
 TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
 {
+    if (const std::string device = ReservedDeviceName(path_); !device.empty())
+        FailCreate(path_, ReservedDeviceReason(device));
     const DWORD attributes = GetFileAttributesW(WidenUtf8(path_).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         FailCreate(path_, SystemReason(ERROR_ACCESS_DENIED));
