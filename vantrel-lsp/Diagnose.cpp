@@ -239,7 +239,7 @@ TPublished Diagnose(const TDocument& doc, const TDocuments& open)
     if (!result.Compiled) {
         std::string message = host.GetStatus();
         if (!result.ErrorReason.empty()) message += ": " + result.ErrorReason;
-        TSourceLocation where = result.ErrorLocation;
+        TSourceLocation where = result.ErrorPlace.Location;
         if (where.File == path) where.File = doc.Path;
         if (where.Line <= 0) where.Line = where.Column = 1;
         out.Add(kError, where, message, {}, result.ErrorNotes);
