@@ -6,6 +6,7 @@
 #include "DecompileBench.h"
 #include "DeepNesting.h"
 #include "PeakMemory.h"
+#include "LspBench.h"
 #include "PreprocessBench.h"
 #include "SourceGenerator.h"
 #include "StringStats.h"
@@ -391,6 +392,7 @@ int Run(const TOptions& o)
     if (o.Shape == "both" || o.Shape == "all" || o.Shape == "nested") RunShape(o, exe, TShape::Nested);
     if (o.Shape == "both" || o.Shape == "all" || o.Shape == "flat") RunShape(o, exe, TShape::Flat);
     if (o.Shape == "all" || o.Shape == "real") RunShape(o, exe, TShape::Real);
+    PrintLanguageServerCost(o.Reps);
     return 0;
 }
 

@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  rapidjson-dev libsimdjson-dev
+  rapidjson-dev libsimdjson-dev nlohmann-json3-dev
+  neovim
   libfltk1.3-dev
   g++-mingw-w64-i686-posix
   wine wine32:i386

@@ -34,7 +34,7 @@ bash "$root/scripts/install-deps.sh"
 build_tree() { # dir cmake-args...
   local dir=$1; shift
   [ -f "$dir/CMakeCache.txt" ] || cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-  cmake --build "$dir" -j "$jobs" --target vantrel vantrelc tarnwell-launcher
+  cmake --build "$dir" -j "$jobs" --target vantrel vantrelc vantrel-lsp tarnwell-launcher
 }
 build_tree "$build"
 build_tree "$win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake"
@@ -66,7 +66,7 @@ settle() { # dir: plain permissions and the release's date on everything below i
 # ---- the Windows zip ------------------------------------------------------------------------
 zipdir="$stage/zip/$name"
 mkdir -p "$zipdir/examples/addon/include"
-for program in vantrel vantrelc tarnwell-launcher; do
+for program in vantrel vantrelc vantrel-lsp tarnwell-launcher; do
   i686-w64-mingw32-strip -o "$zipdir/$program.exe" "$win32/$program.exe"
 done
 python3 "$root/scripts/windows_guide.py" "$root/README.md" "$root/docs/windows/README.txt.in" "$version" \
@@ -90,8 +90,9 @@ linux_tree() { # dir
   mkdir -p "$dir/bin" "$dir/share/man/man1" "$dir/share/applications"
   strip --strip-unneeded -R .comment -o "$dir/bin/vantrel" "$linux_window"
   strip --strip-unneeded -R .comment -o "$dir/bin/vantrelc" "$build/vantrelc"
+  strip --strip-unneeded -R .comment -o "$dir/bin/vantrel-lsp" "$build/vantrel-lsp"
   strip --strip-unneeded -R .comment -o "$dir/bin/tarnwell-launcher" "$build/tarnwell-launcher"
-  for page in vantrelc vantrel tarnwell-launcher; do
+  for page in vantrelc vantrel vantrel-lsp tarnwell-launcher; do
     manual "$root/docs/$page.1" "$dir/share/man/man1/$page.1"
   done
   cp "$root/vantrel/fltk/vantrel.desktop" "$dir/share/applications/"
@@ -146,7 +147,7 @@ settle "$deb" "$deb"/usr/bin/*
 mkdir -p "$stage/shlibs/debian"
 printf 'Source: vantrel\n\nPackage: vantrel\nArchitecture: amd64\n' > "$stage/shlibs/debian/control"
 depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$deb/usr/bin/vantrel" -e"$deb/usr/bin/vantrelc" \
-  -e"$deb/usr/bin/tarnwell-launcher" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+  -e"$deb/usr/bin/vantrel-lsp" -e"$deb/usr/bin/tarnwell-launcher" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "package.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
 mkdir -p "$deb/DEBIAN"
@@ -163,8 +164,9 @@ Description: converter of OFP source configs into binarized configs
  Tools for people who make modifications of the game OFP: vantrel, the
  converter window; vantrelc, the same converter on the command line, which
  also reads what the game reads (includes, macros, forgiving values) and
- turns binarized configs back into source text; and Tarnwell Launcher, which
- starts the game with the modification.
+ turns binarized configs back into source text; vantrel-lsp, a language
+ server that shows the converter's messages in an editor as one types; and
+ Tarnwell Launcher, which starts the game with the modification.
 EOF
 (cd "$deb" && find usr -type f | LC_ALL=C sort | xargs md5sum > DEBIAN/md5sums)
 settle "$deb/DEBIAN"

@@ -191,3 +191,38 @@ TEST(ConversionRun, TwoRunsGiveIdenticalFilesAndReplaceTheTarget)
     EXPECT_EQ(first.substr(9, 8), "Test.bin");
     EXPECT_EQ(dir.Count(), 2u);
 }
+
+// An editor's unsaved buffer is checked as the file would be converted: the same result,
+// includes read through the caller's reader, and no file written.
+TEST(CheckBytes, ReadsBytesAsTheRunReadsTheFileAndWritesNothing)
+{
+    TTempFolder temp;
+    temp.Write("part.hpp", "on disk = 1;\n");
+    const std::string source = temp.Write("config.cpp", "class A {\n#include \"part.hpp\"\n};\n");
+    TRunOptions options;
+    options.Preprocess = true;
+    options.Lenient = true;
+    std::vector<std::string> asked;
+    options.ReadInclude = [&](const std::string& path) {
+        asked.push_back(path);
+        return std::string("x = 1;\nx = 2;\n");  // the buffer's text, not the file's
+    };
+    TConverter converter;
+    TRecordingHost host;
+    const TRunResult checked = converter.CheckBytes(source, "class A {\n#include \"part.hpp\"\n};\n", host, options);
+    EXPECT_TRUE(checked.Compiled);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(asked[0]).filename(), "part.hpp");
+    ASSERT_EQ(checked.Warnings.size(), 1u);
+    EXPECT_EQ(checked.Warnings[0].Kind, TWarningKind::DuplicateName);
+    EXPECT_EQ(host.Log.front(), "RunStarted");
+    EXPECT_EQ(host.Log.back(), "RunFinished");
+    EXPECT_EQ(temp.Count(), 2u);  // no config.bin
+
+    // an error: where ConvertFile would put it, with the buffer's own lines
+    const TRunResult failed = converter.CheckBytes(source, "\n\nclass ;\n", host, options);
+    EXPECT_FALSE(failed.Compiled);
+    EXPECT_EQ(failed.ErrorPlace.Location.Line, 3);
+    EXPECT_EQ(failed.ErrorPlace.Location.Column, 7);
+    EXPECT_EQ(temp.Count(), 2u);
+}

@@ -20,6 +20,7 @@ Exit codes: 0 passed, 1 failed, 77 skipped (a tool that the packages or the chec
 cannot be had).
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -44,11 +45,13 @@ SOURCE_FOLDER = "Addon \u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0
 ZIP_FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "editors/notepad++-ofp-config.xml",
              "examples/addon/config.cpp",
              "examples/addon/include/weapons.hpp", "examples/test.cpp", "tarnwell-launcher.exe",
-             "vantrel.exe", "vantrelc.exe"]
-LINUX_FILES = ["bin/vantrel", "bin/vantrelc", "bin/tarnwell-launcher", "share/man/man1/vantrelc.1",
+             "vantrel-lsp.exe", "vantrel.exe", "vantrelc.exe"]
+LINUX_FILES = ["bin/vantrel", "bin/vantrelc", "bin/vantrel-lsp", "bin/tarnwell-launcher",
+               "share/man/man1/vantrelc.1", "share/man/man1/vantrel-lsp.1",
                "share/applications/vantrel.desktop", "share/icons/hicolor/32x32/apps/vantrel.png"]
-DEB_FILES = ["usr/bin/vantrelc", "usr/bin/vantrel", "usr/bin/tarnwell-launcher",
-             "usr/share/man/man1/vantrelc.1.gz", "usr/share/applications/vantrel.desktop",
+DEB_FILES = ["usr/bin/vantrelc", "usr/bin/vantrel", "usr/bin/vantrel-lsp", "usr/bin/tarnwell-launcher",
+             "usr/share/man/man1/vantrelc.1.gz", "usr/share/man/man1/vantrel-lsp.1.gz",
+             "usr/share/applications/vantrel.desktop",
              "usr/share/icons/hicolor/32x32/apps/vantrel.png", "usr/share/doc/vantrel/copyright",
              "usr/share/doc/vantrel/changelog.gz"]
 TOOLS = ["Xvfb", "xdotool", "zip", "dpkg-deb", "dpkg-shlibdeps",
@@ -142,6 +145,18 @@ class Checks:
         result = run(command + ["--version"], what + " --version", env=env or self.env)
         check(lines(result.stdout) == ["vantrelc " + self.version], "%s --version prints %s" % (what, self.version))
 
+    def check_server(self, command, what, env=None):
+        """The language server answers an editor's first request and ends as asked."""
+        def framed(message):
+            body = json.dumps(message).encode()
+            return b"Content-Length: %d\r\n\r\n" % len(body) + body
+        talk = (framed({"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"capabilities": {}}}) +
+                framed({"jsonrpc": "2.0", "id": 2, "method": "shutdown"}) + framed({"jsonrpc": "2.0", "method": "exit"}))
+        result = subprocess.run(command, input=talk, capture_output=True, timeout=DEADLINE, env=env or self.env)
+        check(result.returncode == 0 and b'"name":"vantrel-lsp"' in result.stdout
+              and ('"version":"%s"' % self.version).encode() in result.stdout,
+              "%s answers initialize and ends on exit (exit %d)" % (what, result.returncode))
+
     def check_readme_links(self, doc, what, pictures_only):
         """The README beside its files: every picture it shows (and every file it links to,
         unless pictures_only) is there."""
@@ -171,6 +186,7 @@ class Checks:
         vantrelc = [os.path.join(top, "bin", "vantrelc")]
         self.check_version(vantrelc, "the tarball's vantrelc")
         self.check_conversion(vantrelc, where, "the tarball's vantrelc")
+        self.check_server([os.path.join(top, "bin", "vantrel-lsp")], "the tarball's vantrel-lsp")
 
     # -- the .deb
 
@@ -192,6 +208,7 @@ class Checks:
         vantrelc = [os.path.join(where, "usr", "bin", "vantrelc")]
         self.check_version(vantrelc, "the .deb's vantrelc")
         self.check_conversion(vantrelc, where, "the .deb's vantrelc")
+        self.check_server([os.path.join(where, "usr", "bin", "vantrel-lsp")], "the .deb's vantrel-lsp")
         self.check_desktop_entry(os.path.join(where, "usr", "share", "applications", "vantrel.desktop"))
         if shutil.which("lintian"):
             result = run(["lintian", "--fail-on", "error,warning", deb], "lintian", code=None)
@@ -330,6 +347,7 @@ class Checks:
             check(lines(usage.stdout)[0] == "Usage: vantrelc [options] PATH...", "vantrelc.exe /? prints the usage")
             self.check_version(vantrelc, "the zip's vantrelc.exe", env=env)
             self.check_conversion(vantrelc, os.path.dirname(top), "the zip's vantrelc.exe", env=env)
+            self.check_server(["wine", os.path.join(top, "vantrel-lsp.exe")], "the zip's vantrel-lsp.exe", env=env)
             examples = run(vantrelc + ["examples"], "vantrelc.exe examples", cwd=top, env=env)
             check(lines(examples.stdout) == ["examples\\addon\\config.cpp: Done, 1 warning.", "examples\\test.cpp: Done.",
                                              "2 sources: 2 converted (1 with warnings)"]

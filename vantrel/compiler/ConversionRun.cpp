@@ -160,13 +160,28 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
 TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::string& targetPath,
                                    TConversionHost& host, const TRunOptions& options)
 {
+    return Run(sourcePath, [&] { return PrepareSourceFile(MapWholeFile(sourcePath)); }, targetPath, host, options);
+}
+
+TRunResult TConverter::CheckBytes(const std::string& sourcePath, std::string bytes, TConversionHost& host,
+                                  const TRunOptions& options)
+{
+    TRunOptions checking = options;
+    checking.Write = false;
+    checking.WriteOutput = {};
+    return Run(sourcePath, [&] { return PrepareSourceText(std::move(bytes)); }, sourcePath, host, checking);
+}
+
+TRunResult TConverter::Run(const std::string& sourcePath, const std::function<TSourceText()>& prepare,
+                           const std::string& targetPath, TConversionHost& host, const TRunOptions& options)
+{
     TRunResult result;
     host.RunStarted();
     TClosing closing{*this, host};
     host.SetStatus(kStatusInProgress);
     host.SetProgress(0);
 
-    TReadSource source = ReadSource(sourcePath, PrepareSourceFile(MapWholeFile(sourcePath)), options);
+    TReadSource source = ReadSource(sourcePath, prepare(), options);
     if (!source.Source.Error.empty()) {
         host.SetStatus(source.Source.Error);
         result.ErrorReason = source.Source.ErrorReason;

@@ -43,6 +43,9 @@ struct TRunOptions {
     // Set: the binarized config goes here instead of into the target file, whose name still
     // gives the root name (standard output). May throw TFileError.
     std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
+    // Set: an include's bytes come from here (an editor's unsaved buffer, else the disk);
+    // throws std::runtime_error, what() telling why, when the file cannot be read.
+    std::function<std::string(const std::string&)> ReadInclude{};
 };
 
 // Where a run's error is, filled once (PlaceRunError).
@@ -124,6 +127,10 @@ public:
     // is refused (TFileError) and nothing is written.
     TRunResult ConvertFile(const std::string& sourcePath, const std::string& targetPath,
                            TConversionHost& host, const TRunOptions& options = {});
+    // The same run over bytes already in memory (an editor's buffer of the file at
+    // sourcePath): read and compiled exactly so, and nothing is written.
+    TRunResult CheckBytes(const std::string& sourcePath, std::string bytes, TConversionHost& host,
+                          const TRunOptions& options = {});
 
     // The run without the disk: the whole binarized config of a prepared text in out, read
     // plainly. Returns false after the error text has gone to the host's status line.
@@ -132,6 +139,10 @@ public:
     // warnings (lints among them) in report.
     bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                      const TCompileOptions& options, TCompileReport& report);
+
+private:
+    TRunResult Run(const std::string& sourcePath, const std::function<TSourceText()>& prepare,
+                   const std::string& targetPath, TConversionHost& host, const TRunOptions& options);
 };
 
 } // namespace vantrel

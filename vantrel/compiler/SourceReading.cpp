@@ -27,7 +27,8 @@ TReadSource ReadSource(std::string path, TSourceText source, const TRunOptions& 
     TReadSource read{std::move(path), std::move(source), std::nullopt, !options.Defines.empty(), {}};
     read.FilesRead.push_back(read.Path);
     if (!options.Preprocess || !read.Source.Error.empty()) return read;
-    preprocess::TPreprocessOptions pp{options.IncludeDirs, options.Defines, ReadIncludedFile, options.Warnings};
+    preprocess::TPreprocessOptions pp{options.IncludeDirs, options.Defines,
+                                      options.ReadInclude ? options.ReadInclude : ReadIncludedFile, options.Warnings};
     const preprocess::TTopFile top{read.Path, read.Source.Bytes(), read.Source.Begin, read.Source.End};
     preprocess::TPreprocessed result = preprocess::Preprocess(top, pp);
     for (std::size_t i = 1; i < result.Map.Files.size(); ++i) read.FilesRead.push_back(result.Map.Files[i].Path);

@@ -406,4 +406,19 @@ std::string IncludeFolderAbove(const std::string& topPath)
     return Utf8FromPath(detail::FolderAbove(topPath, key));
 }
 
+std::string FindInclude(std::string_view name, const std::string& includingFile,
+                        const std::vector<std::string>& includeDirs)
+{
+    detail::TFolderCache folders;
+    return detail::ResolveInclude(name, {includingFile}, includeDirs, folders).Path;
+}
+
+std::vector<std::string> OwnIncludeFolders(const std::string& includingFile, const std::vector<std::string>& includeDirs)
+{
+    const detail::TSearchFolders found = detail::SearchFolders({includingFile}, includeDirs, false, {});
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < found.Own; ++i) folders.push_back(Utf8FromPath(found.Bases[i]));
+    return folders;
+}
+
 } // namespace vantrel::preprocess

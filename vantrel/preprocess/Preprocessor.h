@@ -60,6 +60,14 @@ std::string IncludeFolderAbove(const std::string& topPath);
 // A name a macro can have: letters, digits and _, not starting with a digit.
 bool IsMacroName(std::string_view name);
 
+// The file an #include of name in includingFile reads, as the stage finds it; empty when
+// there is none.
+std::string FindInclude(std::string_view name, const std::string& includingFile,
+                        const std::vector<std::string>& includeDirs);
+// The folders searched first for an #include of includingFile: its own folder and the
+// -I folders (not the folders above it), in order.
+std::vector<std::string> OwnIncludeFolders(const std::string& includingFile, const std::vector<std::string>& includeDirs);
+
 // Where the 1-based cursor of the preprocessed text stands in the user's files.
 TSourceLocation LocateOutput(const TPreprocessed& result, std::int32_t cursor);
 
