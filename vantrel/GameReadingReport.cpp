@@ -1,7 +1,7 @@
-#include "vantrel/GameReadingReport.h"
+#include "GameReadingReport.h"
 
-#include "vantrel/compiler/AsciiCase.h"
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/AsciiCase.h"
+#include "vantrel/text/Diagnostics.h"
 #include "vantrel/support/FileIO.h"
 #include "vantrel/support/Paths.h"
 #include "vantrel/support/TextLines.h"
@@ -15,16 +15,8 @@ namespace vantrel {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-bool IsFolderSeparator(char c) { return c == '\\' || c == '/'; }
-// Windows names ignore letter case; the folders compared here are ASCII-cased at most.
-bool SameName(std::string_view a, std::string_view b) { return EqualsAsciiCaseless(a, b); }
-#else
-constexpr char kSeparator = '/';
-bool IsFolderSeparator(char c) { return c == '/'; }
-bool SameName(std::string_view a, std::string_view b) { return a == b; }
-#endif
+const char kSeparator = NativeSeparator();
+bool SameName(std::string_view a, std::string_view b) { return SameFileName(a, b); }
 
 // The names between separators; "." steps are left out.
 std::vector<std::string_view> Steps(std::string_view path)
@@ -135,8 +127,8 @@ std::string GameReadingStatus(const TRunResult& result, std::string_view errorTe
         return "Done, " + CountOf(result.WarningCount, "warning") + " (click here)";
     }
     // The status names what the source named: shown so that no name reads as another.
-    if (result.ErrorLocation.Line <= 0) return EscapeControlBytes(errorText);
-    return PlacePrefix(result.ErrorLocation, sourcePath, nullptr) + EscapeControlBytes(errorText);
+    if (result.ErrorPlace.Location.Line <= 0) return EscapeControlBytes(errorText);
+    return PlacePrefix(result.ErrorPlace.Location, sourcePath, nullptr) + EscapeControlBytes(errorText);
 }
 
 std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePath)
