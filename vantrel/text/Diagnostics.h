@@ -51,7 +51,7 @@ enum class TWarningKind : std::uint8_t {
     MacroRedefined,       // preprocessing: a macro defined again with another body
     ConstantRedefined,    // lint: an integer constant defined again with another value
     Expression,           // lenient: an arithmetic expression of numbers read as a string
-    SplitElement,         // lint: a list element of several words read as several elements
+    SplitElement,         // lint: list elements on one line with no "," between them
 };
 
 struct TWarningInfo {
