@@ -131,25 +131,39 @@ struct TRetries {
 };
 
 // One worker: its own converter and host, taking whole groups until none is left. With
-// retries, a group whose source runs out of memory is set aside from that source on.
+// retries, a group whose source runs out of memory is set aside from that source on; so is
+// the rest of its group when even the bookkeeping around a conversion finds no memory, and
+// the worker then stops (the others take its share).
 void Work(int slot, const std::vector<TSourceItem>& items,
           const std::vector<std::vector<std::size_t>>& groups, std::atomic<std::size_t>& next,
           const TBatchOptions& options, TConsole& console, TRetries* retries)
 {
-    vantrel::TConverter converter;
-    TCliHost host(console, slot);
-    for (std::size_t g = next++; g < groups.size(); g = next++) {
-        for (std::size_t k = 0; k < groups[g].size(); ++k) {
-            const std::size_t index = groups[g][k];
-            console.StartItem(slot, index);
-            bool outOfMemory = false;
-            TOutcome outcome = ConvertOne(items[index], options, converter, host, outOfMemory);
-            if (outOfMemory && retries) {
-                const std::lock_guard lock(retries->Mutex);
-                retries->From.emplace_back(g, k);
-                break;
+    std::size_t g = 0, k = 0;
+    bool holding = false;  // a group taken and not yet finished or set aside
+    try {
+        vantrel::TConverter converter;
+        TCliHost host(console, slot);
+        for (g = next++; g < groups.size(); g = next++) {
+            holding = true;
+            for (k = 0; k < groups[g].size(); ++k) {
+                const std::size_t index = groups[g][k];
+                console.StartItem(slot, index);
+                bool outOfMemory = false;
+                TOutcome outcome = ConvertOne(items[index], options, converter, host, outOfMemory);
+                if (outOfMemory && retries) {
+                    const std::lock_guard lock(retries->Mutex);
+                    retries->From.emplace_back(g, k);
+                    break;
+                }
+                console.Finish(slot, index, std::move(outcome));
             }
-            console.Finish(slot, index, std::move(outcome));
+            holding = false;
+        }
+    } catch (const std::bad_alloc&) {
+        if (!retries) throw;
+        if (holding) {
+            const std::lock_guard lock(retries->Mutex);
+            retries->From.emplace_back(g, k);  // room for every group was made at the start
         }
     }
 }
@@ -190,14 +204,16 @@ int RunBatch(const std::vector<TSourceItem>& items, const TBatchOptions& options
     const TStartWorker start = options.StartWorker ? options.StartWorker
                                                    : [](std::function<void()> work) { return std::jthread(std::move(work)); };
     TRetries retries;
+    retries.From.reserve(groups.size());  // each group is set aside at most once
     {
         std::vector<std::jthread> threads;
+        threads.reserve(workers);
         // This thread is worker 0; a worker the system cannot start is simply not there:
         // the others take its share.
         for (std::size_t slot = 1; slot < workers; ++slot) {
             try {
                 threads.push_back(start([&, slot] { Work(static_cast<int>(slot), items, groups, next, options, console, &retries); }));
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {  // no thread, or no memory to give it its work
                 break;
             }
         }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,7 +140,14 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const int status = Run(argc, argv);
+    int status = 2;
+    try {
+        status = Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Past every conversion's own handling (the bookkeeping of the run itself): said
+        // without taking memory, never an abort.
+        std::fputs("vantrelc: error: out of memory\n", stderr);
+    }
     vantrelc::WaitIfConsoleClosesWithUs();
     return status;
 }
