@@ -137,7 +137,8 @@ void TfrmMain::btnMakeBinClick()
     const TRunResult result = Converter.ConvertFile(
         SourcePath, TargetPath, *this,
         TRunOptions{.Preprocess = true, .Lenient = true,
-                    .Warnings = LenientWarnings() | BitOf(TWarningKind::MacroRedefined)});
+                    .Warnings = LenientWarnings() | BitOf(TWarningKind::MacroRedefined) |
+                                BitOf(TWarningKind::UndefinedBase) | BitOf(TWarningKind::EmptyName)});
     SetStatus(GameReadingStatus(result, GetStatus(), SourcePath));
     if (result.Compiled && result.WarningCount > 0) WarningsText = WarningsBoxText(result, SourcePath);
 }

@@ -173,7 +173,7 @@ TEST_F(DiagnosticsCli, AnUnknownWarningIsAUsageErrorThatListsTheNames)
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "vantrelc: error: unknown warning -Wduplicate; the names are: list-without-brackets, loose-number, "
                      "unquoted-text, semicolon-in-list, stray-semicolon, unclosed-class, duplicate-name, "
-                     "macro-redefined\nTry 'vantrelc --help' for more information.\n");
+                     "macro-redefined, undefined-base, empty-name\nTry 'vantrelc --help' for more information.\n");
     EXPECT_FALSE(Exists("a.bin"));
     const TProcessResult help = Run({"--help"});
     for (const char* name : {"list-without-brackets", "loose-number", "unquoted-text", "semicolon-in-list",

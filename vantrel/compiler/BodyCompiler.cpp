@@ -225,9 +225,11 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     if (!InternEntryName(s, body.Name, ref)) return false;
     WriteNameRef(s, body.Name, ref);
     SkipBlanks(s);
+    std::int32_t basePos = -1;
     if (Peek(s) == ':') {
         ++s.Pos;
         SkipBlanks(s);
+        basePos = s.Pos;
         body.Base = ReadBareToken(s);
         body.HasBase = true;
         s.Out.PutBytes(body.Base);
@@ -237,6 +239,8 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     if (Peek(s) != '{')
         return Fail(s, "Error on class " + TitleOf(body), ClassHeaderReason(s, body.Name, body.HasBase, body.Base, s.Pos),
                     s.Pos);
+    if (body.Name.empty()) [[unlikely]]
+        WarnEmptyName(s, "class", start);
     // a whole header: its name counts for the duplicate-name lint
     if (s.Lint) {
         if (s.Lenient)
@@ -246,6 +250,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
         body.Serial = ++s.Lint->Serials;
         body.Shadowed = s.Lint->Shadowed.size();
     }
+    if (s.Places) s.Places->push_back({namePos, basePos});
     ++s.Pos;
     SkipBlanks(s);
     body.CountSlot = ReserveCount(s);
@@ -268,7 +273,10 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
     if (!InternEntryName(s, name, ref)) return false;
     if (s.Lint) CheckEntryName<kLenient>(s, bodies.back(), name, ref, start);
     SkipBlanks(s);
-    if (LookAhead2(s, '[', ']')) return CompileArrayEntry(s, name, ref);
+    const bool array = LookAhead2(s, '[', ']');
+    if (name.empty() && (array || Peek(s) == '=')) [[unlikely]]
+        WarnEmptyName(s, array ? "array" : "property", start);
+    if (array) return CompileArrayEntry(s, name, ref);
     return ValueEntry<kLenient>(s, name, ref);
 }
 

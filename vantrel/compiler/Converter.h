@@ -10,12 +10,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vantrel {
+
+namespace model {
+struct TClassModel;
+struct TClassPlace;
+}
 
 inline constexpr char kStatusInProgress[] = "Conversion in progress ...";
 inline constexpr char kStatusDone[] = "Done.";
@@ -41,6 +47,9 @@ struct TRunOptions {
     // Set: the binarized config goes here instead of into the target file, whose name still
     // gives the root name (standard output). May throw TFileError.
     std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
+    // The configs the game has loaded before this one (--base), merged: they fill the
+    // stand-ins of the model's lints.
+    std::shared_ptr<const model::TClassModel> Base{};
 };
 
 struct TRunResult {
@@ -91,6 +100,7 @@ struct TCompileOptions {
     TWarningSet Warnings = kAllWarnings; // the kinds recorded; lints cost nothing when off
     unsigned Threads = 1;                // above 1: a large text is compiled in ranges side by side,
                                          // on no more threads than the usable cores
+    std::shared_ptr<const model::TClassModel> Base{};  // the configs loaded before (TRunOptions::Base)
 };
 
 struct TCompileReport {
@@ -124,6 +134,13 @@ public:
     // (lints among them) in report.
     bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                      const TCompileOptions& options, TCompileReport& report);
+
+private:
+    // The compile without the ranges and the model's lints; places set: every class
+    // header's place is recorded there.
+    bool CompileOnOneThread(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
+                            const TCompileOptions& options, TCompileReport& report,
+                            std::vector<model::TClassPlace>* places);
 };
 
 } // namespace vantrel

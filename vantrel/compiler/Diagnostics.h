@@ -49,6 +49,8 @@ enum class TWarningKind : std::uint8_t {
     UnclosedClass,        // lint: a class still open at the end of the text
     DuplicateName,        // lint: the same name twice in one class body
     MacroRedefined,       // preprocessing: a macro defined again with another body
+    UndefinedBase,        // lint: a base class that the game's lookup does not find
+    EmptyName,            // lint: a property, array or class without a name
 };
 
 struct TWarningInfo {
@@ -67,6 +69,8 @@ inline constexpr TWarningInfo kWarningInfo[] = {
     {TWarningKind::UnclosedClass, "unclosed-class", false, "a class still open at the end of the text"},
     {TWarningKind::DuplicateName, "duplicate-name", false, "the same name twice in one class"},
     {TWarningKind::MacroRedefined, "macro-redefined", false, "a macro defined again with another body"},
+    {TWarningKind::UndefinedBase, "undefined-base", false, "a base class the game does not find"},
+    {TWarningKind::EmptyName, "empty-name", false, "a property, array or class without a name"},
 };
 inline constexpr std::size_t kWarningKinds = sizeof kWarningInfo / sizeof kWarningInfo[0];
 

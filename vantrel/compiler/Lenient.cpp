@@ -119,7 +119,7 @@ TCheckpoint TakeCheckpoint(const TCompileState& s, std::uint32_t count)
     const TTextWarnings& w = *s.Warnings;
     return {s.Out.Size(), s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
             w.Kept.size(), w.Count,      s.Lint ? s.Lint->Undo.size() : 0,
-            s.Lint ? s.Lint->Shadowed.size() : 0, s.Conv.ConstCount, count};
+            s.Lint ? s.Lint->Shadowed.size() : 0, s.Places ? s.Places->size() : 0, s.Conv.ConstCount, count};
 }
 
 void Restore(TCompileState& s, const TCheckpoint& at)
@@ -132,6 +132,7 @@ void Restore(TCompileState& s, const TCheckpoint& at)
     TTextWarnings& w = *s.Warnings;
     w.Kept.resize(at.Warnings);
     w.Count = at.WarningCount;
+    if (s.Places) s.Places->resize(at.Places);
     if (s.Lint) {
         UndoNameUses(*s.Lint, s.Lint->Undo, at.LintUndo);
         // what was taken over since is given back by the undo itself

@@ -20,8 +20,15 @@ void GrowNameUses(TLintState& l, std::uint32_t ref)
 void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
                        const std::string& where)
 {
+    if (name.empty()) return;  // the empty-name lint says what matters about these
     Warn(s, TWarningKind::DuplicateName, pos, [&] { return Shown(name) + " given twice " + where; },
          {{first + 1, Shown(name) + " first given here"}});
+}
+
+void WarnEmptyName(TCompileState& s, const char* kind, std::int32_t pos)
+{
+    Warn(s, TWarningKind::EmptyName, pos,
+         [&] { return std::string(kind) + " without a name: it compiles, but the game can never find it"; });
 }
 
 void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos)

@@ -2,7 +2,8 @@
 // compiler has at hand anyway and never change a byte of the output. Internal to the
 // compiler.
 //   unclosed-class  a class still open at the end of the text (its "}" missing);
-//   duplicate-name  the same name twice in one class body.
+//   duplicate-name  the same name twice in one class body;
+//   empty-name      an entry without a name, which the game can never find.
 #pragma once
 
 #include "Scanner.h"
@@ -88,6 +89,9 @@ inline void UndoNameUses(TLintState& l, std::vector<TLintUndo>& log, std::size_t
 // title (empty title and root: the top level).
 [[gnu::cold]] void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
                                      const std::string& where);
+
+// The empty-name warning for an entry of this kind ("property", "array", "class") at pos.
+[[gnu::cold, gnu::noinline]] void WarnEmptyName(TCompileState& s, const char* kind, std::int32_t pos);
 
 // The unclosed-class warning for a class whose entry starts at classPos.
 void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos);

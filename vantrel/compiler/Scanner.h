@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Converter.h"
+#include "vantrel/model/ClassPlace.h"
 #include "Numbers.h"
 #include "Output.h"
 #include "ShortNumber.h"
@@ -50,6 +51,7 @@ struct TWideCount {
 
 struct TLenientState;
 struct TLintState;
+using TClassPlaces = std::vector<model::TClassPlace>;
 
 // A compile of one range of the text, for the parallel compile: where its level left an
 // enclosing body (a "}" of a class opened before the range) and which of its classes are
@@ -89,6 +91,7 @@ struct TCompileState {
     std::uint32_t QuickName = 0;       // the name reference of the last quick value entry
     std::int32_t Stop = 0;             // no statement starts at or past it: the length, or a range's end
     TRangeMarks* Range = nullptr;      // set: a range compile, which stops at Stop (above)
+    TClassPlaces* Places = nullptr;    // set: every class header's place is recorded (for the model's lints)
 };
 
 // ---------------------------------------------------------------- scanner
