@@ -25,6 +25,7 @@ struct TBody {
     std::uint32_t Serial = 1;  // tells bodies apart for the duplicate-name lint
     std::size_t Shadowed = 0;  // the lint's log of taken-over uses when the body opened
     std::int32_t Start = 0;    // where its class entry starts
+    std::int32_t Place = -1;   // its header among TCompileState::Places, when they are recorded
 };
 
 enum class TStep { Next, Error, RootEnded };
@@ -250,7 +251,11 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
         body.Serial = ++s.Lint->Serials;
         body.Shadowed = s.Lint->Shadowed.size();
     }
-    if (s.Places) s.Places->push_back({namePos, basePos});
+    if (s.Places) {
+        body.Place = static_cast<std::int32_t>(s.Places->size());
+        s.Places->push_back({namePos, static_cast<std::int32_t>(body.Name.size()), basePos,
+                             static_cast<std::int32_t>(body.Base.size()), bodies.back().Place, false});
+    }
     ++s.Pos;
     SkipBlanks(s);
     body.CountSlot = ReserveCount(s);
@@ -290,6 +295,13 @@ TStep LeaveOuterBody(TCompileState& s, TBody& outer)
     return TStep::Next;
 }
 
+// A class closed without entries: for the class model, a stand-in for the game's class.
+void MarkEmpty(TCompileState& s, const TBody& body)
+{
+    if (s.Places && body.Place >= 0 && static_cast<std::size_t>(body.Place) < s.Places->size())
+        (*s.Places)[static_cast<std::size_t>(body.Place)].Empty = body.Count == 0;
+}
+
 /* end -> } [;]   closes the innermost body */
 TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
 {
@@ -302,6 +314,7 @@ TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
     if (bodies.size() == 1) return s.Range ? LeaveOuterBody(s, bodies[0]) : TStep::RootEnded;
     FillCount(s, bodies.back().CountSlot, bodies.back().Count);
     if (s.Lint) UndoNameUses(*s.Lint, s.Lint->Shadowed, bodies.back().Shadowed);
+    MarkEmpty(s, bodies.back());
     bodies.pop_back();
     if (s.Lenient) {
         s.Lenient->Bodies.pop_back();
@@ -470,6 +483,7 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
     while (bodies.size() > 1) {
         if (s.Enabled & BitOf(TWarningKind::UnclosedClass)) WarnUnclosedClass(s, TitleOf(bodies.back()), bodies.back().Start);
         FillCount(s, bodies.back().CountSlot, bodies.back().Count);
+        MarkEmpty(s, bodies.back());
         bodies.pop_back();
     }
     rootCount = bodies[0].Count;

@@ -79,14 +79,20 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     }
     if (compiled && modelLints) {
         const auto placesOf = [&] {
-            if (recorded) return std::move(places);
-            TSilentHost quiet;
-            TByty again;
-            TCompileReport ignored;
-            CompileOnOneThread(text, rootName, quiet, again, {options.Lenient, 0, 1, {}}, ignored, &places);
+            if (!recorded) {
+                TSilentHost quiet;
+                TByty again;
+                TCompileReport ignored;
+                CompileOnOneThread(text, rootName, quiet, again, {options.Lenient, 0, 1, {}}, ignored, &places);
+            }
             return std::move(places);
         };
-        model::CheckModel(out, options.Warnings, options.Base.get(), placesOf, report.Warnings);
+        // the ranges recorded nothing: their output is read back instead
+        model::TModelBuild read;
+        if (!recorded) read = model::BuildModel(out, false);
+        if (recorded || read.Ok)
+            model::CheckModel(recorded ? model::ModelFromPlaces(text, places, options.Base != nullptr) : read.Model, options.Warnings,
+                              options.Base.get(), placesOf, report.Warnings);
     }
     return compiled;
 }

@@ -1,6 +1,9 @@
 #include "BaseLookup.h"
 
+#include "EditDistance.h"
+
 #include <algorithm>
+#include <bit>
 #include <set>
 
 namespace vantrel::model {
@@ -13,47 +16,103 @@ constexpr std::int64_t kLookupBudget = 50'000'000;
 // Base chains within base chains: a depth no real config reaches.
 constexpr unsigned kMaxDepth = 256;
 
+// The letter case of A-Z does not count in a name.
+unsigned char FoldedChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldedChar(a[i]) != FoldedChar(b[i])) return false;
+    return true;
+}
+
+// FNV-1a of the folded name: the keys are sorted by it, equal names next to each other.
+std::uint64_t HashOf(std::string_view name)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ FoldedChar(c)) * 1099511628211ull;
+    return h;
+}
+
+// One bit per character a name holds (folded: letters, digits, the rest shared). Each edit
+// changes at most two bits, so names whose sets differ in more than 2k bits are more than
+// k edits apart.
+std::uint64_t LettersOf(std::string_view name)
+{
+    std::uint64_t bits = 0;
+    for (const char c : name) {
+        const unsigned u = FoldedChar(c);
+        const unsigned bit = u >= 'a' && u <= 'z' ? u - 'a' : u >= '0' && u <= '9' ? 26 + (u - '0') : 36 + (u % 28);
+        bits |= std::uint64_t{1} << bit;
+    }
+    return bits;
+}
+
 } // namespace
 
 TBaseLookup::TBaseLookup(const TClassModel& model)
-    : model_(model), bases_(model.Classes.size(), kNotDone), budget_(kLookupBudget)
+    : model_(model), bases_(model.Classes.size(), kNotDone), budget_(kLookupBudget),
+      hashes_(model.Classes.size()), sameName_(model.Classes.size(), kNoClass)
 {
-    keys_.reserve(model.Classes.size());
+    // an open table of (parent, name), at most half full; the classes of one name in one
+    // body are chained through sameName_
+    std::size_t size = 16;
+    while (size < 2 * model.Classes.size()) size *= 2;
+    table_.assign(size, kNoClass);
     for (std::uint32_t id = 1; id < model.Classes.size(); ++id) {
         const TModelClass& c = model.Classes[id];
-        keys_.push_back({c.Parent, Folded(c.Name), c.Seq, id});
+        hashes_[id] = HashOf(c.Name) ^ (std::uint64_t{c.Parent} * 0x9E3779B97F4A7C15ull);
+        for (std::size_t at = hashes_[id] & (size - 1);; at = (at + 1) & (size - 1)) {
+            std::uint32_t& slot = table_[at];
+            if (slot == kNoClass) {
+                slot = id;
+                break;
+            }
+            if (hashes_[slot] == hashes_[id] && model.Classes[slot].Parent == c.Parent && SameName(model.Classes[slot].Name, c.Name)) {
+                sameName_[id] = slot;
+                slot = id;
+                break;
+            }
+        }
     }
-    std::sort(keys_.begin(), keys_.end(), [](const TKey& a, const TKey& b) {
-        if (a.Parent != b.Parent) return a.Parent < b.Parent;
-        if (a.Name != b.Name) return a.Name < b.Name;
-        return a.Seq < b.Seq;
-    });
 }
 
-std::uint32_t TBaseLookup::InBody(std::uint32_t parent, const std::string& folded, std::uint64_t seq) const
+std::uint32_t TBaseLookup::Named(std::uint32_t parent, std::string_view name, std::uint64_t hash) const
 {
-    // the first key past (parent, folded, seq - 1); the one before it is the last one before seq
-    const auto it = std::lower_bound(keys_.begin(), keys_.end(), seq, [&](const TKey& k, std::uint64_t s) {
-        if (k.Parent != parent) return k.Parent < parent;
-        if (k.Name != folded) return k.Name < folded;
-        return k.Seq < s;
-    });
-    if (it == keys_.begin()) return kNoClass;
-    const TKey& k = *(it - 1);
-    return k.Parent == parent && k.Name == folded ? k.Class : kNoClass;
+    const std::uint64_t key = hash ^ (std::uint64_t{parent} * 0x9E3779B97F4A7C15ull);
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = key & mask;; at = (at + 1) & mask) {
+        const std::uint32_t id = table_[at];
+        if (id == kNoClass) return kNoClass;
+        if (hashes_[id] == key && model_.Classes[id].Parent == parent && SameName(model_.Classes[id].Name, name)) return id;
+    }
+}
+
+std::uint32_t TBaseLookup::InBody(std::uint32_t parent, std::string_view name, std::uint64_t hash, std::uint64_t seq) const
+{
+    // the last of the name declared before seq
+    std::uint32_t best = kNoClass;
+    for (std::uint32_t id = Named(parent, name, hash); id != kNoClass; id = sameName_[id])
+        if (model_.Classes[id].Seq < seq && (best == kNoClass || model_.Classes[id].Seq > model_.Classes[best].Seq)) best = id;
+    return best;
 }
 
 TLookupResult TBaseLookup::Find(std::string_view name, std::uint32_t scope, std::uint64_t seq)
 {
-    const std::string folded = Folded(name);
+    const std::uint64_t hash = HashOf(name);
     for (std::uint32_t p = scope; p != kNoClass;) {
         if (--budget_ < 0) return {};
-        if (const std::uint32_t c = InBody(p, folded, seq); c != kNoClass) return {TFound::Class, c};
+        if (const std::uint32_t c = InBody(p, name, hash, seq); c != kNoClass) return {TFound::Class, c};
         // the bodies of p's base chain: whatever they declare comes before
         TLookupResult base = BaseOf(p);
         for (unsigned steps = 0; base.Found == TFound::Class; ++steps) {
             if (--budget_ < 0 || steps > model_.Classes.size()) return {};
-            if (const std::uint32_t c = InBody(base.Class, folded, UINT64_MAX); c != kNoClass) return {TFound::Class, c};
+            if (const std::uint32_t c = InBody(base.Class, name, hash, UINT64_MAX); c != kNoClass) return {TFound::Class, c};
             if (model_.Classes[base.Class].StandIn) return {};
             base = BaseOf(base.Class);
         }
@@ -90,32 +149,55 @@ TLookupResult TBaseLookup::BaseOf(std::uint32_t id)
 
 std::uint32_t TBaseLookup::DeclaredLater(std::string_view name, std::uint32_t scope)
 {
-    const std::string folded = Folded(name);
+    const std::uint64_t hash = HashOf(name);
     for (std::uint32_t p = scope; p != kNoClass; p = model_.Classes[p].Parent) {
         if (--budget_ < 0) return kNoClass;
         // the first of the name in the body
-        const auto it = std::lower_bound(keys_.begin(), keys_.end(), std::uint64_t{0}, [&](const TKey& k, std::uint64_t s) {
-            if (k.Parent != p) return k.Parent < p;
-            if (k.Name != folded) return k.Name < folded;
-            return k.Seq < s;
-        });
-        if (it != keys_.end() && it->Parent == p && it->Name == folded) return it->Class;
+        std::uint32_t first = kNoClass;
+        for (std::uint32_t id = Named(p, name, hash); id != kNoClass; id = sameName_[id])
+            if (first == kNoClass || model_.Classes[id].Seq < model_.Classes[first].Seq) first = id;
+        if (first != kNoClass) return first;
     }
     return kNoClass;
 }
 
-std::vector<std::string> TBaseLookup::NamesInView(std::uint32_t scope, std::uint64_t seq)
+std::uint32_t TBaseLookup::NearestInView(std::string_view name, std::uint32_t scope, std::uint64_t seq)
 {
-    std::set<std::string> names;
-    std::size_t budget = 100'000;
+    if (letters_.empty()) {
+        // the classes of each body, from their parents, and the characters of each name
+        const std::size_t n = model_.Classes.size();
+        letters_.resize(n);
+        childStart_.assign(n + 1, 0);
+        children_.resize(n);
+        for (std::size_t id = 1; id < n; ++id) ++childStart_[model_.Classes[id].Parent + 1];
+        for (std::size_t p = 0; p < n; ++p) childStart_[p + 1] += childStart_[p];
+        std::vector<std::uint32_t> next(childStart_.begin(), childStart_.end() - 1);
+        for (std::uint32_t id = 1; id < n; ++id) {
+            children_[next[model_.Classes[id].Parent]++] = id;
+            letters_[id] = LettersOf(model_.Classes[id].Name);
+        }
+    }
+    const std::uint64_t letters = LettersOf(name);
+    const std::size_t most = name.size() <= 4 ? 1 : 2;
+    std::uint32_t best = kNoClass;
+    std::size_t bestDistance = most + 1;
     const auto body = [&](std::uint32_t p, std::uint64_t before) {
-        for (const TMember& m : model_.Classes[p].Members) {
-            if (budget == 0) return;
-            --budget;
-            if (m.Kind == TMember::Class && model_.Classes[m.ClassId].Seq < before) names.insert(m.Name);
+        for (std::uint32_t k = childStart_[p]; k < childStart_[p + 1]; ++k) {
+            if (nearBudget_-- <= 0) return;
+            const std::uint32_t id = children_[k];
+            if (model_.Classes[id].Seq >= before) continue;
+            const std::string_view candidate = model_.Classes[id].Name;
+            if (candidate.size() + most < name.size() || name.size() + most < candidate.size() ||
+                static_cast<std::size_t>(std::popcount(letters ^ letters_[id])) > 2 * most)
+                continue;
+            const std::size_t d = EditDistance(candidate, name);
+            if (d > 0 && d < bestDistance) {
+                best = id;
+                bestDistance = d;
+            }
         }
     };
-    for (std::uint32_t p = scope; p != kNoClass && budget > 0;) {
+    for (std::uint32_t p = scope; p != kNoClass && nearBudget_ > 0;) {
         body(p, seq);
         TLookupResult base = BaseOf(p);
         for (unsigned steps = 0; base.Found == TFound::Class && steps < kMaxDepth; ++steps) {
@@ -125,7 +207,7 @@ std::vector<std::string> TBaseLookup::NamesInView(std::uint32_t scope, std::uint
         seq = model_.Classes[p].HeaderSeq + 1;
         p = model_.Classes[p].Parent;
     }
-    return {names.begin(), names.end()};
+    return best;
 }
 
 } // namespace vantrel::model

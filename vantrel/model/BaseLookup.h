@@ -34,28 +34,35 @@ public:
     // The first class named `name` in the body of class scope or of a class around it,
     // whenever declared: for a base that a lookup does not find because it comes later.
     std::uint32_t DeclaredLater(std::string_view name, std::uint32_t scope);
-    // The classes a lookup of a base named in class scope's body at seq can see, by name
-    // (each once): for the nearest spelling of a name not found.
-    std::vector<std::string> NamesInView(std::uint32_t scope, std::uint64_t seq);
+    // The class whose name is nearest to `name` (within a letter or two, one for short
+    // names, in any letter case) among those a lookup in class scope's body at seq can
+    // see; kNoClass when none is that near.
+    std::uint32_t NearestInView(std::string_view name, std::uint32_t scope, std::uint64_t seq);
 
 private:
-    struct TKey {
-        std::uint32_t Parent;
-        std::string Name;  // folded
-        std::uint64_t Seq;
-        std::uint32_t Class;
-    };
-    // The last class named `folded` in the body of class `parent` declared before seq.
-    std::uint32_t InBody(std::uint32_t parent, const std::string& folded, std::uint64_t seq) const;
+    // The newest class named `name` (of that hash) in the body of class `parent`, the head
+    // of its chain of classes of that name; kNoClass if none.
+    std::uint32_t Named(std::uint32_t parent, std::string_view name, std::uint64_t hash) const;
+    // The last class named `name` in the body of class `parent` declared before seq.
+    std::uint32_t InBody(std::uint32_t parent, std::string_view name, std::uint64_t hash, std::uint64_t seq) const;
 
     const TClassModel& model_;
-    std::vector<TKey> keys_;  // sorted by parent, name, seq
+    std::vector<std::uint32_t> table_;     // open addressing on (parent, folded name): a class id or kNoClass
+    std::vector<std::uint64_t> hashes_;    // per class, the hash of (parent, folded name)
+    std::vector<std::uint32_t> sameName_;  // per class, the one before it of its name in its body
     enum : std::int64_t { kNotDone = -2, kBusy = -3, kUnknown = -4, kNone = -1 };
     std::vector<std::int64_t> bases_;  // per class: kNotDone, kBusy, kUnknown, kNone or the base
     // Steps left for the whole model: a hostile nesting costs a bounded time, and whatever
     // is beyond it has no answer.
     std::int64_t budget_;
     unsigned depth_ = 0;
+    // Names compared for the nearest spellings of the whole model: a few notes on a huge
+    // config cost a moment, and past it a note is left out.
+    std::int64_t nearBudget_ = 50'000;
+    // Made for the first note: per class, which characters its name holds, and the classes
+    // of each body (those of class p at children_[childStart_[p] .. childStart_[p + 1])).
+    std::vector<std::uint64_t> letters_;
+    std::vector<std::uint32_t> childStart_, children_;
 };
 
 } // namespace vantrel::model

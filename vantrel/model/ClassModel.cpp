@@ -53,6 +53,11 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
     TModelBuild build;
     TClassModel& model = build.Model;
     model.Classes.push_back({});
+    const auto names = std::make_shared<std::deque<std::string>>();
+    model.Storage.push_back(names);
+    const auto keep = [&](std::string_view name) -> std::string_view {
+        return name.empty() ? std::string_view{} : names->emplace_back(name);
+    };
     std::vector<std::uint32_t> open{0};  // the classes whose bodies are being read
     std::uint32_t ordinal = 0;
     TBinReader reader(bin);
@@ -88,8 +93,8 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
         case TBinRecord::Class: {
             const auto id = static_cast<std::uint32_t>(model.Classes.size());
             TModelClass c;
-            c.Name = item.Name;
-            c.Base = item.Base;
+            c.Name = keep(item.Name);
+            c.Base = keep(item.Base);
             c.HasBase = !item.Base.empty();
             c.Parent = parent;
             c.Seq = c.HeaderSeq = model.NextSeq++;
@@ -97,7 +102,7 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
             c.Origin = origin;
             c.Ordinal = ordinal++;
             model.Classes.push_back(std::move(c));
-            model.Classes[parent].Members.push_back({TMember::Class, std::string(item.Name), {}, id});
+            model.Classes[parent].Members.push_back({TMember::Class, model.Classes[id].Name, {}, id});
             open.push_back(id);
             break;
         }
@@ -110,13 +115,13 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
                         depth += item.Closes ? -1 : 1;
                 break;
             }
-            model.Classes[parent].Members.push_back({TMember::Array, std::string(item.Name), "{", kNoClass});
+            model.Classes[parent].Members.push_back({TMember::Array, keep(item.Name), "{", kNoClass});
             list = &model.Classes[parent].Members.back().Text;
             comma = false;
             break;
         default: {
             if (!withValues) break;  // the lookups need only the classes
-            TMember m{TMember::Value, std::string(item.Name), {}, kNoClass};
+            TMember m{TMember::Value, keep(item.Name), {}, kNoClass};
             if (withValues) AppendElement(m.Text, item);
             model.Classes[parent].Members.push_back(std::move(m));
             break;
@@ -132,11 +137,34 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
     return build;
 }
 
+TClassModel ModelFromPlaces(std::string_view text, const std::vector<TClassPlace>& places, bool members)
+{
+    TClassModel model;
+    model.Classes.resize(places.size() + 1);
+    const auto cut = [&](std::int32_t pos, std::int32_t length) {
+        return pos < 0 ? std::string_view{} : text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length));
+    };
+    for (std::uint32_t i = 0; i < places.size(); ++i) {
+        const TClassPlace& p = places[i];
+        TModelClass& c = model.Classes[i + 1];
+        c.Name = cut(p.Name, p.NameLength);
+        c.HasBase = p.Base >= 0;
+        c.Base = cut(p.Base, p.BaseLength);
+        // a parent's header always comes before its members'
+        c.Parent = p.Parent >= 0 && static_cast<std::uint32_t>(p.Parent) < i ? static_cast<std::uint32_t>(p.Parent) + 1 : 0;
+        c.Seq = c.HeaderSeq = model.NextSeq++;
+        c.StandIn = p.Empty;
+        c.Ordinal = i;
+        if (members) model.Classes[c.Parent].Members.push_back({TMember::Class, c.Name, {}, i + 1});
+    }
+    return model;
+}
+
 std::string PathOf(const TClassModel& model, std::uint32_t id)
 {
     std::string path;
     for (; id != 0 && id != kNoClass; id = model.Classes[id].Parent)
-        path = path.empty() ? model.Classes[id].Name : model.Classes[id].Name + "/" + path;
+        path = path.empty() ? std::string(model.Classes[id].Name) : std::string(model.Classes[id].Name) + "/" + path;
     return path;
 }
 

@@ -4,9 +4,14 @@
 // and a .bin of the game itself gives one too.
 #pragma once
 
+#include "ClassPlace.h"
+
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantrel::model {
@@ -16,14 +21,16 @@ inline constexpr std::uint32_t kNoClass = 0xFFFFFFFFu;
 struct TMember {
     enum TKind : std::uint8_t { Value, Array, Class };
     TKind Kind;
-    std::string Name;
+    std::string_view Name;
     std::string Text;                // a value or array as source text ("400", "{1, 2}"); kept only when asked for
     std::uint32_t ClassId = kNoClass;  // a class member: its class
 };
 
+// The names are views: into the compiled text, or into the Storage of the model read from a
+// .bin. A merged model views the models merged into it, which must outlive it.
 struct TModelClass {
-    std::string Name;
-    std::string Base;
+    std::string_view Name;
+    std::string_view Base;
     bool HasBase = false;
     std::uint32_t Parent = kNoClass;  // the class whose body declares it; kNoClass for the root
     // Where it stands among the declarations of the whole model: a class is looked up only
@@ -45,6 +52,9 @@ struct TModelClass {
 struct TClassModel {
     std::vector<TModelClass> Classes;
     std::uint64_t NextSeq = 1;
+    // The names of the models read from a .bin that it views (its own, those merged into
+    // it); shared by its copies.
+    std::vector<std::shared_ptr<const std::deque<std::string>>> Storage;
 };
 
 struct TModelBuild {
@@ -57,6 +67,11 @@ struct TModelBuild {
 // text (for showing a class); without it, only the classes, which is all the lookups need.
 // origin: 0 for the config being read, 1 and up for configs loaded before it.
 TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::uint32_t origin = 0);
+
+// The model of the classes a compile recorded (their headers, in file order) in the text it
+// compiled: the classes only, as BuildModel without the values. members: fill each class's
+// Members too (a merge needs them, a lookup does not).
+TClassModel ModelFromPlaces(std::string_view text, const std::vector<TClassPlace>& places, bool members);
 
 // A path of names from the root ("CfgVehicles/Tank"), as the class's members say.
 std::string PathOf(const TClassModel& model, std::uint32_t id);

@@ -25,6 +25,7 @@ void MergeInto(TClassModel& merged, const TClassModel& later)
         merged = later;
         return;
     }
+    merged.Storage.insert(merged.Storage.end(), later.Storage.begin(), later.Storage.end());
     // pairs of (class of later, class of merged), walked without recursion
     std::vector<std::pair<std::uint32_t, std::uint32_t>> work{{0, 0}};
     while (!work.empty()) {

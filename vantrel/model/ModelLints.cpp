@@ -1,7 +1,6 @@
 #include "ModelLints.h"
 
 #include "BaseLookup.h"
-#include "EditDistance.h"
 #include "MergeConfigs.h"
 
 #include "vantrel/compiler/Reasons.h"
@@ -21,37 +20,24 @@ struct TFinding {
     std::uint32_t NoteOrdinal = kNoClass;  // the header the note points at; kNoClass: the warning's place
 };
 
-// The nearest spelling of name among names, within a letter or two (one for short names),
-// ignoring letter case; empty when none is that near.
-std::string NearestName(std::string_view name, const std::vector<std::string>& names)
+// The undefined bases of the config read, in its file order: the first kKeptWarnings in
+// full, the rest only counted in more.
+void UndefinedBases(const TClassModel& model, TBaseLookup& lookup, std::vector<TFinding>& findings, std::size_t& more)
 {
-    const std::string wanted = Folded(name);
-    const std::size_t most = wanted.size() <= 4 ? 1 : 2;
-    std::string best;
-    std::size_t bestDistance = most + 1;
-    for (const std::string& candidate : names) {
-        if (candidate.size() + most < wanted.size() || wanted.size() + most < candidate.size()) continue;
-        const std::size_t d = EditDistance(Folded(candidate), wanted);
-        if (d > 0 && d < bestDistance) {
-            best = candidate;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-void UndefinedBases(const TClassModel& model, TBaseLookup& lookup, std::vector<TFinding>& findings)
-{
-    for (std::uint32_t id = 1; id < model.Classes.size(); ++id) {
+    // merged over configs loaded before, its classes are no longer in file order
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t id = 1; id < model.Classes.size(); ++id)
+        if (model.Classes[id].Origin == 0 && model.Classes[id].HasBase) order.push_back(id);
+    std::ranges::sort(order, {}, [&](std::uint32_t id) { return model.Classes[id].Ordinal; });
+    for (const std::uint32_t id : order) {
         const TModelClass& c = model.Classes[id];
-        if (c.Origin != 0 || !c.HasBase) continue;
         if (lookup.Find(c.Base, c.Parent, c.HeaderSeq).Found != TFound::None) continue;
-        TFinding f{c.Ordinal, "base class " + Shown(c.Base) + " of class " + Shown(c.Name) + " is not defined before it", {}};
-        // only the warnings that can be kept get their note: past them, the count is all
+        // past the warnings that can be kept, the count is all
         if (findings.size() >= kKeptWarnings) {
-            findings.push_back(std::move(f));
+            ++more;
             continue;
         }
+        TFinding f{c.Ordinal, "base class " + Shown(c.Base) + " of class " + Shown(c.Name) + " is not defined before it", {}};
         const auto ordinalOf = [&](std::uint32_t found) {
             return model.Classes[found].Origin == 0 ? model.Classes[found].Ordinal : kNoClass;
         };
@@ -60,11 +46,9 @@ void UndefinedBases(const TClassModel& model, TBaseLookup& lookup, std::vector<T
         } else if (later != kNoClass && model.Classes[later].Seq > c.HeaderSeq) {
             f.Note = Shown(model.Classes[later].Name) + " is declared only here, after it: a base must come first";
             f.NoteOrdinal = ordinalOf(later);
-        } else if (const std::string near = NearestName(c.Base, lookup.NamesInView(c.Parent, c.HeaderSeq));
-                   !near.empty()) {
-            f.Note = "did you mean '" + Shown(near) + "'?";
-            const TLookupResult found = lookup.Find(near, c.Parent, c.HeaderSeq);
-            if (found.Found == TFound::Class) f.NoteOrdinal = ordinalOf(found.Class);
+        } else if (const std::uint32_t near = lookup.NearestInView(c.Base, c.Parent, c.HeaderSeq); near != kNoClass) {
+            f.Note = "did you mean '" + Shown(model.Classes[near].Name) + "'?";
+            f.NoteOrdinal = ordinalOf(near);
             if (f.NoteOrdinal != kNoClass) f.Note += " (declared here)";
         }
         findings.push_back(std::move(f));
@@ -73,21 +57,20 @@ void UndefinedBases(const TClassModel& model, TBaseLookup& lookup, std::vector<T
 
 } // namespace
 
-void CheckModel(std::span<const std::uint8_t> bin, TWarningSet enabled, const TClassModel* base,
+void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* base,
                 const std::function<std::vector<TClassPlace>()>& places, TTextWarnings& warnings)
 {
     if (!(enabled & kModelWarnings)) return;
-    TModelBuild build = BuildModel(bin, false);
-    if (!build.Ok) return;  // the compiler's own output always reads back
     TClassModel merged;
     if (base) {
         merged = *base;
-        MergeInto(merged, build.Model);
+        MergeInto(merged, own);
     }
-    const TClassModel& model = base ? merged : build.Model;
+    const TClassModel& model = base ? merged : own;
     TBaseLookup lookup(model);
     std::vector<TFinding> findings;
-    if (enabled & BitOf(TWarningKind::UndefinedBase)) UndefinedBases(model, lookup, findings);
+    std::size_t more = 0;
+    if (enabled & BitOf(TWarningKind::UndefinedBase)) UndefinedBases(model, lookup, findings, more);
     if (findings.empty()) return;
 
     const std::vector<TClassPlace> at = places();
@@ -110,7 +93,7 @@ void CheckModel(std::span<const std::uint8_t> bin, TWarningSet enabled, const TC
     std::merge(std::make_move_iterator(warnings.Kept.begin()), std::make_move_iterator(warnings.Kept.end()),
                std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()), std::back_inserter(all),
                [](const TTextWarning& a, const TTextWarning& b) { return a.Cursor < b.Cursor; });
-    warnings.Count += found.size();
+    warnings.Count += found.size() + more;
     if (all.size() > kKeptWarnings) all.resize(kKeptWarnings);
     warnings.Kept = std::move(all);
 }

@@ -20,9 +20,10 @@ namespace vantrel::model {
 inline constexpr TWarningSet kModelWarnings = BitOf(TWarningKind::UndefinedBase);
 
 // Adds the model's warnings of the enabled kinds to warnings, each in its reading order.
-// places gives every class header of the compile, in file order. base: the configs loaded
+// own: the model of the config compiled; places gives every class header of the compile, in
+// file order (asked for only when there is something to say). base: the configs loaded
 // before this one, merged (none: an addon on its own).
-void CheckModel(std::span<const std::uint8_t> bin, TWarningSet enabled, const TClassModel* base,
+void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* base,
                 const std::function<std::vector<TClassPlace>()>& places, TTextWarnings& warnings);
 
 } // namespace vantrel::model
