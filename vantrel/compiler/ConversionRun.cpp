@@ -174,7 +174,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     TSourceLocation fault;
     TCompileReport report;
     const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out,
-                                            {options.Lenient, options.Warnings, options.Threads}, report, &fault);
+                                            {options.Lenient, options.Warnings, options.Threads, options.Base}, report, &fault);
     const TTextWarnings& warnings = report.Warnings;
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     if (!compiled) {
