@@ -53,6 +53,7 @@ TEST(BaseLookup, FindsWhatTheGameFinds)
         {"the outer scope", "class Base {}; class P { class C: Base {}; };", ""},
         {"the outer scope, declared after the enclosing class",
          "class P { class C: Base {}; }; class Base {};", "Base"},
+        {"the top level, past the class body", "class Cfg2 { class C: Cfg {}; class D: Cfg3 {}; };", "Cfg3"},
         {"several levels of nesting", "class X {}; class A { class B { class C { class D: X {}; }; }; };", ""},
         {"a member of the enclosing class's base",
          "class T { class Turret {}; }; class P: T { class Gun: Turret {}; };", ""},
@@ -78,7 +79,9 @@ TEST(BaseLookup, FindsWhatTheGameFinds)
         {"an addon's own class before it in CfgVehicles",
          "class CfgVehicles { class Tank {}; class M1: Tank {}; class M2: M1 {}; class M3: M4 {}; };", "M4"},
     };
-    for (const auto& c : cases) EXPECT_EQ(UndefinedBases(c.source), c.undefined) << c.what << ": " << c.source;
+    // in a class body (CfgVehicles, say): at the top level the game's own classes may be meant
+    for (const auto& c : cases)
+        EXPECT_EQ(UndefinedBases("class Cfg { " + c.source + " };"), c.undefined) << c.what << ": " << c.source;
 }
 
 TEST(BaseLookup, TheGamesConfigFillsTheStandIns)
@@ -120,17 +123,29 @@ TEST(BaseLookup, LaterBaseConfigsAddToEarlierOnes)
 
 TEST(UndefinedBase, PointsAtTheBaseAndSuggestsTheNearestSpelling)
 {
-    const test::TLinted l = Lint("class Tank {};\nclass MyTank: Tnak {};\nclass Other: Zzzzz {};\n",
+    const test::TLinted l = Lint("class V {\nclass Tank {};\nclass MyTank: Tnak {};\nclass Other: Zzzzz {};\n};\n",
                                  BitOf(TWarningKind::UndefinedBase));
     EXPECT_EQ(l.Warnings,
-              "31: [undefined-base] base class Tnak of class MyTank is not defined before it "
-              "(7: did you mean 'Tank'? (declared here))\n"
-              "54: [undefined-base] base class Zzzzz of class Other is not defined before it\n");
+              "42: [undefined-base] base class Tnak of class MyTank is not defined before it "
+              "(18: did you mean 'Tank'? (declared here))\n"
+              "65: [undefined-base] base class Zzzzz of class Other is not defined before it\n");
 }
 
-TEST(UndefinedBase, AForwardReferenceSaysWhereTheClassComesLater)
+TEST(UndefinedBase, AForwardReferenceOrTheClassItselfSaysSo)
 {
-    const test::TLinted l = Lint("class MyTank: Tank {};\nclass Tank {};\n", BitOf(TWarningKind::UndefinedBase));
-    EXPECT_EQ(l.Warnings, "15: [undefined-base] base class Tank of class MyTank is not defined before it "
-                          "(31: Tank is declared only here, after it: a base must come first)\n");
+    EXPECT_EQ(Lint("class V {\nclass MyTank: Tank {};\nclass Tank {};\n};\n", BitOf(TWarningKind::UndefinedBase)).Warnings,
+              "26: [undefined-base] base class Tank of class MyTank is not defined before it "
+              "(42: Tank is declared only here, after it: a base must come first)\n");
+    EXPECT_EQ(Lint("class V { class MyTank: MYTANK {}; };", BitOf(TWarningKind::UndefinedBase)).Warnings,
+              "25: [undefined-base] base class MYTANK of class MyTank is not defined before it "
+              "(25: a class cannot be its own base)\n");
+}
+
+TEST(UndefinedBase, AtTheTopLevelOnlyWithTheGamesConfig)
+{
+    // the worked example: Default may be a class of the game's own top level
+    const std::string source = "class CfgTest: Default { x = 1; };";
+    EXPECT_EQ(UndefinedBases(source), "");
+    EXPECT_EQ(UndefinedBases(source, BaseOf({"class CfgVehicles {};"})), "Default");
+    EXPECT_EQ(UndefinedBases(source, BaseOf({"class Default {};"})), "");
 }

@@ -68,8 +68,7 @@ protected:
 TEST_F(VantrelcTest, WorkedExampleGivesDoneAndTheExactBytes)
 {
     WriteExample("cfg/test.cpp");
-    // its base Default is the game's, which the example does not declare
-    TProcessResult r = Run({"-Wno-undefined-base", "cfg/test.cpp"});
+    TProcessResult r = Run({"cfg/test.cpp"});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, "cfg/test.cpp: Done.\n");
     EXPECT_EQ(r.Err, ""); // no progress display into a pipe
@@ -124,7 +123,7 @@ TEST_F(VantrelcTest, CheckCompilesButWritesNothing)
 {
     WriteExample("test.cpp");
     Write("bad.cpp", kBadSource);
-    TProcessResult r = Run({"--check", "-Wno-undefined-base", "test.cpp", "bad.cpp"});
+    TProcessResult r = Run({"--check", "test.cpp", "bad.cpp"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Out, "test.cpp: Done.\nbad.cpp: failed\n2 sources: 1 checked, 1 failed\n");
     EXPECT_EQ(r.Err, "bad.cpp:3:8: error: " + kBadError + "\n");
@@ -136,7 +135,7 @@ TEST_F(VantrelcTest, OutputFileGivesTheRootName)
 {
     WriteExample("cfg/test.cpp");
     fs::create_directories(Path("out"));
-    TProcessResult r = Run({"-Wno-undefined-base", "-o", "out/Other.BIN", "cfg/test.cpp"});
+    TProcessResult r = Run({"-o", "out/Other.BIN", "cfg/test.cpp"});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out, "cfg/test.cpp: Done.\n");
     EXPECT_EQ(Read("out/Other.BIN"), ExampleBin("Other.BIN"));

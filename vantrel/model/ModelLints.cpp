@@ -22,12 +22,17 @@ struct TFinding {
 
 // The undefined bases of the config read, in its file order: the first kKeptWarnings in
 // full, the rest only counted in more.
-void UndefinedBases(const TClassModel& model, TBaseLookup& lookup, std::vector<TFinding>& findings, std::size_t& more)
+void UndefinedBases(const TClassModel& model, bool loadedBefore, TBaseLookup& lookup, std::vector<TFinding>& findings,
+                    std::size_t& more)
 {
     // merged over configs loaded before, its classes are no longer in file order
     std::vector<std::uint32_t> order;
-    for (std::uint32_t id = 1; id < model.Classes.size(); ++id)
-        if (model.Classes[id].Origin == 0 && model.Classes[id].HasBase) order.push_back(id);
+    for (std::uint32_t id = 1; id < model.Classes.size(); ++id) {
+        const TModelClass& c = model.Classes[id];
+        // the base of a class at the top level may be one of the game's own there, which an
+        // addon cannot declare: known only with the game's config
+        if (c.Origin == 0 && c.HasBase && (c.Parent != 0 || loadedBefore)) order.push_back(id);
+    }
     std::ranges::sort(order, {}, [&](std::uint32_t id) { return model.Classes[id].Ordinal; });
     for (const std::uint32_t id : order) {
         const TModelClass& c = model.Classes[id];
@@ -70,7 +75,7 @@ void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* 
     TBaseLookup lookup(model);
     std::vector<TFinding> findings;
     std::size_t more = 0;
-    if (enabled & BitOf(TWarningKind::UndefinedBase)) UndefinedBases(model, lookup, findings, more);
+    if (enabled & BitOf(TWarningKind::UndefinedBase)) UndefinedBases(model, base != nullptr, lookup, findings, more);
     if (findings.empty()) return;
 
     const std::vector<TClassPlace> at = places();
