@@ -64,9 +64,12 @@ TBaseLookup::TBaseLookup(const TClassModel& model)
     std::size_t size = 16;
     while (size < 2 * model.Classes.size()) size *= 2;
     table_.assign(size, kNoClass);
+    next_.assign(model.Classes.size(), kNotDone);
+    holds_.assign(model.Classes.size(), false);
     for (std::uint32_t id = 1; id < model.Classes.size(); ++id) {
         const TModelClass& c = model.Classes[id];
         hashes_[id] = HashOf(c.Name) ^ (std::uint64_t{c.Parent} * 0x9E3779B97F4A7C15ull);
+        if (c.Parent < holds_.size()) holds_[c.Parent] = true;
         for (std::size_t at = hashes_[id] & (size - 1);; at = (at + 1) & (size - 1)) {
             std::uint32_t& slot = table_[at];
             if (slot == kNoClass) {
@@ -109,12 +112,15 @@ TLookupResult TBaseLookup::Find(std::string_view name, std::uint32_t scope, std:
         if (--budget_ < 0) return {};
         if (const std::uint32_t c = InBody(p, name, hash, seq); c != kNoClass) return {TFound::Class, c};
         // the bodies of p's base chain: whatever they declare comes before
+        // (only those that hold classes, or stand in for the game's, can answer)
         TLookupResult base = BaseOf(p);
+        if (base.Found == TFound::Class) base = NextHolding(base.Class);
         for (unsigned steps = 0; base.Found == TFound::Class; ++steps) {
             if (--budget_ < 0 || steps > model_.Classes.size()) return {};
             if (const std::uint32_t c = InBody(base.Class, name, hash, UINT64_MAX); c != kNoClass) return {TFound::Class, c};
             if (model_.Classes[base.Class].StandIn) return {};
             base = BaseOf(base.Class);
+            if (base.Found == TFound::Class) base = NextHolding(base.Class);
         }
         if (base.Found == TFound::Unknown) return {};
         // outward: what was declared before p's (latest) header, p itself among it (its
@@ -145,6 +151,38 @@ TLookupResult TBaseLookup::BaseOf(std::uint32_t id)
     bases_[id] = found.Found == TFound::Class ? static_cast<std::int64_t>(found.Class) : kUnknown;
     if (found.Found != TFound::Class) return {};
     return found;
+}
+
+TLookupResult TBaseLookup::NextHolding(std::uint32_t id)
+{
+    // walked once per class: the classes passed over all get the answer
+    std::vector<std::uint32_t> passed;
+    TLookupResult answer;
+    for (std::uint32_t c = id;;) {
+        const std::int64_t known = next_[c];
+        if (known != kNotDone) {
+            answer = known >= 0 ? TLookupResult{TFound::Class, static_cast<std::uint32_t>(known)}
+                     : known == kNone ? TLookupResult{TFound::None, kNoClass} : TLookupResult{};
+            break;
+        }
+        if (holds_[c] || model_.Classes[c].StandIn) {
+            answer = {TFound::Class, c};
+            break;
+        }
+        if (passed.size() > model_.Classes.size() || --budget_ < 0) break;  // a loop: unknown
+        next_[c] = kBusy;
+        passed.push_back(c);
+        const TLookupResult base = BaseOf(c);
+        if (base.Found != TFound::Class) {
+            answer = base;
+            break;
+        }
+        c = base.Class;
+    }
+    const std::int64_t value = answer.Found == TFound::Class ? static_cast<std::int64_t>(answer.Class)
+                               : answer.Found == TFound::None ? kNone : kUnknown;
+    for (const std::uint32_t c : passed) next_[c] = value;
+    return answer;
 }
 
 std::uint32_t TBaseLookup::DeclaredLater(std::string_view name, std::uint32_t scope)

@@ -43,6 +43,9 @@ private:
     // The newest class named `name` (of that hash) in the body of class `parent`, the head
     // of its chain of classes of that name; kNoClass if none.
     std::uint32_t Named(std::uint32_t parent, std::string_view name, std::uint64_t hash) const;
+    // The first class from id up its base chain (id itself first) that holds classes or
+    // stands in for the game's: the others cannot answer a lookup.
+    TLookupResult NextHolding(std::uint32_t id);
     // The last class named `name` in the body of class `parent` declared before seq.
     std::uint32_t InBody(std::uint32_t parent, std::string_view name, std::uint64_t hash, std::uint64_t seq) const;
 
@@ -52,6 +55,8 @@ private:
     std::vector<std::uint32_t> sameName_;  // per class, the one before it of its name in its body
     enum : std::int64_t { kNotDone = -2, kBusy = -3, kUnknown = -4, kNone = -1 };
     std::vector<std::int64_t> bases_;  // per class: kNotDone, kBusy, kUnknown, kNone or the base
+    std::vector<std::int64_t> next_;   // per class: NextHolding's answer, in the same form
+    std::vector<bool> holds_;          // per class: its body holds classes
     // Steps left for the whole model: a hostile nesting costs a bounded time, and whatever
     // is beyond it has no answer.
     std::int64_t budget_;

@@ -33,7 +33,7 @@ void UndefinedBases(const TClassModel& model, bool loadedBefore, TBaseLookup& lo
         // addon cannot declare: known only with the game's config
         if (c.Origin == 0 && c.HasBase && (c.Parent != 0 || loadedBefore)) order.push_back(id);
     }
-    std::ranges::sort(order, {}, [&](std::uint32_t id) { return model.Classes[id].Ordinal; });
+    if (loadedBefore) std::ranges::sort(order, {}, [&](std::uint32_t id) { return model.Classes[id].Ordinal; });
     for (const std::uint32_t id : order) {
         const TModelClass& c = model.Classes[id];
         if (lookup.Find(c.Base, c.Parent, c.HeaderSeq).Found != TFound::None) continue;
