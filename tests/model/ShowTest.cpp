@@ -54,9 +54,11 @@ TEST(ShowClass, AThreeLevelChainWithOverridesAndNestedClasses)
               "\tweapons[] = {\"Gun\", 1.5}; // CfgVehicles/Tank\r\n"
               "\tcrew = \"Soldier\"; // CfgVehicles/Vehicle\r\n"
               "};\r\n");
-    // an inherited class is expanded too, its comment on its header
-    EXPECT_EQ(Shown("class A { class Inner { x = 1; }; }; class B: A { y = 2; };", "B"),
-              "class B: A\r\n{\r\n\ty = 2;\r\n\tclass Inner // A\r\n\t{\r\n\t\tx = 1;\r\n\t};\r\n};\r\n");
+    // an inherited class is expanded too, its comment after its "{"
+    const std::string inherited = Shown("class A { class Inner { x = 1; }; }; class B: A { y = 2; };", "B");
+    EXPECT_TRUE(test::Lint(inherited, 0).Ok) << inherited;  // plainly: no comment before a "{"
+    EXPECT_EQ(inherited,
+              "class B: A\r\n{\r\n\ty = 2;\r\n\tclass Inner\r\n\t{ // A\r\n\t\tx = 1;\r\n\t};\r\n};\r\n");
 }
 
 TEST(ShowClass, TheShownTextCompiles)
@@ -100,4 +102,18 @@ TEST(ShowClass, TheGamesConfigFillsTheStandIns)
               "\tspeed = 60; // CfgVehicles/LandVehicle\r\n"
               "\tx = 2; // CfgVehicles/Other\r\n"
               "};\r\n");
+}
+
+TEST(ShowClass, AConfigBuiltToGrowIsCutShort)
+{
+    // each level's two classes inherit the level below: 2^40 classes to expand
+    std::string source = "class L0 { a = 1; };";
+    for (int k = 1; k <= 40; ++k) {
+        const std::string below = "L" + std::to_string(k - 1);
+        source += " class L" + std::to_string(k) + " { class P: " + below + " {}; class Q: " + below + " {}; };";
+    }
+    const std::string text = Shown(source, "L40");
+    EXPECT_LT(text.size(), 17u << 20);
+    EXPECT_NE(text.find("// left out: the text would grow beyond 16 MB"), std::string::npos);
+    EXPECT_TRUE(test::Lint(text, 0).Ok);
 }

@@ -47,7 +47,7 @@ TEST_F(ModelCli, ShowPrintsTheClassWithWhatItInherits)
     EXPECT_EQ(r.OutBytes, "class Tank: LandVehicle\r\n{\r\n"
                      "\tclass Gun: Turret\r\n\t{\r\n\t\tgun = \"M1\"; // CfgVehicles/LandVehicle/Turret\r\n\t};\r\n"
                      "\tclass Radar: Tower\r\n\t{\r\n\t\t// base class Tower of CfgVehicles/Tank/Radar is not found\r\n\t};\r\n"
-                     "\tclass Turret // CfgVehicles/LandVehicle\r\n\t{\r\n\t\tgun = \"M1\";\r\n\t};\r\n"
+                     "\tclass Turret\r\n\t{ // CfgVehicles/LandVehicle\r\n\t\tgun = \"M1\";\r\n\t};\r\n"
                      "\tspeed = 50; // CfgVehicles/LandVehicle\r\n"
                      "\tside = 1; // CfgVehicles/All\r\n"
                      "};\r\n");

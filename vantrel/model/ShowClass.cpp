@@ -14,6 +14,9 @@ namespace {
 constexpr unsigned kMaxShownDepth = 64;
 // Classes of a base chain followed, for one class.
 constexpr unsigned kMaxChain = 256;
+// Inherited classes are expanded in turn, which a config built for it can make grow
+// exponentially: past this much text, the rest is left out with a comment.
+constexpr std::size_t kMaxText = 16u << 20;
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -37,9 +40,12 @@ public:
         const std::string indent(depth, '\t');
         text_ += indent + "class " + std::string(header);
         if (model_.Classes[id].HasBase) text_ += ": " + std::string(model_.Classes[id].Base);
-        text_ += std::string(comment) + "\r\n" + indent + "{\r\n";
+        // the comment after the "{": plain reading takes none between a header and its "{"
+        text_ += "\r\n" + indent + "{" + std::string(comment) + "\r\n";
         if (depth >= kMaxShownDepth) {
             text_ += indent + "\t// nested too deeply to show\r\n";
+        } else if (text_.size() > kMaxText) {
+            text_ += indent + "\t// left out: the text would grow beyond 16 MB\r\n";
         } else {
             Members(id, depth + 1);
         }
