@@ -57,11 +57,11 @@ std::string WithoutFolder(std::string text, std::string_view folder)
     return text;
 }
 
-// A redefined macro's first definition, which the run gives as a note, in the box's words:
+// A redefined macro's or constant's first definition, which the run gives as a note, in the box's words:
 // " (first defined at config.cpp:2)".
 std::string FirstDefinition(const TDiagnostic& d, std::string_view sourcePath)
 {
-    if (d.Kind != TWarningKind::MacroRedefined || d.Notes.empty()) return {};
+    if ((d.Kind != TWarningKind::MacroRedefined && d.Kind != TWarningKind::ConstantRedefined) || d.Notes.empty()) return {};
     const TSourceLocation& first = d.Notes.front().Location;
     if (first.File.empty()) return " (first defined at the command line)";
     return " (first defined at " + EscapeControlBytes(RelativeToFolder(first.File, FolderOf(sourcePath))) + ":" +

@@ -77,7 +77,7 @@ int LoadBaseConfigs(const std::vector<std::string>& files, const vantrel::TRunOp
             // the game's configs are not the user's to be warned of
             vantrel::TRunOptions options = run;
             options.Warnings = 0;
-            options.WarningsAsErrors = false;
+            options.ErrorWarnings = 0;
             options.Base = nullptr;
             if (const int status = CompileSource(file, options, showing, bytes); status != 0) return status;
         }

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "ConsoleText.h"
 #include "ErrorReport.h"
+#include "IncludedSources.h"
 #include "ModelRuns.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
@@ -110,7 +111,7 @@ int Run(int argc, char** argv)
     vantrel::TRunOptions run;
     run.Preprocess = !options.Plain;
     run.Lenient = !options.Plain;
-    run.WarningsAsErrors = options.WarningsAsErrors;
+    run.ErrorWarnings = FailingWarnings(options);
     run.Warnings = options.Warnings;
     run.IncludeDirs = options.IncludeDirs;
     run.Defines = options.Defines;
@@ -128,6 +129,7 @@ int Run(int argc, char** argv)
     run.Threads = std::min(options.Threads ? options.Threads : (items.size() == 1 ? cores : 1u), cores);
     if (options.Decompile)
         return FinishOutput(RunDecompileBatch(items, options, showing));
+    SkipIncludedSources(items, run);
 #ifdef _WIN32
     if (binaryToStdout)
         _setmode(_fileno(stdout), _O_BINARY);

@@ -1,5 +1,6 @@
-// Lints: a class still open at the end of the text and the same name twice in one class
-// body, in every reading, without changing a byte.
+// Lints: a class still open at the end of the text, the same name twice in one class body
+// a constant defined again with another value and list elements of one line with no ","
+// between them, in every reading, without changing a byte.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,31 @@ TEST(Lints, FindTheirFaultsInEveryReading)
         {"x = 1; class A { x = 1; class B { x = 1; }; x = 2; }; x = 3;",
          "45: [duplicate-name] x given twice in class A (18: x first given here)\n"
          "55: [duplicate-name] x given twice at the top level (1: x first given here)\n"},
+        // an integer constant defined again with another value; both records stay
+        {"#define SPEED 60\r\n#define SPEED 80;\r\n#define SPEED 80\r\nx = SPEED;",
+         "27: [constant-redefined] constant SPEED defined again with another value (80, first 60): both records are "
+         "stored (9: SPEED first defined here)\n"
+         "46: [constant-redefined] constant SPEED defined again with another value (80, first 60): both records are "
+         "stored (9: SPEED first defined here)\n"},
+        {"#define A 0x10\r\n#define A 16\r\n#define B -1\r\n#define b 2\r\n#define 7\r\n#define 8", ""},
         // a class reopened later at the same level is the same name twice
         {"class A { x = 1; }; class A { y = 2; };",
          "27: [duplicate-name] A given twice at the top level (7: A first given here)\n"},
+        // words of one element split by the format: one warning per run, with its count
+        {"dir[] = {sin 30, cos 30 * 2, 0};",
+         "10: [split-element] read \"sin 30\" as 2 list elements, one per word (a ',' missing, or quotes for one text?)\n"
+         "18: [split-element] read \"cos 30 * 2\" as 4 list elements, one per word (a ',' missing, or quotes for one "
+         "text?)\n"},
+        // quoted, nested, inside a nested list, and the run cut by a comment
+        {"a[] = {\"x\" \"y\", {1, 2} {3}, {4 5}, u v // w\r\n};",
+         "8: [split-element] read \"\"x\" \"y\"\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+         "text?)\n"
+         "17: [split-element] read \"{1, 2} {3}\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+         "text?)\n"
+         "30: [split-element] read \"4 5\" as 2 list elements, one per word (a ',' missing, or quotes for one text?)\n"
+         "36: [split-element] read \"u v\" as 2 list elements, one per word (a ',' missing, or quotes for one text?)\n"},
+        // one element a line, with or without ",", is no run
+        {"a[] = {\r\n\t\"x\"\r\n\t\"y\" // z\r\n\t1\r\n};\r\nb[] = {1,2 , 3,, \"\"};", ""},
     };
     for (const auto& c : cases) {
         for (const bool lenient : {false, true}) {
@@ -97,6 +120,42 @@ TEST(Lints, DuplicatesAreFoundOnTheQuickPathAndNearTheEnd)
     ExpectSameBytes(source, false);
 }
 
+TEST(Lints, SplitElementsAreFoundOnTheQuickPathAndNearTheEnd)
+{
+    // Far from the end of the text, numbers and quoted strings go the quick way.
+    std::string source = "a[] = {1, 2, 3 4, \"x\", \"y\" \"z\", 5};\r\n";
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        source.append("v").append(n).append("[] = {").append(n).append(", 2.5, \"s\"};\r\n");
+    }
+    source += "b[] = {1, 2 3};";
+    for (const bool lenient : {false, true}) {
+        const TLinted l = Lint(source, lenient);
+        EXPECT_EQ(l.Warnings,
+                  "14: [split-element] read \"3 4\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+                  "text?)\n"
+                  "24: [split-element] read \"\"y\" \"z\"\" as 2 list elements, one per word (a ',' missing, or quotes for "
+                  "one text?)\n"
+                  "278: [split-element] read \"2 3\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+                  "text?)\n");
+        ExpectSameBytes(source, lenient);
+    }
+    // leniently a ";" ends a run as a "," does, and a string read again is one element
+    const TLinted l = Lint("a[] = {x y; Big Gun = 1, 2; p = 3};", true);
+    EXPECT_TRUE(l.Ok);
+    EXPECT_EQ(l.Warnings, "8: [split-element] read \"x y\" as 2 list elements, one per word (a ',' missing, or quotes "
+                          "for one text?)\n"
+                          "11: [semicolon-in-list] read \";\" as \",\"\n"
+                          "13: [split-element] read \"Big Gun = 1\" as 2 list elements, one per word (a ',' missing, or "
+                          "quotes for one text?)\n"
+                          "17: [unquoted-text] read \"Gun = 1\" as one string (21: this reads like an entry: is the "
+                          "'}' of the list missing before it?)\n"
+                          "27: [semicolon-in-list] read \";\" as \",\"\n"
+                          "29: [unquoted-text] read \"p = 3\" as one string (31: this reads like an entry: is the "
+                          "'}' of the list missing before it?)\n");
+    ExpectSameBytes("a[] = {x y; Big Gun = 1, 2; p = 3};", true);
+}
+
 TEST(Lints, TextTakenBackLeavesNoFalseDuplicate)
 {
     // Rule 3 reads "name" again after "Gun" failed: the name is still given once.
@@ -104,6 +163,10 @@ TEST(Lints, TextTakenBackLeavesNoFalseDuplicate)
     EXPECT_TRUE(l.Ok);
     EXPECT_EQ(l.Warnings, "20: [unquoted-text] read \"Big Gun\" as one string\n");
     // A real duplicate after a take back is still found.
+    const TLinted c = Lint("#define A 1\r\nname = Big Gun;\r\n#define A 2", true);
+    EXPECT_EQ(c.Warnings, "21: [unquoted-text] read \"Big Gun\" as one string\n"
+                          "39: [constant-redefined] constant A defined again with another value (2, first 1): both "
+                          "records are stored (9: A first defined here)\n");
     const TLinted d = Lint("x = 1; name = Big Gun; x = 2;", true);
     EXPECT_EQ(d.Warnings, "15: [unquoted-text] read \"Big Gun\" as one string\n"
                           "24: [duplicate-name] x given twice at the top level (1: x first given here)\n");

@@ -213,6 +213,10 @@ TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)
         {"#include \"inc\\ammo.hpp\"\n", "class B\n{\n\tw[] = 1;\n};\n", ammo + ":3: Error on array w - B"},
         {"#include \"inc\\missing.hpp\"\n", "", ""},  // a place, then the stage's own text
         {"speed = 1e+010;\n", "", "Done, 1 warning (click here)"},
+        // the system's own files are out of an addon's reach
+        {"#include \"\\etc\\passwd\"\n", "", ""},
+        {"#include \"\\windows\\win.ini\"\n", "", ""},
+        {"#define SPEED 60\n#include \"inc\\ammo.hpp\"\n", "#define SPEED 80\n", "Done, 1 warning (click here)"},
     };
     Start();
     TurnOn();

@@ -49,6 +49,9 @@ enum class TWarningKind : std::uint8_t {
     UnclosedClass,        // lint: a class still open at the end of the text
     DuplicateName,        // lint: the same name twice in one class body
     MacroRedefined,       // preprocessing: a macro defined again with another body
+    ConstantRedefined,    // lint: an integer constant defined again with another value
+    Expression,           // lenient: an arithmetic expression of numbers read as a string
+    SplitElement,         // lint: a list element of several words read as several elements
     UndefinedBase,        // lint: a base class that the game's lookup does not find
     EmptyName,            // lint: a property, array or class without a name
 };
@@ -69,6 +72,9 @@ inline constexpr TWarningInfo kWarningInfo[] = {
     {TWarningKind::UnclosedClass, "unclosed-class", false, "a class still open at the end of the text"},
     {TWarningKind::DuplicateName, "duplicate-name", false, "the same name twice in one class"},
     {TWarningKind::MacroRedefined, "macro-redefined", false, "a macro defined again with another body"},
+    {TWarningKind::ConstantRedefined, "constant-redefined", false, "an integer constant defined again with another value"},
+    {TWarningKind::Expression, "expression", true, "a number expression (1+2*0.5) read as a string"},
+    {TWarningKind::SplitElement, "split-element", false, "list elements on one line with no ',' between them"},
     {TWarningKind::UndefinedBase, "undefined-base", false, "a base class the game does not find"},
     {TWarningKind::EmptyName, "empty-name", false, "a property, array or class without a name"},
 };
@@ -105,6 +111,7 @@ struct TDiagnostic {
     std::string Text;  // "Error on ..." for errors; for warnings the text after "warning: "
     TWarningKind Kind = TWarningKind::LooseNumber;  // for warnings
     std::vector<TNote> Notes{};
+    bool AsError = false;  // a warning of a kind that fails the source (-Werror=NAME)
 };
 
 // A text from a source as messages show it: control bytes and DEL as \xNN, so that a

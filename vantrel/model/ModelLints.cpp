@@ -99,6 +99,7 @@ void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* 
                std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()), std::back_inserter(all),
                [](const TTextWarning& a, const TTextWarning& b) { return a.Cursor < b.Cursor; });
     warnings.Count += found.size() + more;
+    warnings.OfKind[static_cast<std::size_t>(TWarningKind::UndefinedBase)] += static_cast<std::uint32_t>(found.size() + more);
     if (all.size() > kKeptWarnings) all.resize(kKeptWarnings);
     warnings.Kept = std::move(all);
 }
