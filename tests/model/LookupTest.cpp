@@ -149,3 +149,9 @@ TEST(UndefinedBase, AtTheTopLevelOnlyWithTheGamesConfig)
     EXPECT_EQ(UndefinedBases(source, BaseOf({"class CfgVehicles {};"})), "Default");
     EXPECT_EQ(UndefinedBases(source, BaseOf({"class Default {};"})), "");
 }
+
+TEST(UndefinedBase, NoSpellingIsOfferedForANameOfOneOrTwoLetters)
+{
+    EXPECT_EQ(Lint("class V { class A: B {}; };", BitOf(TWarningKind::UndefinedBase)).Warnings,
+              "20: [undefined-base] base class B of class A is not defined before it\n");
+}

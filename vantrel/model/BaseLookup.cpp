@@ -216,7 +216,8 @@ std::uint32_t TBaseLookup::NearestInView(std::string_view name, std::uint32_t sc
         }
     }
     const std::uint64_t letters = LettersOf(name);
-    const std::size_t most = name.size() <= 4 ? 1 : 2;
+    // a letter or two apart, one for short names, none for a name of one or two letters
+    const std::size_t most = name.size() <= 2 ? 0 : name.size() <= 4 ? 1 : 2;
     std::uint32_t best = kNoClass;
     std::size_t bestDistance = most + 1;
     const auto body = [&](std::uint32_t p, std::uint64_t before) {

@@ -35,8 +35,8 @@ public:
     // whenever declared: for a base that a lookup does not find because it comes later.
     std::uint32_t DeclaredLater(std::string_view name, std::uint32_t scope);
     // The class whose name is nearest to `name` (within a letter or two, one for short
-    // names, in any letter case) among those a lookup in class scope's body at seq can
-    // see; kNoClass when none is that near.
+    // names, none for one or two letters; in any letter case) among those a lookup in
+    // class scope's body at seq can see; kNoClass when none is that near.
     std::uint32_t NearestInView(std::string_view name, std::uint32_t scope, std::uint64_t seq);
 
 private:
