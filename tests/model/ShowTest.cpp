@@ -109,8 +109,10 @@ TEST(ShowClass, AConfigBuiltToGrowIsCutShort)
     // each level's two classes inherit the level below: 2^40 classes to expand
     std::string source = "class L0 { a = 1; };";
     for (int k = 1; k <= 40; ++k) {
-        const std::string below = "L" + std::to_string(k - 1);
-        source += " class L" + std::to_string(k) + " { class P: " + below + " {}; class Q: " + below + " {}; };";
+        std::string below = "L";
+        below += std::to_string(k - 1);
+        source.append(" class L").append(std::to_string(k)).append(" { class P: ").append(below);
+        source.append(" {}; class Q: ").append(below).append(" {}; };");
     }
     const std::string text = Shown(source, "L40");
     EXPECT_LT(text.size(), 17u << 20);
