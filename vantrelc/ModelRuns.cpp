@@ -42,7 +42,7 @@ int CompileSource(const std::string& path, const vantrel::TRunOptions& run, cons
         std::string text;
         for (const vantrel::TDiagnostic& d : result.Warnings) text += report.Warning(d);
         if (!result.Compiled) {
-            text += report.Error(host.GetStatus(), result.ErrorReason, result.ErrorLocation, result.ErrorNotes);
+            text += report.Error(host.GetStatus(), result.ErrorReason, result.ErrorPlace.Location, result.ErrorNotes);
             WriteText(stderr, text);
             return result.FileFault ? 2 : 1;
         }

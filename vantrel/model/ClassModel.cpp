@@ -1,6 +1,6 @@
 #include "ClassModel.h"
 
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 #include "vantrel/decompile/TextForms.h"
 
 namespace vantrel::model {
