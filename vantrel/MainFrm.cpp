@@ -135,7 +135,8 @@ void TfrmMain::btnMakeBinClick()
         SourcePath, TargetPath, *this,
         TRunOptions{.Preprocess = true, .Lenient = true,
                     .Warnings = LenientWarnings() | BitOf(TWarningKind::MacroRedefined) |
-                                BitOf(TWarningKind::ConstantRedefined)});
+                                BitOf(TWarningKind::ConstantRedefined) | BitOf(TWarningKind::UndefinedBase) |
+                                BitOf(TWarningKind::EmptyName)});
     SetStatus(GameReadingStatus(result, GetStatus(), SourcePath));
     if (result.Compiled && result.WarningCount > 0) WarningsText = WarningsBoxText(result, SourcePath);
 }

@@ -152,6 +152,19 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
                 result.Error = "option --color takes auto, always or never";
                 return result;
             }
+        } else if (arg == "--show" || arg == "--base") {
+            if (reader.AtEnd() || reader.args[reader.next].empty()) {
+                result.Error = "option " + arg + (arg == "--show" ? " needs a class path, such as CfgVehicles/Tank" : " needs a file");
+                return result;
+            }
+            if (arg == "--base") {
+                options.BaseFiles.push_back(reader.Take());
+            } else if (options.Show) {
+                result.Error = "option --show given more than once";
+                return result;
+            } else {
+                options.Show = reader.Take();
+            }
         } else if (arg == "--snippets") {
             options.Snippets = true;
         } else if (arg == "-E") {
@@ -208,6 +221,10 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
         result.Error = std::string("option ") + (options.Force ? "--force" : "--lossy") + " goes with -d";
     else if (options.PrintPreprocessed && options.Paths.size() != 1)
         result.Error = "option -E takes a single source";
+    else if (options.Show && (options.Paths.size() != 1 || options.Decompile || options.PrintPreprocessed || options.Output))
+        result.Error = "option --show takes a single source, without -d, -E or -o";
+    else if (!options.BaseFiles.empty() && options.Decompile)
+        result.Error = "option --base does not go with -d";
     else if (options.PrintPreprocessed && options.Plain)
         result.Error = "options -E and --plain exclude each other";
     return result;
@@ -257,6 +274,13 @@ std::string UsageText()
         "  -I DIR      search includes in DIR too (after the folders of the including\n"
         "              files, before the folders above the source)\n"
         "  -D NAME[=TEXT]  define a macro (TEXT defaults to 1)\n"
+        "  --show CLASS/PATH\n"
+        "              print that class of the one source (CfgVehicles/Tank, any\n"
+        "              letter case) with every member it has after inheritance, each\n"
+        "              inherited one with a comment naming its class; writes nothing\n"
+        "  --base FILE the game's config (a .bin such as bin\\config.bin, or a source)\n"
+        "              loaded before the sources, for undefined-base and --show; may\n"
+        "              be given again, each later one merged over the ones before\n"
         "  --snippets  show the source line and a caret under each place (the default\n"
         "              when standard error is a terminal)\n"
 #ifdef _WIN32

@@ -36,6 +36,8 @@ struct TCliOptions {
     std::vector<std::string> IncludeDirs;  // -I DIR, in order
     std::vector<std::string> Defines;      // -D NAME[=TEXT]
     bool Snippets = false;             // --snippets: the source line and a caret under each place
+    std::optional<std::string> Show;   // --show CLASS/PATH: print that class of the one source
+    std::vector<std::string> BaseFiles;  // --base FILE: the configs the game loads first, in order
     bool Help = false;
     bool Version = false;
 };

@@ -7,6 +7,7 @@
 #include "ConsoleText.h"
 #include "ErrorReport.h"
 #include "IncludedSources.h"
+#include "ModelRuns.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
 #include "Sources.h"
@@ -110,6 +111,11 @@ int Run(int argc, char** argv)
     run.Defines = options.Defines;
     if (options.PrintPreprocessed)
         return FinishOutput(PrintPreprocessed(options.Paths.front(), run, showing, options.Output));
+    if (!options.BaseFiles.empty())
+        if (const int status = LoadBaseConfigs(options.BaseFiles, run, showing, run.Base); status != 0)
+            return FinishOutput(std::max(status, kExitUsage));
+    if (options.Show)
+        return FinishOutput(ShowClassOf(NativePath(options.Paths.front()), *options.Show, run, showing));
 
     std::vector<TSourceItem> items = CollectSources(options);
     // A single source gets the cores; several are already converted side by side.

@@ -5,6 +5,8 @@
 #include "SourceGenerator.h"
 #include "TestSupport.h"
 
+#include "vantrel/model/ModelLints.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -217,7 +219,8 @@ TEST(ParallelCompile, GeneratedShapesJoinToTheSameBytes)
             ExpectSame(one, Compile(text, threads, LenientWarnings()));
         }
         // with the lints, and read leniently; a warning is the one thread's to give
-        const bool warned = Compile(text, 1).Warnings > 0;
+        // (the lints on the class model run after either compile, on its output)
+        const bool warned = Compile(text, 1, kAllWarnings & ~model::kModelWarnings).Warnings > 0;
         EXPECT_EQ(InRanges(text, kAllWarnings, 8).empty(), warned);
         ExpectSame(Compile(text, 1), Compile(text, 8));
         ExpectSame(Compile(text, 1, kAllWarnings, true), Compile(text, 8, kAllWarnings, true));

@@ -257,7 +257,7 @@ TEST_F(DiagnosticsCli, AnUnknownWarningIsAUsageErrorThatListsTheNames)
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "vantrelc: error: unknown warning -Wduplicate; the names are: list-without-brackets, loose-number, "
                      "unquoted-text, semicolon-in-list, stray-semicolon, unclosed-class, duplicate-name, "
-                     "macro-redefined, constant-redefined, expression, split-element\nTry 'vantrelc --help' for more information.\n");
+                     "macro-redefined, constant-redefined, expression, split-element, undefined-base, empty-name\nTry 'vantrelc --help' for more information.\n");
     EXPECT_FALSE(Exists("a.bin"));
     for (const char* arg : {"-Werror=duplicate", "-Wno-error=Duplicate-name", "-Werror="}) {
         const TProcessResult e = Run({arg, "a.cpp"});

@@ -25,6 +25,7 @@ struct TBody {
     std::uint32_t Serial = 1;  // tells bodies apart for the duplicate-name lint
     std::size_t Shadowed = 0;  // the lint's log of taken-over uses when the body opened
     std::int32_t Start = 0;    // where its class entry starts
+    std::int32_t Place = -1;   // its header among TCompileState::Places, when they are recorded
 };
 
 enum class TStep { Next, Error, RootEnded };
@@ -227,9 +228,11 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     if (!InternEntryName(s, body.Name, ref)) return false;
     WriteNameRef(s, body.Name, ref);
     SkipBlanks(s);
+    std::int32_t basePos = -1;
     if (Peek(s) == ':') {
         ++s.Pos;
         SkipBlanks(s);
+        basePos = s.Pos;
         body.Base = ReadBareToken(s);
         body.HasBase = true;
         s.Out.PutBytes(body.Base);
@@ -239,6 +242,8 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     if (Peek(s) != '{')
         return Fail(s, "Error on class " + TitleOf(body), ClassHeaderReason(s, body.Name, body.HasBase, body.Base, s.Pos),
                     s.Pos);
+    if (body.Name.empty()) [[unlikely]]
+        WarnEmptyName(s, "class", start);
     // a whole header: its name counts for the duplicate-name lint
     if (s.Lint) {
         if (s.Lenient)
@@ -247,6 +252,11 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
             CheckEntryName<false>(s, bodies.back(), body.Name, ref, namePos);
         body.Serial = ++s.Lint->Serials;
         body.Shadowed = s.Lint->Shadowed.size();
+    }
+    if (s.Places) {
+        body.Place = static_cast<std::int32_t>(s.Places->size());
+        s.Places->push_back({namePos, static_cast<std::int32_t>(body.Name.size()), basePos,
+                             static_cast<std::int32_t>(body.Base.size()), bodies.back().Place, false});
     }
     ++s.Pos;
     SkipBlanks(s);
@@ -270,7 +280,10 @@ bool Entry(TCompileState& s, std::vector<TBody>& bodies)
     if (!InternEntryName(s, name, ref)) return false;
     if (s.Lint) CheckEntryName<kLenient>(s, bodies.back(), name, ref, start);
     SkipBlanks(s);
-    if (LookAhead2(s, '[', ']')) return CompileArrayEntry(s, name, ref);
+    const bool array = LookAhead2(s, '[', ']');
+    if (name.empty() && (array || Peek(s) == '=')) [[unlikely]]
+        WarnEmptyName(s, array ? "array" : "property", start);
+    if (array) return CompileArrayEntry(s, name, ref);
     return ValueEntry<kLenient>(s, name, ref);
 }
 
@@ -282,6 +295,13 @@ TStep LeaveOuterBody(TCompileState& s, TBody& outer)
     outer.Count = 0;
     if (s.Lint) outer.Serial = ++s.Lint->Serials;
     return TStep::Next;
+}
+
+// A class closed without entries: for the class model, a stand-in for the game's class.
+void MarkEmpty(TCompileState& s, const TBody& body)
+{
+    if (s.Places && body.Place >= 0 && static_cast<std::size_t>(body.Place) < s.Places->size())
+        (*s.Places)[static_cast<std::size_t>(body.Place)].Empty = body.Count == 0;
 }
 
 /* end -> } [;]   closes the innermost body */
@@ -296,6 +316,7 @@ TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
     if (bodies.size() == 1) return s.Range ? LeaveOuterBody(s, bodies[0]) : TStep::RootEnded;
     FillCount(s, bodies.back().CountSlot, bodies.back().Count);
     if (s.Lint) UndoNameUses(*s.Lint, s.Lint->Shadowed, bodies.back().Shadowed);
+    MarkEmpty(s, bodies.back());
     bodies.pop_back();
     if (s.Lenient) {
         s.Lenient->Bodies.pop_back();
@@ -464,6 +485,7 @@ bool CompileBody(TCompileState& s, std::uint32_t& rootCount)
     while (bodies.size() > 1) {
         if (s.Enabled & BitOf(TWarningKind::UnclosedClass)) WarnUnclosedClass(s, TitleOf(bodies.back()), bodies.back().Start);
         FillCount(s, bodies.back().CountSlot, bodies.back().Count);
+        MarkEmpty(s, bodies.back());
         bodies.pop_back();
     }
     rootCount = bodies[0].Count;

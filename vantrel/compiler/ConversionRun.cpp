@@ -9,6 +9,8 @@
 #include "Scanner.h"
 #include "SourceReading.h"
 
+#include "vantrel/model/ModelLints.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -104,10 +106,45 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                              const TCompileOptions& options, TCompileReport& report)
 {
+    const bool modelLints = (options.Warnings & model::kModelWarnings) != 0;
+    // the places of the classes for the model's lints: recorded on the way on one thread (a
+    // push per class), asked for again only when the ranges compiled it and there is
+    // something to say
+    detail::TClassPlaces places;
+    bool recorded = false;
+    bool compiled;
     // never more threads than cores: on fewer, the ranges only add their join to the work
     if (options.Threads > 1 && text.size() >= kParallelMinText &&
-        CompileInRanges(*this, text, rootName, host, out, options, report, std::min(options.Threads, UsableCores())))
-        return true;
+        CompileInRanges(*this, text, rootName, host, out, options, report, std::min(options.Threads, UsableCores()))) {
+        compiled = true;
+    } else {
+        compiled = CompileOnOneThread(text, rootName, host, out, options, report, modelLints ? &places : nullptr);
+        recorded = true;
+    }
+    if (compiled && modelLints) {
+        const auto placesOf = [&] {
+            if (!recorded) {
+                TSilentHost quiet;
+                TByty again;
+                TCompileReport ignored;
+                CompileOnOneThread(text, rootName, quiet, again, {options.Lenient, 0, 1, {}}, ignored, &places);
+            }
+            return std::move(places);
+        };
+        // the ranges recorded nothing: their output is read back instead
+        model::TModelBuild read;
+        if (!recorded) read = model::BuildModel(out, false);
+        if (recorded || read.Ok)
+            model::CheckModel(recorded ? model::ModelFromPlaces(text, places, options.Base != nullptr) : read.Model, options.Warnings,
+                              options.Base.get(), placesOf, report.Warnings);
+    }
+    return compiled;
+}
+
+bool TConverter::CompileOnOneThread(std::string_view text, std::string_view rootName, TConversionHost& host,
+                                    TByty& out, const TCompileOptions& options, TCompileReport& report,
+                                    detail::TClassPlaces* places)
+{
     NameTable.Clear(text.size());
     const std::int32_t length = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max() - 1));
@@ -134,6 +171,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     s.Enabled = options.Warnings;
     detail::TLintState lint;
     if (options.Warnings & BitOf(TWarningKind::DuplicateName)) s.Lint = &lint;
+    s.Places = places;
     detail::TConstantLint constants;
     if (options.Warnings & BitOf(TWarningKind::ConstantRedefined)) s.Constants = &constants;
     if (text.size() > static_cast<std::size_t>(length)) {
@@ -197,7 +235,7 @@ TRunResult TConverter::Run(const std::string& sourcePath, const std::function<TS
     TSourceLocation fault;
     TCompileReport report;
     const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out,
-                                            {options.Lenient, options.Warnings, options.Threads}, report, &fault);
+                                            {options.Lenient, options.Warnings, options.Threads, options.Base}, report, &fault);
     const TTextWarnings& warnings = report.Warnings;
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     CountWarningsOfKind(source, warnings, result);

@@ -11,12 +11,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vantrel {
+
+namespace model {
+struct TClassModel;
+struct TClassPlace;
+}
 
 inline constexpr char kStatusInProgress[] = "Conversion in progress ...";
 inline constexpr char kStatusDone[] = "Done.";
@@ -46,6 +52,9 @@ struct TRunOptions {
     // Set: an include's bytes come from here (an editor's unsaved buffer, else the disk);
     // throws std::runtime_error, what() telling why, when the file cannot be read.
     std::function<std::string(const std::string&)> ReadInclude{};
+    // The configs the game has loaded before this one (--base), merged: they fill the
+    // stand-ins of the model's lints.
+    std::shared_ptr<const model::TClassModel> Base{};
 };
 
 // Where a run's error is, filled once (PlaceRunError).
@@ -105,6 +114,7 @@ struct TCompileOptions {
     TWarningSet Warnings = kAllWarnings; // the kinds recorded; lints cost nothing when off
     unsigned Threads = 1;                // above 1: a large text is compiled in ranges side by side,
                                          // on no more threads than the usable cores
+    std::shared_ptr<const model::TClassModel> Base{};  // the configs loaded before (TRunOptions::Base)
 };
 
 struct TCompileReport {
@@ -143,6 +153,11 @@ public:
 private:
     TRunResult Run(const std::string& sourcePath, const std::function<TSourceText()>& prepare,
                    const std::string& targetPath, TConversionHost& host, const TRunOptions& options);
+    // The compile without the ranges and the model's lints; places set: every class
+    // header's place is recorded there.
+    bool CompileOnOneThread(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
+                            const TCompileOptions& options, TCompileReport& report,
+                            std::vector<model::TClassPlace>* places);
 };
 
 } // namespace vantrel

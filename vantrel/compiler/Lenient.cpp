@@ -178,7 +178,7 @@ TCheckpoint TakeCheckpoint(const TCompileState& s, std::uint32_t count)
     const TTextWarnings& w = *s.Warnings;
     return {s.Out.Size(), s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
             w.Kept.size(), w.Count,      s.Lint ? s.Lint->Undo.size() : 0,
-            s.Lint ? s.Lint->Shadowed.size() : 0, s.Conv.ConstCount, count, w.OfKind};
+            s.Lint ? s.Lint->Shadowed.size() : 0, s.Places ? s.Places->size() : 0, s.Conv.ConstCount, count, w.OfKind};
 }
 
 void Restore(TCompileState& s, const TCheckpoint& at)
@@ -192,6 +192,7 @@ void Restore(TCompileState& s, const TCheckpoint& at)
     TTextWarnings& w = *s.Warnings;
     w.Kept.resize(at.Warnings);
     w.Count = at.WarningCount;
+    if (s.Places) s.Places->resize(at.Places);
     w.OfKind = at.OfKind;
     if (s.Lint) {
         UndoNameUses(*s.Lint, s.Lint->Undo, at.LintUndo);

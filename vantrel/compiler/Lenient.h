@@ -27,7 +27,7 @@ namespace vantrel::detail {
 // Everything a restore must put back: the sizes of what only grows, and the count of the
 // body or list being read.
 struct TCheckpoint {
-    std::size_t Out = 0, Wide = 0, Names = 0, Consts = 0, Warnings = 0, WarningCount = 0, LintUndo = 0, LintShadowed = 0;
+    std::size_t Out = 0, Wide = 0, Names = 0, Consts = 0, Warnings = 0, WarningCount = 0, LintUndo = 0, LintShadowed = 0, Places = 0;
     std::int32_t ConstCount = 0;
     std::uint32_t Count = 0;
     std::array<std::uint32_t, kWarningKinds> OfKind{};

@@ -21,8 +21,22 @@ void GrowNameUses(TLintState& l, std::uint32_t ref)
 void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
                        const std::string& where)
 {
+    if (name.empty()) return;  // the empty-name lint says what matters about these
     Warn(s, TWarningKind::DuplicateName, pos, [&] { return Shown(name) + " given twice " + where; },
          {{first + 1, Shown(name) + " first given here"}});
+}
+
+void WarnEmptyName(TCompileState& s, const char* kind, std::int32_t pos)
+{
+    // "maxSpeed = = 90;": the first "=" ended a value, the second starts this entry
+    std::vector<TTextNote> notes;
+    std::int32_t before = pos - 1;
+    while (before >= 0 && (s.Text[before] == ' ' || s.Text[before] == '\t')) --before;
+    if (before >= 0 && s.Text[before] == '=' && s.Text[pos] == '=')
+        notes.push_back({before + 1, "this '=' gives the entry before an empty value: one '=' too many?"});
+    Warn(s, TWarningKind::EmptyName, pos,
+         [&] { return std::string(kind) + " without a name: it compiles, but the game can never find it"; },
+         std::move(notes));
 }
 
 void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos)

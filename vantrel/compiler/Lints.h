@@ -5,7 +5,8 @@
 //   duplicate-name  the same name twice in one class body;
 //   constant-redefined  an integer constant defined again with another value;
 //   split-element   list elements on one line with no "," between them (sin 30), which
-//                   the format reads as one element per word.
+//                   the format reads as one element per word;
+//   empty-name      an entry without a name, which the game can never find.
 #pragma once
 
 #include "CompactInt.h"
@@ -95,6 +96,9 @@ inline void UndoNameUses(TLintState& l, std::vector<TLintUndo>& log, std::size_t
 // title (empty title and root: the top level).
 [[gnu::cold]] void WarnDuplicateName(TCompileState& s, std::string_view name, std::int32_t pos, std::int32_t first,
                                      const std::string& where);
+
+// The empty-name warning for an entry of this kind ("property", "array", "class") at pos.
+[[gnu::cold, gnu::noinline]] void WarnEmptyName(TCompileState& s, const char* kind, std::int32_t pos);
 
 // The unclosed-class warning for a class whose entry starts at classPos.
 void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos);

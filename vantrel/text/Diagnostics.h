@@ -52,6 +52,8 @@ enum class TWarningKind : std::uint8_t {
     ConstantRedefined,    // lint: an integer constant defined again with another value
     Expression,           // lenient: an arithmetic expression of numbers read as a string
     SplitElement,         // lint: list elements on one line with no "," between them
+    UndefinedBase,        // lint: a base class that the game's lookup does not find
+    EmptyName,            // lint: a property, array or class without a name
 };
 
 struct TWarningInfo {
@@ -73,6 +75,8 @@ inline constexpr TWarningInfo kWarningInfo[] = {
     {TWarningKind::ConstantRedefined, "constant-redefined", false, "an integer constant defined again with another value"},
     {TWarningKind::Expression, "expression", true, "a number expression (1+2*0.5) read as a string"},
     {TWarningKind::SplitElement, "split-element", false, "list elements on one line with no ',' between them"},
+    {TWarningKind::UndefinedBase, "undefined-base", false, "a base class the game does not find"},
+    {TWarningKind::EmptyName, "empty-name", false, "a property, array or class without a name"},
 };
 inline constexpr std::size_t kWarningKinds = sizeof kWarningInfo / sizeof kWarningInfo[0];
 
