@@ -1,26 +1,22 @@
-#include "vantrel/GameReadingReport.h"
+#include "GameReadingReport.h"
 
-#include "vantrel/compiler/AsciiCase.h"
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/AsciiCase.h"
+#include "vantrel/text/Diagnostics.h"
+#include "vantrel/support/FileIO.h"
 #include "vantrel/support/Paths.h"
+#include "vantrel/support/TextLines.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace vantrel {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-bool IsFolderSeparator(char c) { return c == '\\' || c == '/'; }
-// Windows names ignore letter case; the folders compared here are ASCII-cased at most.
-bool SameName(std::string_view a, std::string_view b) { return EqualsAsciiCaseless(a, b); }
-#else
-constexpr char kSeparator = '/';
-bool IsFolderSeparator(char c) { return c == '/'; }
-bool SameName(std::string_view a, std::string_view b) { return a == b; }
-#endif
+const char kSeparator = NativeSeparator();
+bool SameName(std::string_view a, std::string_view b) { return SameFileName(a, b); }
 
 // The names between separators; "." steps are left out.
 std::vector<std::string_view> Steps(std::string_view path)
@@ -36,14 +32,43 @@ std::vector<std::string_view> Steps(std::string_view path)
     return steps;
 }
 
-// "FILE:LINE:COLUMN: " (or less, as far as the place is known) for a place of the run.
-std::string PlacePrefix(const TSourceLocation& where, std::string_view sourcePath, bool column)
+// The files of the run read again, for the columns people count: characters where a line
+// is UTF-8. A file that does not read keeps its byte columns.
+class TColumns {
+public:
+    std::int32_t Of(const std::string& file, const TSourceLocation& where)
+    {
+        auto [it, added] = files_.try_emplace(file);
+        TFile& f = it->second;
+        if (added) {
+            try {
+                f.Bytes = std::make_unique<std::string>(ReadWholeFile(file));
+                f.Lines = std::make_unique<TLineFinder>(*f.Bytes);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!f.Lines) return where.Column;
+        const std::optional<TTextLine> line = f.Lines->Line(static_cast<std::size_t>(where.Line));
+        return line ? CharacterColumn(*line, where.Column) : where.Column;
+    }
+
+private:
+    struct TFile {
+        std::unique_ptr<std::string> Bytes;
+        std::unique_ptr<TLineFinder> Lines;
+    };
+    std::map<std::string, TFile> files_;
+};
+
+// "FILE:LINE:COLUMN: " (or less, as far as the place is known) for a place of the run; the
+// column only with columns.
+std::string PlacePrefix(const TSourceLocation& where, std::string_view sourcePath, TColumns* columns)
 {
     const std::string file = where.File.empty() ? std::string(sourcePath) : where.File;
     std::string prefix = EscapeControlBytes(RelativeToFolder(file, FolderOf(sourcePath)));
     if (where.Line > 0) {
         prefix += ':' + std::to_string(where.Line);
-        if (column && where.Column > 0) prefix += ':' + std::to_string(where.Column);
+        if (columns && where.Column > 0) prefix += ':' + std::to_string(columns->Of(file, where));
     }
     return prefix + ": ";
 }
@@ -101,8 +126,9 @@ std::string GameReadingStatus(const TRunResult& result, std::string_view errorTe
         if (result.WarningCount == 0) return kStatusDone;
         return "Done, " + CountOf(result.WarningCount, "warning") + " (click here)";
     }
-    if (result.ErrorLocation.Line <= 0) return std::string(errorText);
-    return PlacePrefix(result.ErrorLocation, sourcePath, false) + std::string(errorText);
+    // The status names what the source named: shown so that no name reads as another.
+    if (result.ErrorPlace.Location.Line <= 0) return EscapeControlBytes(errorText);
+    return PlacePrefix(result.ErrorPlace.Location, sourcePath, nullptr) + EscapeControlBytes(errorText);
 }
 
 std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePath)
@@ -111,10 +137,11 @@ std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePat
     const std::size_t shown =
         total <= kWarningsBoxLines ? result.Warnings.size() : std::min(result.Warnings.size(), kWarningsBoxLines - 1);
     std::string text;
+    TColumns columns;
     for (std::size_t i = 0; i < shown; ++i) {
         const TDiagnostic& d = result.Warnings[i];
         if (!text.empty()) text += '\n';
-        text += PlacePrefix(d.Location, sourcePath, true) + WithoutFolder(d.Text, FolderOf(sourcePath)) +
+        text += PlacePrefix(d.Location, sourcePath, &columns) + WithoutFolder(d.Text, FolderOf(sourcePath)) +
                 FirstDefinition(d, sourcePath);
     }
     if (total > shown) {

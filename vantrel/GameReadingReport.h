@@ -23,7 +23,8 @@ std::string RelativeToFolder(std::string_view path, std::string_view folder);
 std::string GameReadingStatus(const TRunResult& result, std::string_view errorText,
                               std::string_view sourcePath);
 
-// The warnings box: "FILE:LINE:COLUMN: text" a line, paths relative to the source's folder.
+// The warnings box: "FILE:LINE:COLUMN: text" a line, paths relative to the source's folder;
+// the columns count characters where the line is UTF-8 (the files are read again for them).
 std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePath);
 
 } // namespace vantrel

@@ -217,6 +217,8 @@ TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)
         {"#include \"\\etc\\passwd\"\n", "", ""},
         {"#include \"\\windows\\win.ini\"\n", "", ""},
         {"#define SPEED 60\n#include \"inc\\ammo.hpp\"\n", "#define SPEED 80\n", "Done, 1 warning (click here)"},
+        // a name that would read backwards shows its override
+        {"class T\xE2\x80\xAEknaT\n{\n\tspeed 5;\n};\n", "", "config.cpp:3: Error on property speed - T\\u{202E}knaT"},
     };
     Start();
     TurnOn();
@@ -253,6 +255,18 @@ TEST_F(GameReadingTest, TheWarningsBoxShowsAtMostAHundredLines)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 99);
     EXPECT_THAT(text, testing::StartsWith("config.cpp:3:7: read 1e+010 as a float\n"));
     EXPECT_THAT(text, testing::EndsWith("\nconfig.cpp:101:8: read 1e+018 as a float\nand 51 more warnings"));
+}
+
+// The box counts columns in characters where the line is UTF-8, as editors do.
+TEST_F(GameReadingTest, TheWarningsBoxCountsColumnsInCharacters)
+{
+    Start();
+    TurnOn();
+    Choose(MakeAddon("class A\n{\n\tn = \"Tan\xC4\x8D\xC3\xADk\"; v = 1e+010;\n\tm = \"Tan\xE8\xEDk\"; w = 1e+010;\n};\n"));
+    tk.btnMakeBin.Click();
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.infos.size(), 1u);
+    EXPECT_EQ(tk.app.infos[0].Text, "config.cpp:3:20: read 1e+010 as a float\nconfig.cpp:4:20: read 1e+010 as a float");
 }
 
 TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)

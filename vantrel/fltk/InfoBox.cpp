@@ -1,4 +1,4 @@
-#include "vantrel/fltk/InfoBox.h"
+#include "InfoBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

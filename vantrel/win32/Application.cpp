@@ -1,7 +1,7 @@
-#include "vantrel/win32/Application.h"
+#include "Application.h"
 
 #include "vantrel/support/Utf8.h"
-#include "vantrel/win32/IniSettings.h"
+#include "IniSettings.h"
 
 #include <string>
 #include <vector>
