@@ -49,7 +49,6 @@ private:
     static void Set(const std::string& value)
     {
 #ifdef _WIN32
-        _wputenv_s(fs::path(value).wstring().c_str(), fs::path(value).wstring().c_str());
         _putenv_s(kHome, value.c_str());
 #else
         setenv(kHome, value.c_str(), 1);
