@@ -135,7 +135,7 @@ TEST_F(GameReadingTest, WithTheModeOffTheWindowReadsPlainlyAsBefore)
     EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("Error on "));
     EXPECT_FALSE(Exists(temp / "mod/config.bin"));
     tk.stPopis.Click();
-    EXPECT_TRUE(tk.app.infos.empty());
+    EXPECT_TRUE(tk.app.boxes.empty());
     EXPECT_EQ(Settings(), "[STARTUP]\nLastPath=" + (temp / "mod/") + "\n");
 }
 
@@ -162,18 +162,21 @@ TEST_F(GameReadingTest, InTheModeARunGivesVantrelcsBytesAndCountsTheWarnings)
     EXPECT_NE(ReadFile(temp / "mod/config.bin"), "(nothing written)");
 
     tk.stPopis.Click();
-    ASSERT_EQ(tk.app.infos.size(), 1u);
-    EXPECT_EQ(tk.app.infos[0].Caption, "Vantrel v1.2");
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_EQ(tk.app.boxes[0].Caption, "Vantrel v1.2");
     const std::string ammo = std::string("inc") + kSep + "ammo.hpp";
-    EXPECT_EQ(tk.app.infos[0].Text,
-              ammo + ":1:9: #define SPEED redefined with a different body, the new one is used (first defined at "
-                     "config.cpp:2)\n" +
-                  ammo + ":4:29: read 1e+010 as a float\n"
-                         "config.cpp:9:3: read recoil = {...} as an array");
+    EXPECT_EQ(tk.app.boxes[0].Text,
+              ammo + ":1:9: warning: #define SPEED redefined with a different body, the new one is used "
+                     "[-Wmacro-redefined]\n"
+                     "  included from config.cpp:3\n"
+                     "  config.cpp:2:9: note: SPEED first defined here\n" +
+                  ammo + ":4:29: warning: read 1e+010 as a float [-Wloose-number]\n"
+                         "  included from config.cpp:3\n"
+                         "config.cpp:9:3: warning: read recoil = {...} as an array [-Wlist-without-brackets]");
     // Open clears the status line and the warnings with it.
     Choose("", false);
     tk.stPopis.Click();
-    EXPECT_EQ(tk.app.infos.size(), 1u);
+    EXPECT_EQ(tk.app.boxes.size(), 1u);
 }
 
 // A folder in letters that no ANSI code page holds all of: the names are UTF-8 throughout.
@@ -189,30 +192,52 @@ TEST_F(GameReadingTest, AFolderInAnyLettersReadsAndRemembersAlike)
     EXPECT_EQ(tk.stPopis.caption, "Done, 3 warnings (click here)");
     EXPECT_EQ(ReadFile(temp / (folder + "/config.bin")), LibraryBytes(source, {.Preprocess = true, .Lenient = true}));
     tk.stPopis.Click();
-    ASSERT_EQ(tk.app.infos.size(), 1u);
-    EXPECT_THAT(tk.app.infos[0].Text, testing::StartsWith(std::string("inc") + kSep + "ammo.hpp:1:9: "));
-    EXPECT_THAT(tk.app.infos[0].Text, HasSubstr("(first defined at config.cpp:2)"));
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_THAT(tk.app.boxes[0].Text, testing::StartsWith(std::string("inc") + kSep + "ammo.hpp:1:9: "));
+    EXPECT_THAT(tk.app.boxes[0].Text, HasSubstr("\n  config.cpp:2:9: note: SPEED first defined here\n"));
     EXPECT_EQ(Settings(), "[STARTUP]\nGameReading=1\nLastPath=" + (temp / (folder + "/")) + "\n");
     form.reset();
     Start();
     EXPECT_EQ(tk.odlgCPP.initialDir, temp / (folder + "/"));
 }
 
-TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)
+// What vantrelc prints with no options, line for line (paths from the source's folder, notes
+// indented below their warning), and the status line that leads to it.
+TEST_F(GameReadingTest, InTheModeTheBoxTellsWhatVantrelcTells)
 {
     struct Case {
         const char* Config;
         const char* Ammo;
-        std::string Status;
+        std::string Status, Box;
     };
     const std::string ammo = std::string("inc") + kSep + "ammo.hpp";
     const Case cases[] = {
-        {"class A { x = 1; };\n", "", "Done."},
-        {"#include \"inc\\ammo.hpp\"\nclass A { x = 1; };\n", "class B { y = 2; };\n", "Done."},
-        {"class A { x = 1; };\nclass Tank\n{\n\tspeed 5;\n};\n", "", "config.cpp:4: Error on property speed - Tank"},
-        {"#include \"inc\\ammo.hpp\"\n", "class B\n{\n\tw[] = 1;\n};\n", ammo + ":3: Error on array w - B"},
-        {"#include \"inc\\missing.hpp\"\n", "", ""},  // a place, then the stage's own text
-        {"speed = 1e+010;\n", "", "Done, 1 warning (click here)"},
+        {"class A { x = 1; };\n", "", "Done.", ""},
+        {"#include \"inc\\ammo.hpp\"\nclass A { x = 1; };\n", "class B { y = 2; };\n", "Done.", ""},
+        {"class CfgVehicles\n{\n\tclass Tank\n\t{\n\t\tarmor = 5;\n\t};\n", "", "Done, 1 warning (click here)",
+         "config.cpp:6:3: warning: class CfgVehicles is still open at the end of the text: its '}' is missing "
+         "[-Wunclosed-class]\n"
+         "  config.cpp:1:1: note: class CfgVehicles opened here"},
+        {"class Tank\n{\n\tarmor = 5;\n\tarmor = 6;\n};\n", "", "Done, 1 warning (click here)",
+         "config.cpp:4:2: warning: armor given twice in class Tank [-Wduplicate-name]\n"
+         "  config.cpp:3:2: note: armor first given here"},
+        {"class A\n{\n\tw[] = {1, 2, 3;\n\tx = 1;\n};\n", "", "Done, 4 warnings (click here)",
+         "config.cpp:3:16: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+         "config.cpp:4:2: warning: read \"x = 1\" as one string [-Wunquoted-text]\n"
+         "  config.cpp:4:4: note: this reads like an entry: is the '}' of the list missing before it?\n"
+         "config.cpp:4:7: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+         "config.cpp:5:2: warning: class A is still open at the end of the text: its '}' is missing "
+         "[-Wunclosed-class]\n"
+         "  config.cpp:1:1: note: class A opened here"},
+        {"class A { x = 1; };\nclass Tank\n{\n\tspeed 5;\n};\n", "",
+         "config.cpp:4: Error on property speed - Tank (click here)",
+         "config.cpp:4:8: error: Error on property speed - Tank: '=' expected after speed"},
+        {"#include \"inc\\ammo.hpp\"\n", "class B\n{\n\tw[] = 1;\n};\n", ammo + ":3: Error on array w - B (click here)",
+         ""},
+        {"class CfgVehicles\n{\n\tclass MyTank: Tank\n\t\tspeed = 1;\n\t};\n};\n", "",
+         "config.cpp:4: Error on class MyTank: Tank -\xE2\x80\xA6 (click here)",
+         "config.cpp:4:3: error: Error on class MyTank: Tank - CfgVehicles: '{' expected after the class header, "
+         "found speed"},
     };
     Start();
     TurnOn();
@@ -221,19 +246,44 @@ TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)
         const std::string source = MakeAddon(c.Config, c.Ammo);
         Choose(source);
         tk.btnMakeBin.Click();
-        if (c.Status.empty())
-            EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:1: Error on "));
-        else
-            EXPECT_EQ(tk.stPopis.caption, c.Status);
+        EXPECT_EQ(tk.stPopis.caption, c.Status);
         tk.stPopis.Click();
-        EXPECT_EQ(tk.app.infos.size(), c.Status.find("warning") != std::string::npos ? 1u : 0u);
-        tk.app.infos.clear();
+        const bool boxed = c.Status.ends_with("(click here)");
+        ASSERT_EQ(tk.app.boxes.size(), boxed ? 1u : 0u);
+        if (boxed) {
+            EXPECT_EQ(tk.app.boxes[0].Caption, "Vantrel v1.2");
+            if (!c.Box.empty()) {
+                EXPECT_EQ(tk.app.boxes[0].Text, c.Box);
+            }
+        }
+        tk.app.boxes.clear();
         fs::remove(fs::path(temp / "mod/config.bin"));
     }
     EXPECT_TRUE(tk.app.errors.empty());
 }
 
-TEST_F(GameReadingTest, TheWarningsBoxShowsAtMostAHundredLines)
+// An include that is not there: the reason and the hint that the status line has no room for.
+TEST_F(GameReadingTest, AMissingIncludeGivesItsReasonAndHintInTheBox)
+{
+    Start();
+    TurnOn();
+    const std::string source = MakeAddon("#include \"inc\\weapon.hpp\"\nclass A { x = 1; };\n", "");
+    WriteFile(temp / "mod/inc/weapons.hpp", "class W {};\n");
+    Choose(source);
+    tk.btnMakeBin.Click();
+    EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:1: Error on #include"));
+    EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+    EXPECT_LE(tk.stPopis.caption.size(), std::size_t(TFakeStatic::kStatusRoom / kCharWidth));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    const std::string& box = tk.app.boxes[0].Text;
+    EXPECT_THAT(box, testing::StartsWith("config.cpp:1:10: error: Error on #include \"inc\\weapon.hpp\": not found; tried "));
+    EXPECT_THAT(box, HasSubstr(std::string("tried inc") + kSep + "weapon.hpp"));
+    EXPECT_THAT(box, testing::EndsWith("; did you mean \"inc\\weapons.hpp\"?"));
+    EXPECT_FALSE(Exists(temp / "mod/config.bin"));
+}
+
+TEST_F(GameReadingTest, TheBoxShowsAHundredWarningsAndCountsTheRest)
 {
     std::string config = "class A\n{\n";
     for (int i = 0; i < 150; ++i) config += "\tv" + std::to_string(i) + " = 1e+01" + std::to_string(i % 10) + ";\n";
@@ -244,11 +294,12 @@ TEST_F(GameReadingTest, TheWarningsBoxShowsAtMostAHundredLines)
     tk.btnMakeBin.Click();
     EXPECT_EQ(tk.stPopis.caption, "Done, 150 warnings (click here)");
     tk.stPopis.Click();
-    ASSERT_EQ(tk.app.infos.size(), 1u);
-    const std::string& text = tk.app.infos[0].Text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 99);
-    EXPECT_THAT(text, testing::StartsWith("config.cpp:3:7: read 1e+010 as a float\n"));
-    EXPECT_THAT(text, testing::EndsWith("\nconfig.cpp:101:8: read 1e+018 as a float\nand 51 more warnings"));
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    const std::string& text = tk.app.boxes[0].Text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
+    EXPECT_THAT(text, testing::StartsWith("config.cpp:3:7: warning: read 1e+010 as a float [-Wloose-number]\n"));
+    EXPECT_THAT(text, testing::EndsWith("\nconfig.cpp:102:8: warning: read 1e+019 as a float [-Wloose-number]\n"
+                                        "config.cpp: note: 50 more warnings not shown"));
 }
 
 TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)
