@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace vantrel::fake {
 namespace {
 
@@ -300,6 +302,80 @@ TEST_F(GameReadingTest, TheBoxShowsAHundredWarningsAndCountsTheRest)
     EXPECT_THAT(text, testing::StartsWith("config.cpp:3:7: warning: read 1e+010 as a float [-Wloose-number]\n"));
     EXPECT_THAT(text, testing::EndsWith("\nconfig.cpp:102:8: warning: read 1e+019 as a float [-Wloose-number]\n"
                                         "config.cpp: note: 50 more warnings not shown"));
+}
+
+TEST_F(GameReadingTest, InTheModeAnyFileConvertsAndTheDialogOffersThem)
+{
+    const std::string source = temp / "mission/description.ext";
+    WriteFile(source, "class Header { gameType = Coop; };\nrespawn = 3;\n");
+    const std::vector<TFileFilter> plain{{"OFP files (*.CPP)", "*.cpp"}};
+    Start();
+    ASSERT_EQ(tk.odlgCPP.filters.size(), 1u);
+    EXPECT_EQ(tk.odlgCPP.filters[0].Pattern, "*.cpp");
+    Choose(source);
+    EXPECT_TRUE(tk.btnMakeBin.enabled);
+    tk.btnMakeBin.Click();
+    EXPECT_EQ(tk.stPopis.caption, "") << "the plain reading converts only a .cpp";
+    EXPECT_FALSE(Exists(temp / "mission/description.bin"));
+
+    TurnOn();
+    ASSERT_EQ(tk.odlgCPP.filters.size(), 2u);
+    EXPECT_EQ(tk.odlgCPP.filters[0].Pattern, "*.cpp;*.ext;*.hpp;*.h");
+    EXPECT_EQ(tk.odlgCPP.filters[1].Pattern, "*.*");
+    tk.btnMakeBin.Click();
+    EXPECT_EQ(tk.stPopis.caption, "Done.");
+    EXPECT_EQ(ReadFile(temp / "mission/description.bin").substr(0, 4), std::string("\0raP", 4));
+
+    tk.miGameReading.Click();
+    EXPECT_EQ(tk.odlgCPP.filters.size(), 1u) << "off again: the plain filter";
+    form.reset();
+    tk.miGameReading.checked = false;
+    WriteFile(tk.app.settingsPath, "[STARTUP]\r\nGameReading=1\r\n");
+    Start();
+    EXPECT_EQ(tk.odlgCPP.filters.size(), 2u) << "the mode read at start-up offers every file";
+}
+
+// A file that cannot be read or written ends the run with the system's reason on the status
+// line, never "Conversion in progress ...", and the window stays usable.
+TEST_F(GameReadingTest, InTheModeAFileFailureIsToldOnTheStatusLine)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(const std::string& source)> Break;
+        std::string Box;  // the box's one line, past "config.cpp: error: "
+    };
+    const Case cases[] = {
+        {"the source is gone", [](const std::string& s) { fs::remove(fs::path(s)); }, "Cannot open file config.cpp: "},
+        {"a source of 3 GB (sparse)",
+         [](const std::string& s) { fs::resize_file(fs::path(s), std::uintmax_t{3} << 30); },
+         "Cannot open file config.cpp: the file is larger than 2 GB"},
+        {"a folder where the output goes",
+         [&](const std::string&) { fs::create_directories(fs::path(temp / "mod/config.bin/x")); }, "Cannot "},
+    };
+    Start();
+    TurnOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string source = temp / "mod/config.cpp";
+        fs::remove_all(fs::path(temp / "mod"));
+        WriteFile(source, "class A { x = 1; };\n");
+        Choose(source);
+        c.Break(source);
+        tk.btnMakeBin.Click();
+        EXPECT_TRUE(tk.app.errors.empty()) << "told on the status line, not in an error box";
+        EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("Cannot "));
+        EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+        EXPECT_TRUE(tk.stPopis.Fits(tk.stPopis.caption));
+        EXPECT_TRUE(tk.btnMakeBin.enabled);
+        EXPECT_TRUE(tk.btnOpen.enabled);
+        EXPECT_FALSE(tk.app.busy);
+        tk.stPopis.Click();
+        ASSERT_EQ(tk.app.boxes.size(), 1u);
+        EXPECT_THAT(tk.app.boxes[0].Text, testing::StartsWith("config.cpp: error: " + c.Box));
+        EXPECT_EQ(tk.app.boxes[0].Text.find('\n'), std::string::npos);
+        tk.app.boxes.clear();
+        EXPECT_FALSE(Exists(temp / "mod/config.bin") && fs::is_regular_file(fs::path(temp / "mod/config.bin")));
+    }
 }
 
 TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)
