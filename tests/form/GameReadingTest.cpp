@@ -4,6 +4,7 @@
 
 #include "vantrel/GameReadingReport.h"
 #include "vantrel/Startup.h"
+#include "vantrel/toolkit/TextBoxPlace.h"
 #include "vantrel/support/Paths.h"
 
 #include <gmock/gmock.h>
@@ -417,6 +418,46 @@ TEST_F(GameReadingTest, ANameOnTheCommandLineThatIsNoFileChangesNothing)
         EXPECT_EQ(RunVantrel(tk, name), 0);
         EXPECT_FALSE(Exists(tk.app.settingsPath));
     }
+}
+
+// The box of 185 warnings was once 1704 pixels tall at y = -330, its button off the screen.
+TEST(TextBoxPlace, FitsTheWorkAreaOverTheOwner)
+{
+    struct Case {
+        int Width, Height;
+        TPlace Owner, Work, Placed;
+    };
+    const Case cases[] = {
+        {400, 200, {235, 116, 375, 202}, {0, 0, 1024, 738}, {223, 117, 400, 200}},
+        {332, 1704, {235, 116, 375, 202}, {0, 0, 1024, 738}, {256, 8, 332, 722}},
+        {2000, 900, {0, 0, 375, 202}, {0, 30, 800, 570}, {8, 38, 784, 554}},
+        {500, 300, {700, 500, 375, 202}, {0, 0, 800, 600}, {292, 292, 500, 300}},
+        {50, 20, {235, 116, 375, 202}, {0, 0, 1024, 738}, {272, 137, kTextBoxMinWidth, kTextBoxMinHeight}},
+    };
+    for (const Case& c : cases) {
+        const TPlace p = TextBoxPlace(c.Width, c.Height, c.Owner, c.Work);
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        EXPECT_EQ(p.Left, c.Placed.Left);
+        EXPECT_EQ(p.Top, c.Placed.Top);
+        EXPECT_EQ(p.Width, c.Placed.Width);
+        EXPECT_EQ(p.Height, c.Placed.Height);
+        EXPECT_GE(p.Top, c.Work.Top);
+        EXPECT_LE(p.Top + p.Height, c.Work.Top + c.Work.Height);
+    }
+}
+
+TEST(GameReadingReport, TheStatusIsCutBetweenCharactersToFit)
+{
+    const auto fitsIn = [](std::size_t bytes) { return [bytes](std::string_view t) { return t.size() <= bytes; }; };
+    EXPECT_EQ(FittedStatus("Done, 3 warnings", kClickHere, fitsIn(60)), "Done, 3 warnings (click here)");
+    EXPECT_EQ(FittedStatus("Error on class A - B - C", kClickHere, fitsIn(34)), "Error on class A -\xE2\x80\xA6 (click here)");
+    // Two-byte letters: never half of one before the ellipsis.
+    const std::string letters = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // éééééé
+    const std::string cut = FittedStatus(letters, kClickHere, fitsIn(21));
+    EXPECT_EQ(cut, "\xC3\xA9\xC3\xA9\xE2\x80\xA6 (click here)");
+    // A class path of a megabyte is cut to what a line can hold.
+    const std::string huge(1 << 20, 'x');
+    EXPECT_EQ(FittedStatus(huge, kClickHere, fitsIn(100)).size(), 100u);
 }
 
 TEST(GameReadingReport, PathsAreShownFromTheSourcesFolder)
