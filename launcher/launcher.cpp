@@ -1,7 +1,9 @@
 // Tarnwell Launcher: prints the banner, steps into the game's folder (the parent of the
 // working folder) and starts the game with the modification through the command
-// processor. It reads no input and always ends with exit code 0.
+// processor. It reads no input and always ends with exit code 0; when the game is not where
+// the command processor will look, it says so first.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #ifdef _WIN32
@@ -12,7 +14,10 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +26,10 @@ extern char** environ;
 
 namespace {
 
+#define GAME_PROGRAM "flashpointresistance.exe"
+
 // The one command line; nothing from outside ever goes into it.
-constexpr char GameCommand[] = "flashpointresistance.exe -nomap -nosplash -mod=hvRD2007";
+constexpr char GameCommand[] = GAME_PROGRAM " -nomap -nosplash -mod=hvRD2007";
 
 bool StdoutIsConsole()
 {
@@ -60,6 +67,96 @@ void EnterGameFolder()
 #else
     (void)chdir("..");
 #endif
+}
+
+#ifdef _WIN32
+
+// Where the command processor would find the game: the working folder, then PATH.
+bool GameFound()
+{
+    DWORD attributes = GetFileAttributesA(GAME_PROGRAM);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    char path[32768];
+    DWORD pathLength = GetEnvironmentVariableA("PATH", path, sizeof path);
+    if (pathLength == 0 || pathLength >= sizeof path)
+        return false;
+    char found[MAX_PATH];
+    DWORD length = SearchPathA(path, GAME_PROGRAM, nullptr, sizeof found, found, nullptr);
+    return length != 0 && length < sizeof found;
+}
+
+std::string WorkingFolder()
+{
+    char folder[MAX_PATH * 2];
+    DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+    return length == 0 || length >= sizeof folder ? std::string(".") : std::string(folder, length);
+}
+
+#else
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The game is a Windows program copied from Windows: its name may come in any letter case.
+bool InWorkingFolder()
+{
+    DIR* folder = opendir(".");
+    if (folder == nullptr)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(folder)) {
+        if (strcasecmp(entry->d_name, GAME_PROGRAM) == 0 && IsRegularFile(entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
+bool OnSearchPath()
+{
+    const char* path = std::getenv("PATH");
+    std::string list = path != nullptr ? path : "";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string folder = list.substr(start, end - start);
+        if (!folder.empty() && IsRegularFile(folder + "/" GAME_PROGRAM))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool GameFound()
+{
+    return InWorkingFolder() || OnSearchPath();
+}
+
+std::string WorkingFolder()
+{
+    char folder[4096];
+    return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string(".");
+}
+
+#endif
+
+// The command processor's own words for a missing program do not say where it looked; this
+// line does, before the line is handed over as always.
+void SayWhenGameMissing()
+{
+    if (GameFound())
+        return;
+    std::string line = "\n" GAME_PROGRAM " was not found in " + WorkingFolder() +
+                       " (the folder above the one the launcher was started in) nor on the"
+                       " search path: start the launcher from a folder inside the game's folder.";
+    WriteLine(line.c_str());
 }
 
 #ifdef _WIN32
@@ -176,6 +273,7 @@ int main()
 #endif
     WriteBanner();
     EnterGameFolder();
+    SayWhenGameMissing();
     RunGameCommand();
     return 0; // returning from main flushes the last banner text
 }

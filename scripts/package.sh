@@ -5,6 +5,10 @@
 #                                        CHANGELOG.txt and examples/, in vantrel-VERSION/
 #   vantrel-VERSION-linux-x86_64.tar.gz  vantrel-VERSION/bin/, share/man/, share/doc/, ...
 #   vantrel_VERSION_amd64.deb            Debian package "vantrel", checked with lintian
+#   vantrel-VERSION.vsix                 the VS Code extension, with the language servers
+#                                        vantrel-lsp and vantrel-lsp.exe of the builds that
+#                                        have them (left out, saying why, when its npm
+#                                        packages cannot be had)
 # VERSION is what vantrelc --version prints (the project line of CMakeLists.txt).
 #
 #   scripts/package.sh [--out DIR]
@@ -73,6 +77,8 @@ crlf "$root/CHANGELOG.md" "$zipdir/CHANGELOG.txt"
 crlf "$root/examples/test.cpp" "$zipdir/examples/test.cpp"
 crlf "$root/examples/addon/config.cpp" "$zipdir/examples/addon/config.cpp"
 crlf "$root/examples/addon/include/weapons.hpp" "$zipdir/examples/addon/include/weapons.hpp"
+mkdir -p "$zipdir/editors"
+crlf "$root/editors/notepad++/ofp-config.xml" "$zipdir/editors/notepad++-ofp-config.xml"
 settle "$stage/zip" "$zipdir"/*.exe
 rm -f "$out/$name-win32.zip"
 (cd "$stage/zip" && find "$name" | LC_ALL=C sort | zip -q -X -D "$out/$name-win32.zip" -@)
@@ -170,4 +176,26 @@ if command -v lintian >/dev/null; then
   # (as root it says that it would rather not run as root: not what it is asked about)
   lintian --fail-on error,warning "$out/$debname" 2> >(grep -v 'running with root privileges' >&2)
 fi
-echo "Wrote $out/$name-win32.zip, $out/$name-linux-x86_64.tar.gz and $out/$debname"
+
+# ---- the VS Code extension ------------------------------------------------------------------
+vsix="$name.vsix"
+servers=()
+if [ -f "$build/vantrel-lsp" ]; then
+  strip --strip-unneeded -R .comment -o "$stage/vantrel-lsp" "$build/vantrel-lsp"
+  servers+=(--server "$stage/vantrel-lsp")
+fi
+if [ -f "$win32/vantrel-lsp.exe" ]; then
+  i686-w64-mingw32-strip -o "$stage/vantrel-lsp.exe" "$win32/vantrel-lsp.exe"
+  servers+=(--server "$stage/vantrel-lsp.exe")
+fi
+rm -f "$out/$vsix"
+rc=0
+bash "$root/editors/vscode/build.sh" --work "$stage/vscode" "${servers[@]}" --vsix "$out/$vsix" || rc=$?
+if [ "$rc" -eq 75 ]; then
+  echo "package.sh: $vsix is not made (see the line above)" >&2
+  vsix=""
+elif [ "$rc" -ne 0 ]; then
+  exit "$rc"
+fi
+
+echo "Wrote $out/$name-win32.zip, $out/$name-linux-x86_64.tar.gz, $out/$debname${vsix:+ and $out/$vsix}"

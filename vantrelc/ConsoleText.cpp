@@ -47,17 +47,22 @@ void WriteText(std::FILE* stream, std::string_view text)
 
 bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
 
-void WaitIfConsoleClosesWithUs()
+bool InConsoleOfItsOwn()
 {
     // Alone in the console: nobody started us from it. A console without a window (a
     // parent's CREATE_NO_WINDOW) has nobody to press a key. TERM set: a Unix terminal
     // under wine (or an MSYS or Cygwin shell), which stays open after us.
     DWORD processes[2];
     DWORD mode = 0;
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (GetConsoleProcessList(processes, 2) != 1 || !GetConsoleWindow() || GetEnvironmentVariableW(L"TERM", nullptr, 0) ||
-        !GetConsoleMode(input, &mode))
+    return GetConsoleProcessList(processes, 2) == 1 && GetConsoleWindow() && !GetEnvironmentVariableW(L"TERM", nullptr, 0) &&
+           GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+}
+
+void WaitIfConsoleClosesWithUs()
+{
+    if (!InConsoleOfItsOwn())
         return;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     WriteText(IsTerminal(stderr) ? stderr : stdout, "\nPress any key to close this window . . .");
     FlushConsoleInputBuffer(input);
     INPUT_RECORD record;
@@ -75,6 +80,8 @@ void WriteText(std::FILE* stream, std::string_view text)
 }
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)); }
+
+bool InConsoleOfItsOwn() { return false; }
 
 void WaitIfConsoleClosesWithUs() {}
 

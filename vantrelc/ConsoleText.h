@@ -14,10 +14,13 @@ void WriteText(std::FILE* stream, std::string_view text);
 // True when stream is a terminal or a console (not a file or a pipe).
 bool IsTerminal(std::FILE* stream);
 
-// Started from Explorer (a double click, a file dropped on the icon) the program has a
-// console of its own, which closes when it ends: then this waits for a key press, so that
-// its lines can be read. Started from a console window or a script, or on POSIX, it
-// returns at once.
+// True when the program was started from Explorer (a double click, a file dropped on the
+// icon): it has a console of its own, which closes when it ends. False when started from a
+// console window or a script, and on POSIX.
+bool InConsoleOfItsOwn();
+
+// In a console of its own, waits for a key press, so that the program's lines can be read
+// before the console closes; otherwise returns at once.
 void WaitIfConsoleClosesWithUs();
 
 } // namespace vantrelc

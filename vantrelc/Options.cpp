@@ -4,20 +4,28 @@
 #include "vantrel/preprocess/Preprocessor.h"
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace vantrelc {
 
 namespace {
 
-// A job count: a plain decimal number from 1 up.
-std::optional<unsigned> ParseJobs(std::string_view text)
+// The count of -j or --threads: a plain decimal number from 1 up, into count. The usage
+// error otherwise (empty when it is one); a number beyond what the count holds is named as
+// too large, with the largest one taken.
+std::string ParseCount(std::string_view option, const std::optional<std::string>& text, unsigned& count)
 {
-    unsigned value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value == 0)
-        return std::nullopt;
-    return value;
+    if (text) {
+        const char* const last = text->data() + text->size();
+        auto [end, ec] = std::from_chars(text->data(), last, count);
+        if (end == last && ec == std::errc{} && count > 0)
+            return {};
+        if (end == last && ec == std::errc::result_out_of_range)
+            return "option " + std::string(option) + ": " + *text + " is too large (at most " +
+                   std::to_string(std::numeric_limits<unsigned>::max()) + ")";
+    }
+    return "option " + std::string(option) + " needs a number of at least 1";
 }
 
 // Cursor over the argument list, so an option can take its value from the next one.
@@ -164,20 +172,13 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
                 value = arg.substr(10);
             else if (!reader.AtEnd())
                 value = reader.Take();
-            auto threads = value ? ParseJobs(*value) : std::nullopt;
-            if (!threads) {
-                result.Error = "option --threads needs a number of at least 1";
+            result.Error = ParseCount("--threads", value, options.Threads);
+            if (!result.Error.empty())
                 return result;
-            }
-            options.Threads = *threads;
         } else if (arg.starts_with("-j")) {
-            auto value = OptionValue(reader, arg);
-            auto jobs = value ? ParseJobs(*value) : std::nullopt;
-            if (!jobs) {
-                result.Error = "option -j needs a number of at least 1";
+            result.Error = ParseCount("-j", OptionValue(reader, arg), options.Jobs);
+            if (!result.Error.empty())
                 return result;
-            }
-            options.Jobs = *jobs;
         } else {
             result.Error = "unknown option " + arg;
             return result;

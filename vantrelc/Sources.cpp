@@ -1,5 +1,6 @@
 #include "Sources.h"
 
+#include "vantrel/support/DeviceNames.h"
 #include "vantrel/support/FsPath.h"
 #include "vantrel/support/Paths.h"
 
@@ -262,6 +263,11 @@ std::vector<TSourceItem> CollectSources(const TCliOptions& options)
     std::vector<TSourceItem> items;
     for (const std::string& given : options.Paths) {
         std::string native = NativePath(given);
+        // Asked about such a name, Windows answers for the device, not the file.
+        if (std::string device = vantrel::DeviceNameHere(native); !device.empty()) {
+            items.push_back(ProblemItem(given, vantrel::ReservedDeviceReason(device)));
+            continue;
+        }
         std::error_code ec;
         fs::file_status status = fs::status(vantrel::PathFromUtf8(native), ec);
         if (ec || !fs::exists(status)) {

@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -68,7 +70,15 @@ unsigned DefaultJobs()
 int Run(int argc, char** argv)
 {
     using namespace vantrelc;
-    TParseResult parsed = ParseArguments(ProgramArguments(argc, argv));
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    // Double-clicked: no command line was typed, so a hint at one would not help.
+    if (arguments.empty() && InConsoleOfItsOwn()) {
+        WriteText(stderr, "vantrelc converts source configs (.cpp) into binarized configs (.bin).\n"
+                          "To convert, drop a config or an addon folder on vantrelc.exe.\n"
+                          "In a command window, vantrelc.exe /? shows every option.\n");
+        return kExitUsage;
+    }
+    TParseResult parsed = ParseArguments(arguments);
     if (!parsed.Error.empty())
         return UsageError(parsed.Error);
     const TCliOptions& options = parsed.Options;

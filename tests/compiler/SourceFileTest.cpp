@@ -77,7 +77,11 @@ TEST(SourceFile, PipesAndDevicesAreRefusedAtOnce)
                 ADD_FAILURE() << "read";
             } catch (const TFileError& e) {
                 EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+#ifdef _WIN32
+                EXPECT_NE(e.Reason.find("a reserved device name of Windows"), std::string::npos) << e.Reason;
+#else
                 EXPECT_EQ(e.Reason, "not a regular file (a pipe or a device)");
+#endif
             }
         }
     }

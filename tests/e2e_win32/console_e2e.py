@@ -7,7 +7,10 @@ converts, and its lines reach the console with the names as they are (wide conso
 not bytes in the console's code page); so does a config's own text shown with -E or
 -d -o -. Started in a console of its own, as Explorer starts
 it (a double click, a file dropped on its icon), the program waits for a key press after
-its last line; started from a console window (cmd) or a terminal it never waits.
+its last line; started from a console window (cmd) or a terminal it never waits. Started
+alone with no file (a double click) it says what to drop on it; from cmd the usage error
+stays. A file named like a device of Windows (NUL.cpp, CON.cpp...) is refused with that
+reason.
 
 A pseudo terminal under wine is a console of the program's own; wine's console then stands
 for the one Explorer makes, and TERM (set by every Unix terminal) for a terminal that stays
@@ -39,6 +42,7 @@ OTHER = "\u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435"  # Russia
 BAD_SOURCE = b"class A\r\n{\r\n\tspeed 1;\r\n};\r\n"
 GOOD_SOURCE = b"class B { x = 1; };\r\n"
 PROMPT = "Press any key to close this window . . ."
+DROP_HINT = "To convert, drop a config or an addon folder on vantrelc.exe."
 # A config whose strings hold Czech and Chinese letters, saved as UTF-8.
 TEXT_WORDS = ["Tan\u010d\u00edk", "\u6f22\u5b57"]
 TEXT_SOURCE = ('class A\r\n{\r\n\tname = "%s";\r\n\tcrew = "%s";\r\n};\r\n' % tuple(TEXT_WORDS)).encode("utf-8")
@@ -163,6 +167,25 @@ def check_waits_in_its_own_console(exe, work, env):
     check(code == 1, "after the key it ends with the run's exit status (got %d)" % code)
 
 
+def check_no_arguments(exe, work, env):
+    """Double-clicked with no file, it says what to drop on it; from cmd the usage error stays."""
+    run = ConsoleRun(["wine", exe], work, without_term(env))
+    run.wait_for_text("the prompt for a key", lambda text: PROMPT in text)
+    text = run.text()
+    check(DROP_HINT in text and "--help" not in text and "no source given" not in text,
+          "double-clicked with no file, it says to drop a config or an addon folder on it: %r" % text)
+    os.write(run.master, b"x")
+    code = run.finish()
+    check(code == 2, "after the key it ends with exit status 2 (got %d)" % code)
+
+    run = ConsoleRun(["wine", "cmd", "/c", exe], work, without_term(env))
+    code = run.finish()
+    text = run.text()
+    check(code == 2 and "vantrelc: error: no source given" in text and "Try 'vantrelc --help'" in text
+          and DROP_HINT not in text and PROMPT not in text,
+          "started from cmd with no file, the usage error stays as it was (exit %d): %r" % (code, text[-300:]))
+
+
 def check_no_wait_from_a_console_window(exe, work, env):
     for args in (["--version"], ["/?"]):
         run = ConsoleRun(["wine", "cmd", "/c", exe] + args, work, without_term(env))
@@ -172,6 +195,27 @@ def check_no_wait_from_a_console_window(exe, work, env):
               "started from cmd, vantrelc %s ends without waiting (exit %d): %r" % (args[0], code, text[-200:]))
         expected = "vantrelc " if args == ["--version"] else "Usage: vantrelc [options] PATH..."
         check(expected in text, "vantrelc %s prints %r" % (args[0], expected))
+
+
+def check_reserved_device_names(exe, work, env):
+    """A file named like a device of Windows is refused with that reason, read or written."""
+    folder = os.path.join(work, "devices")
+    os.makedirs(folder)
+    for device in ("NUL", "CON", "AUX", "COM1", "LPT1"):
+        with open(os.path.join(folder, device + ".cpp"), "wb") as f:
+            f.write(GOOD_SOURCE)
+        done = subprocess.run(["wine", exe, device + ".cpp"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=DEADLINE)
+        said = done.stderr.decode("utf-8", "replace") + done.stdout.decode("utf-8", "replace")
+        check(done.returncode == 2 and "a reserved device name of Windows" in said,
+              "vantrelc.exe %s.cpp says it is a reserved device name (exit %d): %r" % (device, done.returncode, said))
+    with open(os.path.join(folder, "ok.cpp"), "wb") as f:
+        f.write(GOOD_SOURCE)
+    done = subprocess.run(["wine", exe, "-o", "con.bin", "ok.cpp"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=DEADLINE)
+    said = done.stderr.decode("utf-8", "replace")
+    check(done.returncode == 2 and "a reserved device name of Windows" in said,
+          "-o con.bin is refused, not written into the console (exit %d): %r" % (done.returncode, said))
 
 
 def main():
@@ -203,7 +247,9 @@ def main():
         check_unicode_output(exe, work, env)
         check_source_text_on_the_console(exe, work, env)
         check_waits_in_its_own_console(exe, work, env)
+        check_no_arguments(exe, work, env)
         check_no_wait_from_a_console_window(exe, work, env)
+        check_reserved_device_names(exe, work, env)
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         print("FAILED:", failure)
         return 1

@@ -132,13 +132,15 @@ def run_into_broken_pipe(command, cwd, env):
         os.close(writer)
 
 
-def output_problems(case, want, text, seen):
+def output_problems(case, want, line_end, text, seen):
     """Checks the redirected output, and what of it the game found when it started."""
     problems = []
     if case.game and text != want:
         problems.append("output %r, expected %r" % (text, want))
-    if not case.game and not text.startswith(want):
-        problems.append("output %r does not begin with %r" % (text, want))
+    # Without the game the launcher names what it looked for, and where, on a line of its own.
+    missing = want + line_end.encode() + (GAME + " was not found in ").encode()
+    if not case.game and not text.startswith(missing):
+        problems.append("output %r does not begin with %r" % (text, missing))
     # Each banner line is flushed before the game starts; the last text may follow later.
     if case.game and seen is None:
         problems.append("the game could not read the launcher's output")
@@ -242,8 +244,9 @@ def run_case(mode, case, launcher, standin, env_runner, base_env):
             with open(output_path, "wb") as output:
                 result = subprocess.run(command, cwd=bin_dir, env=env, stdin=subprocess.DEVNULL,
                                         stdout=output, stderr=subprocess.PIPE, timeout=TIMEOUT)
-            want = expected_output("\r\n" if mode == "windows" else "\n")
-            problems += output_problems(case, want, read_bytes(output_path),
+            line_end = "\r\n" if mode == "windows" else "\n"
+            want = expected_output(line_end)
+            problems += output_problems(case, want, line_end, read_bytes(output_path),
                                         read_bytes(os.path.join(game, "launch-seen.txt")))
         if result.returncode != 0:
             problems.append("exit code %d" % result.returncode)

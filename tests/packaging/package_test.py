@@ -9,7 +9,9 @@ Runs scripts/package.sh on the build trees that exist and then, for each package
   opens (on a private X display, through the helpers of the window's end-to-end test);
 - the tarball and the .deb (dpkg-deb -x): their files, vantrelc converts and prints the
   version; the .deb's fields, and lintian;
-- the manual page names every option that vantrelc --help lists.
+- the manual page names every option that vantrelc --help lists;
+- the VS Code extension's .vsix (its manifest, grammar and the language servers that are
+  built), when node and its npm packages are there to make it.
 
 Nothing here depends on the speed of the machine: every step waits for its program or its
 condition, with deadlines that only a hang reaches.
@@ -32,12 +34,15 @@ DEADLINE = 600
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e_win32"))
+sys.path.insert(0, os.path.join(HERE, "..", "editors"))
 sys.dont_write_bytecode = True
 import window_e2e  # noqa: E402  (the wine and Xvfb helpers of the window's test)
+import vsix_check  # noqa: E402  (the check of the extension's package)
 
 UNPACK_FOLDER = "Mod tools P\u0159\u00eddavek \u9644\u52a0"        # a blank, Czech, Chinese
 SOURCE_FOLDER = "Addon \u0414\u043e\u043f\u043e\u043b\u043d\u0435\u043d\u0438\u0435"  # Russian
-ZIP_FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "examples/addon/config.cpp",
+ZIP_FILES = ["CHANGELOG.txt", "LICENSE.txt", "README.txt", "editors/notepad++-ofp-config.xml",
+             "examples/addon/config.cpp",
              "examples/addon/include/weapons.hpp", "examples/test.cpp", "tarnwell-launcher.exe",
              "vantrel.exe", "vantrelc.exe"]
 LINUX_FILES = ["bin/vantrel", "bin/vantrelc", "bin/tarnwell-launcher", "share/man/man1/vantrelc.1",
@@ -92,9 +97,23 @@ class Checks:
         run(["bash", os.path.join(self.root, "scripts", "package.sh"), "--out", self.dist], "scripts/package.sh",
             env=env)
         made = sorted(os.listdir(self.dist))
-        expected = sorted([self.name + "-win32.zip", self.name + "-linux-x86_64.tar.gz",
-                           "vantrel_%s_amd64.deb" % self.version])
-        check(made == expected, "package.sh writes the three packages of version %s: %s" % (self.version, made))
+        expected = [self.name + "-win32.zip", self.name + "-linux-x86_64.tar.gz", "vantrel_%s_amd64.deb" % self.version]
+        self.vsix = os.path.join(self.dist, self.name + ".vsix")
+        if os.path.exists(self.vsix):
+            expected.append(self.name + ".vsix")
+        else:
+            print("note: package.sh made no .vsix (node or the extension's npm packages are missing)")
+            self.vsix = None
+        check(made == sorted(expected), "package.sh writes the packages of version %s: %s" % (self.version, made))
+
+    def check_vsix(self):
+        if self.vsix is None:
+            return
+        servers = [name for name, build in (("vantrel-lsp", self.args.build), ("vantrel-lsp.exe", self.args.win32_build))
+                   if os.path.isfile(os.path.join(build, name))]
+        failures = vsix_check.check_vsix(self.vsix, self.version, servers)
+        check(not failures, "the .vsix holds the extension and the servers %s%s"
+              % (servers, "".join("\n  " + failure for failure in failures)))
 
     def source_folder(self, under):
         """A folder with a blank and Cyrillic letters holding a copy of the worked example."""
@@ -173,12 +192,28 @@ class Checks:
         vantrelc = [os.path.join(where, "usr", "bin", "vantrelc")]
         self.check_version(vantrelc, "the .deb's vantrelc")
         self.check_conversion(vantrelc, where, "the .deb's vantrelc")
+        self.check_desktop_entry(os.path.join(where, "usr", "share", "applications", "vantrel.desktop"))
         if shutil.which("lintian"):
             result = run(["lintian", "--fail-on", "error,warning", deb], "lintian", code=None)
             tags = [l for l in lines(result.stdout) if re.match(r"[EW]: ", l)]
             check(result.returncode == 0 and not tags, "lintian finds no error or warning: %r" % tags)
         else:
             print("note: lintian is not installed; the .deb is not checked with it")
+
+    def check_desktop_entry(self, path):
+        """The menu entry offers the window under "Open with" for C++ source text (what
+        .cpp files are to the desktop), and is valid."""
+        with open(path, encoding="utf-8") as f:
+            entry = dict(l.split("=", 1) for l in f.read().splitlines() if "=" in l)
+        check("text/x-c++src" in entry.get("MimeType", "").split(";"),
+              "the menu entry opens C++ source text: MimeType=%s" % entry.get("MimeType"))
+        check("%f" in entry.get("Exec", "").split(), "it hands the file to the window: Exec=%s" % entry.get("Exec"))
+        if shutil.which("desktop-file-validate"):
+            result = run(["desktop-file-validate", path], "desktop-file-validate", code=None)
+            said = lines_of(result.stdout + result.stderr)
+            check(result.returncode == 0 and not said, "desktop-file-validate finds nothing: %r" % said)
+        else:
+            print("note: desktop-file-validate is not installed; the menu entry is not checked with it")
 
     # -- the manual pages and the guides
 
@@ -332,6 +367,7 @@ def main():
     checks = Checks(args, work)
     try:
         checks.make_packages()
+        checks.check_vsix()
         checks.check_tarball()
         checks.check_deb()
         checks.check_manual()

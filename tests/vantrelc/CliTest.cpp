@@ -213,7 +213,8 @@ TEST_F(VantrelcTest, ParallelJobsKeepTheLinesInInputOrder)
         if (bad) errors += "many" + kSep + name + ".cpp:3:8: error: " + kBadError + "\n";
     }
     expected += "24 sources: 19 converted, 5 failed\n";
-    for (const char* jobs : {"4", "1"}) {
+    // the largest count taken is held to what the machine gives
+    for (const char* jobs : {"4", "1", "4294967295"}) {
         TProcessResult r = Run({"-j", jobs, "many"});
         EXPECT_EQ(r.ExitCode, 1) << "-j " << jobs;
         EXPECT_EQ(r.Out, expected) << "-j " << jobs;
@@ -339,6 +340,11 @@ TEST_F(VantrelcTest, UsageErrorsExitWithTwoAndConvertNothing)
         {{"--threads", "0", "a.cpp"}, "option --threads needs a number"},
         {{"--threads=", "a.cpp"}, "option --threads needs a number"},
         {{"a.cpp", "--threads"}, "option --threads needs a number"},
+        {{"-j", "99999999999", "a.cpp"}, "vantrelc: error: option -j: 99999999999 is too large (at most 4294967295)\n"},
+        {{"-j4294967296", "a.cpp"}, "option -j: 4294967296 is too large (at most 4294967295)"},
+        {{"--threads", "99999999999", "a.cpp"}, "option --threads: 99999999999 is too large (at most 4294967295)"},
+        {{"--threads=99999999999", "a.cpp"}, "option --threads: 99999999999 is too large"},
+        {{"-j", "99999999999x", "a.cpp"}, "option -j needs a number of at least 1"},
         {{"a.cpp", "-o"}, "option -o needs a file name"},
         {{"-D", "=1", "a.cpp"}, "option -D needs NAME[=TEXT], NAME made of letters, digits and _"},
         {{"-D2X", "a.cpp"}, "option -D needs NAME[=TEXT]"},

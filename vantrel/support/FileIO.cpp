@@ -1,4 +1,5 @@
 #include "FileIO.h"
+#include "DeviceNames.h"
 
 #include "TempFiles.h"
 #include "Utf8.h"
@@ -143,6 +144,8 @@ TFileBytes MapWholeFile(const std::string& path) { return TFileBytes(ReadWholeFi
 
 std::string ReadWholeFile(const std::string& path)
 {
+    if (const std::string device = ReservedDeviceName(path); !device.empty())
+        FailOpen(path, ReservedDeviceReason(device));
     const std::wstring wide = WidenUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) FailOpen(path, "Is a directory");
@@ -168,6 +171,8 @@ std::string ReadWholeFile(const std::string& path)
 
 TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
 {
+    if (const std::string device = ReservedDeviceName(path_); !device.empty())
+        FailCreate(path_, ReservedDeviceReason(device));
     const DWORD attributes = GetFileAttributesW(WidenUtf8(path_).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
         FailCreate(path_, SystemReason(ERROR_ACCESS_DENIED));
