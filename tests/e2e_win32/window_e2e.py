@@ -666,6 +666,19 @@ def check_game_reading_box(s):
                                                   'not found; tried inc\\weapon.hpp')
           and lines[0].endswith('; did you mean "inc\\weapons.hpp"?'), "the box gives the reason: %r" % lines)
     close_text_box(s, "Return")
+    # A status longer than the line: cut with an ellipsis, whole in the box.
+    with open(os.path.join(tank, "config.cpp"), "w") as f:
+        f.write("class CfgVehicles\n{\n\tclass TankHeavyWestern\n\t{\n\t\tclass MyTank: Tank\n\t\t\tspeed = 1;\n"
+                "\t\t};\n\t};\n};\n")
+    s.click(MAKE_BUTTON)
+    status = wait_for("the long error cut to the line",
+                      lambda: (lambda t: t if t and t.endswith("\u2026 (click here)") else None)(s.state().get("static")))
+    check(status.startswith("config.cpp:6: Error on class MyTank"), "the status line is cut to fit: %r" % status)
+    s.click(STATUS_LINE)
+    lines = box_lines(text_box(s))
+    check(lines == ["config.cpp:6:4: error: Error on class MyTank: Tank - TankHeavyWestern - CfgVehicles: '{' "
+                    "expected after the class header, found speed"], "the box has the whole error: %r" % lines)
+    close_text_box(s, "Return")
     # The picture for the guides: a list without its '}' and a class without its '};'.
     with open(os.path.join(tank, "config.cpp"), "w") as f:
         f.write('class CfgVehicles\n{\n\tclass Tank\n\t{\n\t\tweapons[] = {"Gun", "MGun";\n'
