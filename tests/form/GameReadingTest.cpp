@@ -379,6 +379,25 @@ TEST_F(GameReadingTest, InTheModeAFileFailureIsToldOnTheStatusLine)
     }
 }
 
+// A .bin chosen in game reading would be its own output: refused, and the file kept.
+TEST_F(GameReadingTest, InTheModeABinIsNotConvertedOntoItself)
+{
+    const std::string source = temp / "mod/config.bin";
+    const std::string bytes("\0raP\x04\0\0\0\0", 9);
+    WriteFile(source, bytes);
+    Start();
+    TurnOn();
+    Choose(source);
+    tk.btnMakeBin.Click();
+    EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.bin: its binarized config would"));
+    EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_THAT(tk.app.boxes[0].Text, HasSubstr("vantrelc -d"));
+    EXPECT_EQ(ReadFile(source), bytes);
+    EXPECT_TRUE(tk.app.errors.empty());
+}
+
 TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)
 {
     const std::string source = MakeAddon();
