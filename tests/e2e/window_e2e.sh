@@ -4,7 +4,9 @@
 # With VANTREL_E2E_KEEP=folder the screenshots are kept there.
 # First the window as it is by default, then game reading: a file on the command line from a
 # folder with letters outside the ANSI code page, the mode turned on and off in the right-click
-# menu, the bytes compared with vantrelc's, the status line and the warnings box.
+# menu, the bytes compared with vantrelc's, the status line and the box; then a box of 185
+# warnings that fits the screen and whose Copy fills the clipboard, a description.ext, and a
+# sparse source of 3 GB.
 # Every check waits for its condition (a window, a file, a picture) with a generous deadline:
 # nothing depends on the speed of the machine. Exit codes: 0 passed, 1 failed, 77 skipped
 # (a tool it needs is not installed).

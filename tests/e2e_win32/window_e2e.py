@@ -9,7 +9,9 @@ the flat buttons' edges). Then a source with an error, and a target that cannot 
 which must bring up the error box and leave the window usable. Last, game reading: an addon
 named on the command line from a folder with letters outside the ANSI code page, the mode
 turned on in the title bar's system menu, the bytes compared with vantrelc.exe's, the status
-line, the warnings box, and the plain reading again with the mode off.
+line, the box of what vantrelc.exe tells, and the plain reading again with the mode off; then
+a box of 185 warnings within the work area and its Copy, a description.ext, an error's reason,
+a status cut to its line, and a sparse source of 3 GB.
 
 Nothing here depends on the speed of the machine: every check waits for its condition (a
 window, a text, a file, a picture) with a generous deadline, or follows a round trip to the
