@@ -1,6 +1,7 @@
 #include "vantrel/GameReadingReport.h"
 
 #include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/compiler/ClassPath.h"
 #include "vantrel/compiler/Diagnostics.h"
 #include "vantrel/support/Paths.h"
 
@@ -159,7 +160,8 @@ std::string RunReportText(const TRunResult& result, std::string_view errorText, 
     const std::size_t total = std::max(result.WarningCount, result.Warnings.size());
     if (total > shown) box.About("note", std::to_string(total - shown) + " more warnings not shown");
     if (!result.Compiled) {
-        std::string text(errorText);
+        // A class path thousands of classes deep stays a line, as vantrelc shows it.
+        std::string text = ShortenedClassPath(errorText);
         if (!result.ErrorReason.empty()) text += ": " + result.ErrorReason;
         box.Message("", "error", result.ErrorLocation, text);
         box.Notes(result.ErrorNotes);

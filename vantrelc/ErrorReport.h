@@ -4,6 +4,7 @@
 // belong to it.
 #pragma once
 
+#include "vantrel/compiler/ClassPath.h"
 #include "vantrel/compiler/Diagnostics.h"
 
 #include <string>
@@ -15,9 +16,7 @@ namespace vantrelc {
 // Bytes below 0x20 (other than none) and DEL as \xNN, so a source cannot drive the terminal.
 std::string Escaped(std::string_view text);
 
-// A status whose class path is long (an error deep inside nested classes): its first and
-// last few classes with "..." between, so that the line stays a line.
-std::string ShortenedClassPath(std::string_view status);
+using vantrel::ShortenedClassPath;
 
 enum class TSeverity { Error, Warning, Note };
 

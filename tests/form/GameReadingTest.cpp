@@ -286,6 +286,24 @@ TEST_F(GameReadingTest, AMissingIncludeGivesItsReasonAndHintInTheBox)
     EXPECT_FALSE(Exists(temp / "mod/config.bin"));
 }
 
+// An error 5000 classes deep: the box's line names the first and last classes, as vantrelc's.
+TEST_F(GameReadingTest, AnErrorDeepInClassesStaysALineInTheBox)
+{
+    std::string config;
+    for (int i = 0; i < 5000; ++i) config += "class c" + std::to_string(i) + " {\n";
+    config += "speed 5;\n";
+    Start();
+    TurnOn();
+    Choose(MakeAddon(config));
+    tk.btnMakeBin.Click();
+    EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:5001: Error on property speed - c"));
+    EXPECT_TRUE(tk.stPopis.Fits(tk.stPopis.caption));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_EQ(tk.app.boxes[0].Text, "config.cpp:5001:7: error: Error on property speed - c4999 - c4998 - c4997 - "
+                                    "c4996 - c4995 - ... - c4 - c3 - c2 - c1 - c0: '=' expected after speed");
+}
+
 TEST_F(GameReadingTest, TheBoxShowsAHundredWarningsAndCountsTheRest)
 {
     std::string config = "class A\n{\n";
