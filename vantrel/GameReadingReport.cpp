@@ -178,6 +178,13 @@ TFaultReport FileFaultReport(const TFileError& error, std::string_view sourcePat
     return {EscapeControlBytes(WithoutFolder(text, FolderOf(sourcePath))), box.Text};
 }
 
+TFaultReport RunFaultReport(std::string_view text, std::string_view sourcePath)
+{
+    TBoxLines box(sourcePath);
+    box.About("error", text);
+    return {EscapeControlBytes(WithoutFolder(std::string(text), FolderOf(sourcePath))), box.Text};
+}
+
 TFaultReport SelfTargetReport(std::string_view sourcePath)
 {
     constexpr char kText[] = "its binarized config would replace the file itself";

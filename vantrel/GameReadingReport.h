@@ -46,6 +46,8 @@ struct TFaultReport {
 // A file that could not be read or written, with the system's reason:
 // "Cannot open file config.cpp: the file is larger than 2 GB".
 TFaultReport FileFaultReport(const TFileError& error, std::string_view sourcePath);
+// Any other failure that ended the run ("Out of memory"), in its own words.
+TFaultReport RunFaultReport(std::string_view text, std::string_view sourcePath);
 // A source whose binarized config would be the source itself (a .bin).
 TFaultReport SelfTargetReport(std::string_view sourcePath);
 

@@ -139,7 +139,8 @@ void TfrmMain::btnMakeBinClick()
 }
 
 // Any file, as vantrelc converts it (description.ext to description.bin); a file that
-// cannot be read or written is told on the status line, as vantrelc tells it.
+// cannot be read or written, or any other failure of the run, is told on the status line,
+// as vantrelc tells it.
 void TfrmMain::MakeBinAsTheGameReads()
 {
     Converter.SourcePath = SourcePath;
@@ -155,6 +156,14 @@ void TfrmMain::MakeBinAsTheGameReads()
         result = Converter.ConvertFile(SourcePath, TargetPath, *this, GameReadingOptions());
     } catch (const TFileError& e) {
         const TFaultReport fault = FileFaultReport(e, SourcePath);
+        ShowOutcome(fault.Status, fault.Box);
+        return;
+    } catch (const std::bad_alloc&) {
+        const TFaultReport fault = RunFaultReport("Out of memory", SourcePath);
+        ShowOutcome(fault.Status, fault.Box);
+        return;
+    } catch (const std::exception& e) {
+        const TFaultReport fault = RunFaultReport(e.what(), SourcePath);
         ShowOutcome(fault.Status, fault.Box);
         return;
     }

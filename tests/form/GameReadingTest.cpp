@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace vantrel::fake {
 namespace {
@@ -394,6 +396,37 @@ TEST_F(GameReadingTest, InTheModeAFileFailureIsToldOnTheStatusLine)
         EXPECT_EQ(tk.app.boxes[0].Text.find('\n'), std::string::npos);
         tk.app.boxes.clear();
         EXPECT_FALSE(Exists(temp / "mod/config.bin") && fs::is_regular_file(fs::path(temp / "mod/config.bin")));
+    }
+}
+
+// Memory or another failure in the middle of a run: a final status, the window usable.
+TEST_F(GameReadingTest, InTheModeAFailureDuringTheRunEndsItWithAStatus)
+{
+    struct Case {
+        std::function<void()> Throw;
+        std::string Status;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
+        {[] { throw std::runtime_error("Cannot write to the disk"); }, "Cannot write to the disk"},
+    };
+    Start();
+    TurnOn();
+    Choose(MakeAddon("class A { x = 1; };\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Status);
+        tk.app.onPump = c.Throw;
+        tk.btnMakeBin.Click();
+        tk.app.onPump = nullptr;
+        EXPECT_EQ(tk.stPopis.caption, c.Status + " (click here)");
+        EXPECT_TRUE(tk.app.errors.empty());
+        EXPECT_TRUE(tk.btnMakeBin.enabled);
+        EXPECT_FALSE(tk.app.busy);
+        tk.stPopis.Click();
+        ASSERT_EQ(tk.app.boxes.size(), 1u);
+        EXPECT_EQ(tk.app.boxes[0].Text, "config.cpp: error: " + c.Status);
+        tk.app.boxes.clear();
+        EXPECT_FALSE(Exists(temp / "mod/config.bin"));
     }
 }
 
