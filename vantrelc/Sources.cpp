@@ -156,6 +156,7 @@ void WalkFolder(const std::string& folder, const std::string& relative, const st
             std::uintmax_t size = entry.file_size(statEc);
             found.push_back({childRelative, SourceItem(BelowFolder(given, childRelative), child,
                                                        statEc ? 0 : size, decompile)});
+            found.back().Item.FoundInFolder = true;
         }
     }
     if (ec) {

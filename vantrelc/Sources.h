@@ -16,6 +16,7 @@ struct TSourceItem {
     std::uintmax_t Weight = 1;    // share of the whole batch in the progress display
     std::string Problem;          // non-empty: not converted; said on standard error
     int ProblemSeverity = 2;      // exit status the problem stands for (0: a notice)
+    bool FoundInFolder = false;   // found below a folder given, not named by itself
 };
 
 // The platform's form of a path given by the user: on Windows '/' becomes '\', so that

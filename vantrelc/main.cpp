@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "ConsoleText.h"
 #include "ErrorReport.h"
+#include "IncludedSources.h"
 #include "Options.h"
 #include "PrintPreprocessed.h"
 #include "Sources.h"
@@ -122,6 +123,7 @@ int Run(int argc, char** argv)
     run.Threads = std::min(options.Threads ? options.Threads : (items.size() == 1 ? cores : 1u), cores);
     if (options.Decompile)
         return FinishOutput(RunDecompileBatch(items, options, showing));
+    SkipIncludedSources(items, run);
 #ifdef _WIN32
     if (binaryToStdout)
         _setmode(_fileno(stdout), _O_BINARY);

@@ -1,5 +1,5 @@
-// Lints: a class still open at the end of the text and the same name twice in one class
-// body, in every reading, without changing a byte.
+// Lints: a class still open at the end of the text, the same name twice in one class body
+// and a constant defined again with another value, in every reading, without changing a byte.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,13 @@ TEST(Lints, FindTheirFaultsInEveryReading)
         {"x = 1; class A { x = 1; class B { x = 1; }; x = 2; }; x = 3;",
          "45: [duplicate-name] x given twice in class A (18: x first given here)\n"
          "55: [duplicate-name] x given twice at the top level (1: x first given here)\n"},
+        // an integer constant defined again with another value; both records stay
+        {"#define SPEED 60\r\n#define SPEED 80;\r\n#define SPEED 80\r\nx = SPEED;",
+         "27: [constant-redefined] constant SPEED defined again with another value (80, first 60): both records are "
+         "stored (9: SPEED first defined here)\n"
+         "46: [constant-redefined] constant SPEED defined again with another value (80, first 60): both records are "
+         "stored (9: SPEED first defined here)\n"},
+        {"#define A 0x10\r\n#define A 16\r\n#define B -1\r\n#define b 2\r\n#define 7\r\n#define 8", ""},
         // a class reopened later at the same level is the same name twice
         {"class A { x = 1; }; class A { y = 2; };",
          "27: [duplicate-name] A given twice at the top level (7: A first given here)\n"},
@@ -104,6 +111,10 @@ TEST(Lints, TextTakenBackLeavesNoFalseDuplicate)
     EXPECT_TRUE(l.Ok);
     EXPECT_EQ(l.Warnings, "20: [unquoted-text] read \"Big Gun\" as one string\n");
     // A real duplicate after a take back is still found.
+    const TLinted c = Lint("#define A 1\r\nname = Big Gun;\r\n#define A 2", true);
+    EXPECT_EQ(c.Warnings, "21: [unquoted-text] read \"Big Gun\" as one string\n"
+                          "39: [constant-redefined] constant A defined again with another value (2, first 1): both "
+                          "records are stored (9: A first defined here)\n");
     const TLinted d = Lint("x = 1; name = Big Gun; x = 2;", true);
     EXPECT_EQ(d.Warnings, "15: [unquoted-text] read \"Big Gun\" as one string\n"
                           "24: [duplicate-name] x given twice at the top level (1: x first given here)\n");

@@ -149,6 +149,15 @@ TEST(ParallelCompile, DuplicateNamesAcrossACutAreTheOneThreadsToReport)
     EXPECT_TRUE(JoinsAtCuts(inner, LenientWarnings()));
 }
 
+TEST(ParallelCompile, AConstantDefinedAgainAcrossACutIsTheOneThreadsToReport)
+{
+    const TCutText c = Cut("#define SPEED 60\r\nx = 1;\r\n@#define SPEED 80\r\ny = 2;\r\n");
+    EXPECT_FALSE(JoinsAtCuts(c));
+    EXPECT_TRUE(JoinsAtCuts(c, LenientWarnings()));
+    // the same value again, and the numeric form twice, are no redefinition
+    EXPECT_TRUE(JoinsAtCuts(Cut("#define SPEED 60\r\nx = 1;\r\n@#define SPEED 60\r\n#define 5\r\n@#define 6\r\n")));
+}
+
 // References and counts whose compact form changes length when they are renumbered or
 // summed across the cut.
 TEST(ParallelCompile, CompactIntegersAtTheirLengthBoundaries)

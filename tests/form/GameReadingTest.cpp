@@ -243,6 +243,12 @@ TEST_F(GameReadingTest, InTheModeTheBoxTellsWhatVantrelcTells)
          "config.cpp:4: Error on class MyTank: Tank -\xE2\x80\xA6 (click here)",
          "config.cpp:4:3: error: Error on class MyTank: Tank - CfgVehicles: '{' expected after the class header, "
          "found speed"},
+        // the place, then the stage's own text and reason in the box
+        {"#include \"inc\\missing.hpp\"\n", "", "", ""},
+        // the system's own files are out of an addon's reach
+        {"#include \"\\etc\\passwd\"\n", "", "", ""},
+        {"#include \"\\windows\\win.ini\"\n", "", "", ""},
+        {"#define SPEED 60\n#include \"inc\\ammo.hpp\"\n", "#define SPEED 80\n", "Done, 1 warning (click here)", ""},
     };
     Start();
     TurnOn();
@@ -251,9 +257,14 @@ TEST_F(GameReadingTest, InTheModeTheBoxTellsWhatVantrelcTells)
         const std::string source = MakeAddon(c.Config, c.Ammo);
         Choose(source);
         tk.btnMakeBin.Click();
-        EXPECT_EQ(tk.stPopis.caption, c.Status);
+        if (c.Status.empty()) {
+            EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:1: Error on "));
+            EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+        } else {
+            EXPECT_EQ(tk.stPopis.caption, c.Status);
+        }
         tk.stPopis.Click();
-        const bool boxed = c.Status.ends_with("(click here)");
+        const bool boxed = c.Status.empty() || c.Status.ends_with("(click here)");
         ASSERT_EQ(tk.app.boxes.size(), boxed ? 1u : 0u);
         if (boxed) {
             EXPECT_EQ(tk.app.boxes[0].Caption, "Vantrel v1.2");

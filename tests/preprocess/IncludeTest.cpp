@@ -86,7 +86,7 @@ TEST(Includes, SearchOrderSeparatorsAndLetterCase)
 
 // Mod makers write include paths relative to the file that started the chain, or to the
 // addon's root: beside the including file, then beside each file above it, then the -I
-// folders, then the folders above the top-level source.
+// folders, then the folder above the top-level source's.
 TEST(Includes, FoundThroughTheChainTheIncludeFoldersAndTheAddonRoot)
 {
     TTempFolder tmp;
@@ -113,9 +113,9 @@ TEST(Includes, FoundThroughTheChainTheIncludeFoldersAndTheAddonRoot)
         {"#include \"Config\\A.h\"", "b = 1;"},
         {"#include \"Config\\ViaChain.h\"", "twice = 0;"},
         {"#include \"Top.h\"", "top = 1;"},               // the source's folder before -I
-        {"#include \"Only.h\"", "only = 2;"},             // -I before the folders above
-        {"#include \"hvr_t72\\inc\\AMMO.hpp\"", "ammo = 1;"},  // from the addon's root
-        {"#include \"\\hvr_t72\\inc\\ammo.hpp\"", "ammo = 1;"},
+        {"#include \"Only.h\"", "only = 2;"},             // -I before the folder above
+        {"#include \"inc\\AMMO.hpp\"", "ammo = 1;"},     // from the addon's root, above Bin
+        {"#include \"\\inc\\ammo.hpp\"", "ammo = 1;"},
         {"#include \"\\Top.h\"", "top = 2;"},            // a leading \ skips the chain's folders
     };
     for (const auto& c : cases) {
@@ -251,12 +251,19 @@ TEST(Includes, FoldersPipesAndUnreadableFilesSaySo)
     EXPECT_FALSE(folder.Preprocessed->FileFault);
 #ifndef _WIN32
     ASSERT_EQ(::mkfifo(tmp.File("pipe-not-file.h").c_str(), 0600), 0);
-    const TPreprocessedSource pipe = PreprocessSource("#include \"pipe-not-file.h\"", Preprocessing(), top);
-    EXPECT_EQ(pipe.Error.substr(0, pipe.Error.find(';')),
-              "Error on #include \"pipe-not-file.h\": " + tmp.File("pipe-not-file.h") + " is a pipe or a device, not a file");
-    // Opens like a file, but reading it fails: what a failing disk does.
+    // a pipe, or a link to a device, is no fault of the text: nothing of it is read
+    fs::create_symlink("/dev/zero", tmp.Path / "zero-not-file.h");
+    for (const std::string name : {"pipe-not-file.h", "zero-not-file.h"}) {
+        TReadSource pipe = ReadSource(top, PrepareSourceText("#include \"" + name + "\""), Preprocessing());
+        ASSERT_TRUE(pipe.Preprocessed);
+        EXPECT_EQ(pipe.Preprocessed->ErrorReason.substr(0, pipe.Preprocessed->ErrorReason.find(';')),
+                  tmp.File(name) + " is a pipe or a device, not a file");
+        EXPECT_TRUE(pipe.Preprocessed->FileFault) << name;
+    }
+    // Opens like a file, but reading it fails: what a failing disk does. (-I lets the
+    // link lead there.)
     fs::create_symlink("/proc/self/mem", tmp.Path / "mem.h");
-    TReadSource unreadable = ReadSource(top, PrepareSourceText("#include \"mem.h\""), Preprocessing());
+    TReadSource unreadable = ReadSource(top, PrepareSourceText("#include \"mem.h\""), Preprocessing({"/proc/self"}));
     ASSERT_TRUE(unreadable.Preprocessed);
     EXPECT_EQ(Message(unreadable.Preprocessed->Error, unreadable.Preprocessed->ErrorReason),
               "Error on #include \"mem.h\": cannot read " + tmp.File("mem.h") + ": Input/output error");

@@ -21,16 +21,14 @@ inline TRunOptions Preprocessing(std::vector<std::string> includeDirs = {}, std:
     return o;
 }
 
-// ", A/name, B/name, /name": name in each folder above `folder` (absolute), nearest first,
-// as a missing include's error lists the paths tried after those of its own search.
+// ", ABOVE/name": name in the folder above `folder` (absolute), the mod's root, as a missing
+// include's error lists it after the paths of its own search. For folders whose parent is
+// searched: no file system's root, no home folder.
 inline std::string TriedAbove(const std::filesystem::path& folder, const std::string& name)
 {
-    std::string list;
     std::filesystem::path at = std::filesystem::absolute(folder).lexically_normal();
     if (!at.has_filename()) at = at.parent_path();
-    for (std::filesystem::path up = at.parent_path(); up != at; at = up, up = up.parent_path())
-        list += ", " + (up / name).lexically_normal().string();
-    return list;
+    return ", " + (at.parent_path() / name).lexically_normal().string();
 }
 
 // A status and its reason as vantrelc prints them.

@@ -163,6 +163,20 @@ TEST_F(DiagnosticsCli, SwitchesChooseTheWarnings)
     Write("b.cpp", "b = 1;\r\nb = 2;\r\n");
     EXPECT_EQ(Run({"--plain", "b.cpp"}).Err, "b.cpp:2:1: warning: b given twice at the top level [-Wduplicate-name]\n"
                                             "b.cpp:1:1: note: b first given here\n");
+    // a constant defined again with another value: in every reading, the bytes unchanged
+    Write("c.cpp", "#define SPEED 60\r\nx = SPEED;\r\n#define SPEED 80\r\n");
+    const std::string again = "c.cpp:3:9: warning: constant SPEED defined again with another value (80, first 60): both "
+                              "records are stored [-Wconstant-redefined]\n"
+                              "c.cpp:1:9: note: SPEED first defined here\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"c.cpp"}, {"--plain", "c.cpp"}}) {
+        const TProcessResult r = Run(args);
+        EXPECT_EQ(r.Err, again) << args.front();
+        EXPECT_EQ(r.Out, "c.cpp: Done, 1 warning.\n") << args.front();
+    }
+    const std::string bytes = Read("c.bin");
+    const TProcessResult off = Run({"-Wno-constant-redefined", "c.cpp"});
+    EXPECT_EQ(off.Err, "");
+    EXPECT_EQ(Read("c.bin"), bytes);
 }
 
 TEST_F(DiagnosticsCli, AnUnknownWarningIsAUsageErrorThatListsTheNames)
@@ -173,11 +187,11 @@ TEST_F(DiagnosticsCli, AnUnknownWarningIsAUsageErrorThatListsTheNames)
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "vantrelc: error: unknown warning -Wduplicate; the names are: list-without-brackets, loose-number, "
                      "unquoted-text, semicolon-in-list, stray-semicolon, unclosed-class, duplicate-name, "
-                     "macro-redefined\nTry 'vantrelc --help' for more information.\n");
+                     "macro-redefined, constant-redefined\nTry 'vantrelc --help' for more information.\n");
     EXPECT_FALSE(Exists("a.bin"));
     const TProcessResult help = Run({"--help"});
     for (const char* name : {"list-without-brackets", "loose-number", "unquoted-text", "semicolon-in-list",
-                             "stray-semicolon", "unclosed-class", "duplicate-name", "macro-redefined", "-Wno-NAME",
+                             "stray-semicolon", "unclosed-class", "duplicate-name", "macro-redefined", "constant-redefined", "-Wno-NAME",
                              "-Werror", "--color=WHEN"})
         EXPECT_THAT(help.Out, HasSubstr(name));
 }

@@ -44,6 +44,16 @@ TEST_F(HostileInputCli, PipesAndDevicesAreRefusedAtOnce)
         EXPECT_THAT(r.Err, HasSubstr("not a regular file (a pipe or a device)"));
     }
     EXPECT_FALSE(Exists("f.bin.cpp"));
+    // an include that is a pipe or a link to a device: a file error too, nothing written
+    Write("inc-pipe.cpp", "#include \"f.cpp\"\r\n");
+    Write("inc-zero.cpp", "#include \"z.cpp\"\r\n");
+    for (const std::string source : {"inc-pipe.cpp", "inc-zero.cpp"}) {
+        SCOPED_TRACE(source);
+        const TProcessResult r = Run({source});
+        EXPECT_EQ(r.ExitCode, 2);
+        EXPECT_THAT(r.Err, HasSubstr("is a pipe or a device, not a file"));
+        EXPECT_FALSE(Exists(source.substr(0, source.size() - 4) + ".bin"));
+    }
 }
 
 // mod/config.bin is a link to a file outside the mod: the new output replaces the link, the
@@ -117,12 +127,12 @@ TEST_F(HostileInputCli, AClosedPipeBehindStandardOutputIsAnError)
 }
 
 // An include that opens but cannot be read is a file error (exit 2) with the system's
-// reason, not an error of the source.
+// reason, not an error of the source. (-I lets the link lead there.)
 TEST_F(HostileInputCli, AnUnreadableIncludeIsAFileErrorWithTheReason)
 {
     fs::create_symlink("/proc/self/mem", Path("mem.h"));
     Write("m.cpp", "#include \"mem.h\"\r\nx = 1;\r\n");
-    const TProcessResult r = Run({"m.cpp"});
+    const TProcessResult r = Run({"-I", "/proc/self", "m.cpp"});
     EXPECT_EQ(r.ExitCode, 2);
     EXPECT_EQ(r.Out, "m.cpp: failed\n");
     EXPECT_EQ(r.Err, "m.cpp:1:1: error: Error on #include \"mem.h\": cannot read mem.h: Input/output error\n");

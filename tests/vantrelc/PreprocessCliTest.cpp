@@ -12,6 +12,7 @@
 #include <vector>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -85,6 +86,51 @@ TEST_F(PreprocessCliTest, ExplicitFilesOfAnyExtensionAreSources)
     EXPECT_EQ(folder.ExitCode, 0);
     EXPECT_EQ(folder.Out, "");
     EXPECT_EQ(folder.Err, "mission: note: no source configs (.cpp) below this folder\n");
+}
+
+// A .cpp of a folder that another source of the batch includes is a header of it: the folder
+// batch passes it over with a line that says so, and converts it only when it is named.
+TEST_F(PreprocessCliTest, AFolderBatchSkipsTheSourcesOthersInclude)
+{
+    Write("mod/config.cpp", "#include \"config\\parts\\defs.cpp\"\r\n#include \"config\\cfgPatches.cpp\"\r\nclass CfgVehicles {\r\n#include \"config\\tank.cpp\"\r\n};\r\n");
+    Write("mod/config/cfgPatches.cpp", "class CfgPatches { class M { units[] = {}; }; };\r\n");
+    Write("mod/config/tank.cpp", "#include \"parts\\armor.cpp\"\r\n");
+    Write("mod/config/parts/armor.cpp", "class Tank { armor = ARMOR; };\r\n");  // ARMOR: from config.cpp's chain only
+    Write("mod/config/parts/defs.cpp", "#define ARMOR 5\r\n");
+    Write("mod/other.cpp", "// #include is only a word here\r\nclass B {};\r\n");
+    Write("mod/config/unused.cpp", "#if 0\r\n#include \"..\\other.cpp\"\r\n#endif\r\nclass U {};\r\n");
+    Write("mod/cycle/a.cpp", "#include \"b.cpp\"\r\n");  // each includes the other: both fail
+    Write("mod/cycle/b.cpp", "#include \"a.cpp\"\r\n");
+    // as a folder batch shows them: with the system's separator
+    const auto shown = [](std::string path) {
+        for (std::size_t at = path.find('/'); at != std::string::npos; at = path.find('/', at + kSep.size()))
+            path.replace(at, 1, kSep);
+        return path;
+    };
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"mod"}, {"--check", "mod"}}) {
+        SCOPED_TRACE(args.front());
+        const TProcessResult r = Run(args);
+        EXPECT_EQ(r.ExitCode, 1) << r.Err;
+        EXPECT_EQ(r.Out, shown("mod/config.cpp: Done.\nmod/config/unused.cpp: Done.\nmod/cycle/a.cpp: failed\n"
+                               "mod/cycle/b.cpp: failed\nmod/other.cpp: Done.\n5 sources: 3 ") +
+                             (args.size() == 1 ? "converted" : "checked") + ", 2 failed\n");
+        for (const char* header : {"mod/config/cfgPatches.cpp", "mod/config/parts/armor.cpp", "mod/config/parts/defs.cpp",
+                                   "mod/config/tank.cpp"})
+            EXPECT_THAT(r.Err, HasSubstr(shown(header) + ": note: skipped: " + shown("mod/config.cpp") +
+                                         " includes it (named by itself, it is converted)\n"));
+        EXPECT_THAT(r.Err, Not(HasSubstr("other.cpp: note")));
+        EXPECT_THAT(r.Err, Not(HasSubstr("unused.cpp: note")));
+    }
+    for (const char* stray : {"mod/config/cfgPatches.bin", "mod/config/tank.bin", "mod/config/parts/armor.bin",
+                              "mod/config/parts/defs.bin"})
+        EXPECT_FALSE(Exists(stray)) << stray;
+    EXPECT_TRUE(Exists("mod/config.bin"));
+    // named, it is converted; plainly read, nothing is included, so nothing is skipped
+    const TProcessResult named = Run({"mod/config/cfgPatches.cpp"});
+    EXPECT_EQ(named.ExitCode, 0) << named.Err;
+    EXPECT_TRUE(Exists("mod/config/cfgPatches.bin"));
+    const TProcessResult plain = Run({"--plain", "--check", "-q", "mod/config"});
+    EXPECT_EQ(plain.Err.find("skipped"), std::string::npos) << plain.Err;
 }
 
 TEST_F(PreprocessCliTest, IncludeFoldersAndMacrosFromTheCommandLine)

@@ -83,6 +83,8 @@ bool ConstantDefinition(TCompileState& s)
         const auto value = ParseInteger(ReadBareToken(s));
         if (!value) return Fail(s, "Error on constant definition " + std::string(name), ConstantReason(s, name, start), start);
         AppendInt32(s.Conv.ConstTable, static_cast<std::uint32_t>(*value));
+        if (s.Constants) [[unlikely]]
+            CheckConstant(s, name, static_cast<std::int32_t>(name.data() - s.Text), static_cast<std::uint32_t>(*value));
     }
     StatementEnd(s);
     return true;

@@ -90,6 +90,8 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     s.Enabled = options.Warnings;
     detail::TLintState lint;
     if (options.Warnings & BitOf(TWarningKind::DuplicateName)) s.Lint = &lint;
+    detail::TConstantLint constants;
+    if (options.Warnings & BitOf(TWarningKind::ConstantRedefined)) s.Constants = &constants;
     if (text.size() > static_cast<std::size_t>(length)) {
         detail::Fail(s, "Error on source size: the text is larger than 2 GB",
                      "positions in a text are 32-bit; split the file", length);

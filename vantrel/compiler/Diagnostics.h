@@ -49,6 +49,7 @@ enum class TWarningKind : std::uint8_t {
     UnclosedClass,        // lint: a class still open at the end of the text
     DuplicateName,        // lint: the same name twice in one class body
     MacroRedefined,       // preprocessing: a macro defined again with another body
+    ConstantRedefined,    // lint: an integer constant defined again with another value
 };
 
 struct TWarningInfo {
@@ -67,6 +68,7 @@ inline constexpr TWarningInfo kWarningInfo[] = {
     {TWarningKind::UnclosedClass, "unclosed-class", false, "a class still open at the end of the text"},
     {TWarningKind::DuplicateName, "duplicate-name", false, "the same name twice in one class"},
     {TWarningKind::MacroRedefined, "macro-redefined", false, "a macro defined again with another body"},
+    {TWarningKind::ConstantRedefined, "constant-redefined", false, "an integer constant defined again with another value"},
 };
 inline constexpr std::size_t kWarningKinds = sizeof kWarningInfo / sizeof kWarningInfo[0];
 

@@ -2,7 +2,8 @@
 // compiler has at hand anyway and never change a byte of the output. Internal to the
 // compiler.
 //   unclosed-class  a class still open at the end of the text (its "}" missing);
-//   duplicate-name  the same name twice in one class body.
+//   duplicate-name  the same name twice in one class body;
+//   constant-redefined  an integer constant defined again with another value.
 #pragma once
 
 #include "Scanner.h"
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vantrel::detail {
@@ -91,5 +94,26 @@ inline void UndoNameUses(TLintState& l, std::vector<TLintUndo>& log, std::size_t
 
 // The unclosed-class warning for a class whose entry starts at classPos.
 void WarnUnclosedClass(TCompileState& s, const std::string& title, std::int32_t classPos);
+
+// ---------------------------------------------------------------- constants defined again
+
+// The first definition of each named constant: its value and where its name stands. A
+// definition read again after lenient reading took text back is known by its position.
+struct TConstantLint {
+    struct TFirst {
+        std::uint32_t Value;
+        std::int32_t Pos;
+    };
+    std::unordered_map<std::string, TFirst> First;
+};
+
+// The constant `name` (at pos in the text) defined with value: warns when the name had
+// another value before. Both records stay in the output, as they always were.
+void CheckConstant(TCompileState& s, std::string_view name, std::int32_t pos, std::uint32_t value);
+
+// True when the constant tables (the records of a .bin, one after the other) give one name
+// two values: the ranges of a parallel compile then leave it to the whole compile, which
+// places the warning.
+bool ConstantsDisagree(std::span<const std::vector<std::uint8_t>* const> tables);
 
 } // namespace vantrel::detail

@@ -93,6 +93,8 @@ void CompileRange(std::string_view text, std::int32_t length, TRange& r, TWarnin
     s.Enabled = enabled;
     TLintState lint;
     if (enabled & BitOf(TWarningKind::DuplicateName)) s.Lint = &lint;
+    TConstantLint constants;
+    if (enabled & BitOf(TWarningKind::ConstantRedefined)) s.Constants = &constants;
     const bool ok = CompileBody(s, r.LastCount);
     s.Out.Finish();
     InsertWideCounts(r.Out, s.Wide);
@@ -347,6 +349,12 @@ bool CompileAtCuts(TConverter& converter, std::string_view text, std::string_vie
     ForEachRange(ranges, threads, [&](TRange& r) { CompileRange(text, length, r, options.Warnings, abandoned); });
     for (const TRange& r : ranges)
         if (!r.Ok || r.End != r.Stop) return false;
+    // a constant that one range defines and another defines again: the whole compile warns
+    if (options.Warnings & BitOf(TWarningKind::ConstantRedefined)) {
+        std::vector<const TByty*> tables;
+        for (const TRange& r : ranges) tables.push_back(&r.Conv.ConstTable);
+        if (ConstantsDisagree(tables)) return false;
+    }
 
     ForEachRange(ranges, threads, [&](TRange& r) { FindOrigins(ranges, static_cast<std::size_t>(&r - ranges.data())); });
     for (const TRange& r : ranges)

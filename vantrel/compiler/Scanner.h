@@ -50,6 +50,7 @@ struct TWideCount {
 
 struct TLenientState;
 struct TLintState;
+struct TConstantLint;
 
 // A compile of one range of the text, for the parallel compile: where its level left an
 // enclosing body (a "}" of a class opened before the range) and which of its classes are
@@ -85,6 +86,7 @@ struct TCompileState {
     TTextWarnings* Warnings = nullptr; // set: warnings are recorded there
     TWarningSet Enabled = 0;           // the kinds recorded
     TLintState* Lint = nullptr;        // set: names are watched for the duplicate lint (Lints.h)
+    TConstantLint* Constants = nullptr; // set: constants are watched for the redefined lint (Lints.h)
     std::int32_t ListOpen = 0;         // the "{" of the list being read, for its errors
     std::uint32_t QuickName = 0;       // the name reference of the last quick value entry
     std::int32_t Stop = 0;             // no statement starts at or past it: the length, or a range's end

@@ -122,15 +122,19 @@ bool IncludeDirective(TState& s, const TDirectiveLine& d, bool)
         Fail(shown, "includes nested deeper than " + std::to_string(kMaxIncludeDepth), d.File, d.At);
     if (++s.IncludesTaken > kMaxIncludes)
         Fail(shown, "more than " + std::to_string(kMaxIncludes) + " includes in one source (the limit)", d.File, d.At);
-    std::string searched, notAFile;
     std::vector<std::string> chain;
     for (int f = d.File; f >= 0; f = s.Map.Files[static_cast<std::size_t>(f)].Parent)
         chain.push_back(s.Map.Files[static_cast<std::size_t>(f)].Path);
-    const std::string path = ResolveInclude(name, chain, s.Options.IncludeDirs, s.SearchFolders, searched, notAFile);
-    // at the quoted name
-    if (path.empty() && !notAFile.empty()) Fail(shown, notAFile + ", not a file; " + searched, d.File, OriginOf(d, i));
-    if (path.empty()) Fail(shown, "not found; " + searched, d.File, OriginOf(d, i));
-    const std::string key = FilePathKey(path);
+    const TResolvedInclude found = ResolveInclude(name, chain, s.Options.IncludeDirs, s.SearchFolders);
+    // at the quoted name; a pipe or a device is no fault of the text, as a file that cannot be read
+    if (found.Outside) Fail(shown, found.Searched, d.File, OriginOf(d, i));
+    if (found.Path.empty() && found.Device)
+        FailFileAccess(shown, found.NotAFile + ", not a file; " + found.Searched, d.File, OriginOf(d, i));
+    if (found.Path.empty() && !found.NotAFile.empty())
+        Fail(shown, found.NotAFile + ", not a file; " + found.Searched, d.File, OriginOf(d, i));
+    if (found.Path.empty()) Fail(shown, "not found; " + found.Searched, d.File, OriginOf(d, i));
+    const std::string& path = found.Path;
+    const std::string& key = found.Key;
     for (const int open : s.IncludeStack) {
         TMapFile& f = s.Map.Files[static_cast<std::size_t>(open)];
         if (f.Key.empty()) f.Key = FilePathKey(f.Path);

@@ -1,11 +1,15 @@
 // Where #include finds its file: beside the files of the include chain, in the -I folders,
-// then in the folders above the top-level source. "\" is a separator like "/", and a name
-// whose letter case differs from the file on disk is still found.
+// then in the folder above the top-level source (the mod's root). "\" is a separator like
+// "/", and a name whose letter case differs from the file on disk is still found. A mod
+// comes from strangers: what it includes must lie in those folders (judged on the real
+// path, after ".." and links), and the folder above the source is never a file system's
+// root or a home folder, and gives no hidden file.
 #include "PpState.h"
 
 #include "vantrel/support/FsPath.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 #include <filesystem>
 #include <unordered_map>
@@ -72,26 +76,110 @@ fs::path Find(const fs::path& base, const std::vector<std::string>& parts, TFold
 }
 
 // True for a regular file; for a folder, a pipe or a device found under the name, says so
-// in notAFile (the first one only) and gives false.
-bool IsFileToInclude(const fs::path& found, std::string& notAFile)
+// in r.NotAFile (the first one only) and gives false.
+bool IsFileToInclude(const fs::path& found, TResolvedInclude& r)
 {
     if (found.empty()) return false;
     std::error_code ec;
     const fs::file_status status = fs::status(found, ec);
     if (fs::is_regular_file(status)) return true;
-    if (notAFile.empty() && !ec && fs::exists(status))
-        notAFile = Printable(Utf8FromPath(found)) +
-                   (fs::is_directory(status) ? " is a folder" : " is a pipe or a device");
+    if (r.NotAFile.empty() && !ec && fs::exists(status)) {
+        r.Device = !fs::is_directory(status);
+        r.NotAFile = Printable(Utf8FromPath(found)) + (r.Device ? " is a pipe or a device" : " is a folder");
+    }
     return false;
+}
+
+// ---------------------------------------------------------------- the folders a mod may read
+
+bool IsSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+// The real path of an entry, one spelling per file (see FilePathKey).
+std::string RealKey(const fs::path& path) { return FilePathKey(Utf8FromPath(path)); }
+
+// True when the real path `key` is the folder `folder` or lies below it.
+bool Within(std::string_view key, std::string_view folder)
+{
+    if (folder.empty() || !key.starts_with(folder)) return false;
+    return key.size() == folder.size() || IsSeparator(folder.back()) || IsSeparator(key[folder.size()]);
+}
+
+// A part that starts with "." (".env", ".git"), other than "." and "..".
+bool IsHidden(std::string_view part) { return part.size() > 1 && part[0] == '.' && part != ".."; }
+
+// True when a part of `key` below `folder` (which holds it) is hidden.
+bool HiddenBelow(std::string_view key, std::string_view folder)
+{
+    std::string_view rest = key.substr(std::min(folder.size(), key.size()));
+    while (!rest.empty()) {
+        std::size_t i = 0;
+        while (i < rest.size() && IsSeparator(rest[i])) ++i;
+        std::size_t j = i;
+        while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+        if (IsHidden(rest.substr(i, j - i))) return true;
+        rest.remove_prefix(j);
+    }
+    return false;
+}
+
+// The home folders the environment names: HOME, and on Windows USERPROFILE (taken on every
+// system, where set, as they cost nothing).
+std::vector<fs::path> HomeFolders()
+{
+    std::vector<fs::path> homes;
+#ifdef _WIN32
+    for (const wchar_t* name : {L"USERPROFILE", L"HOME"})
+        if (const wchar_t* value = _wgetenv(name); value && *value) homes.emplace_back(value);
+#else
+    for (const char* name : {"HOME", "USERPROFILE"})
+        if (const char* value = std::getenv(name); value && *value) homes.emplace_back(value);
+#endif
+    return homes;
+}
+
+// The folder above the top-level source's folder, with its real path in key; empty when it
+// is a file system's root, a home folder or a folder that holds one (/home, C:\Users).
+fs::path FolderAbove(const std::string& top, std::string& key)
+{
+    key.clear();
+    std::error_code ec;
+    const fs::path folder = fs::absolute(PathFromUtf8(top), ec).lexically_normal().parent_path();
+    if (ec) return {};
+    fs::path above = folder.parent_path();
+    if (above.empty() || above == folder || !above.has_relative_path()) return {};
+    std::string real = RealKey(above);
+    if (!PathFromUtf8(real).has_relative_path()) return {};
+    for (const fs::path& home : HomeFolders())
+        if (Within(RealKey(home), real)) return {};
+    key = std::move(real);
+    return above;
+}
+
+// The folders every chain of the run shares, worked out at its first include: the real paths
+// of the top-level source's folder and of the -I folders, and the folder above the source.
+void LearnRunFolders(const std::string& top, const std::vector<std::string>& includeDirs, TFolderCache& cache)
+{
+    if (cache.RunKnown) return;
+    const fs::path folder = PathFromUtf8(top).parent_path();
+    cache.Trusted.push_back(RealKey(folder.empty() ? fs::path(".") : folder));
+    for (const std::string& dir : includeDirs) cache.Trusted.push_back(RealKey(PathFromUtf8(dir)));
+    cache.Above = FolderAbove(top, cache.AboveKey);
+    cache.RunKnown = true;
 }
 
 // Where an include is looked for, in order: the folder of the including file and of each
 // file above it in the chain (mod makers write paths relative to the file that started
-// the chain), the -I folders, then each folder above the top-level source's, nearest
-// first (paths relative to the addon's root). A leading "\" skips the chain's folders.
-// Each folder once.
-TSearchFolders SearchFolders(const std::vector<std::string>& chain,
-                             const std::vector<std::string>& includeDirs, bool rooted)
+// the chain), the -I folders, then the folder above the top-level source (paths relative
+// to the addon's root). A leading "\" skips the chain's folders. Each folder once.
+TSearchFolders SearchFolders(const std::vector<std::string>& chain, const std::vector<std::string>& includeDirs,
+                             bool rooted, const TFolderCache& cache)
 {
     TSearchFolders found;
     std::vector<fs::path>& bases = found.Bases;
@@ -108,13 +196,29 @@ TSearchFolders SearchFolders(const std::vector<std::string>& chain,
         for (const std::string& file : chain) add(PathFromUtf8(file).parent_path());
     for (const std::string& dir : includeDirs) add(PathFromUtf8(dir));
     found.Own = bases.size();
-    if (!chain.empty()) {
-        std::error_code ec;
-        fs::path top = fs::absolute(PathFromUtf8(chain.back()), ec).lexically_normal().parent_path();
-        for (fs::path up = top.parent_path(); !ec && !up.empty() && up != top; top = up, up = up.parent_path())
-            add(up);
-    }
+    if (!cache.Above.empty()) add(cache.Above);
     return found;
+}
+
+// True when the real path `key` of a file found lies in a folder the run may read: the
+// top-level source's or an -I one, wherever they are, or the folder above the source
+// outside its hidden parts. (Every folder of a chain lies in one of them.)
+bool MayRead(const std::string& key, const TFolderCache& cache)
+{
+    for (const std::string& folder : cache.Trusted)
+        if (Within(key, folder)) return true;
+    return Within(key, cache.AboveKey) && !HiddenBelow(key, cache.AboveKey);
+}
+
+// Why a file found outside the folders of the search is not taken, and how to allow it.
+std::string OutsideReason(const fs::path& found)
+{
+    std::error_code ec;
+    fs::path folder = fs::weakly_canonical(found, ec);
+    if (ec || folder.empty()) folder = fs::absolute(found, ec).lexically_normal();
+    std::string shown = Printable(Utf8FromPath(folder.parent_path()));
+    const std::string option = shown.find(' ') == std::string::npos ? shown : "\"" + shown + "\"";
+    return "leads to " + shown + ", outside the folders searched; -I " + option + " allows it";
 }
 
 // ---------------------------------------------------------------- near names
@@ -152,8 +256,9 @@ std::vector<std::string> Names(const fs::path& dir, bool folders, std::size_t& b
 }
 
 // A file name in dir that differs from `name` by a letter or two (not in letter case alone,
-// which the search itself takes), or empty.
-std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& budget)
+// which the search itself takes) and that the include may read, or empty.
+template <typename TMayRead>
+std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& budget, const TMayRead& mayRead)
 {
     const std::string wanted = Lower(name);
     const std::size_t most = wanted.size() <= 4 ? 1 : 2;
@@ -164,7 +269,7 @@ std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& 
         // megabyte is not measured against each of thousands of files.
         if (candidate.size() + most < wanted.size() || wanted.size() + most < candidate.size()) continue;
         const std::size_t d = EditDistance(Lower(candidate), wanted);
-        if (d > 0 && d < bestDistance) {
+        if (d > 0 && d < bestDistance && mayRead(dir / PathFromUtf8(candidate))) {
             best = candidate;
             bestDistance = d;
         }
@@ -175,12 +280,13 @@ std::string NearFile(const fs::path& dir, const std::string& name, std::size_t& 
 // What a name that was not found most likely meant. In the mod maker's own folders (the
 // first `own` bases: the chain's and the -I ones), in the search's order: a file beside the
 // one looked for whose name differs by a letter or two, else the same file name in another
-// folder (a search folder itself or one folder below it). Only then the folders above the
-// source, which reach the temporary folder and the disk's root, where a look-alike is
-// chance: they are only asked for a near file in the folders the name spells out (the
-// addon root's "inc\..."). Written as the name was, with its separator; empty when none.
-std::string NearName(const std::vector<fs::path>& bases, std::size_t own, const std::vector<std::string>& parts,
-                     char separator)
+// folder (a search folder itself or one folder below it). Only then the folder above the
+// source, where other mods lie and a look-alike is chance: it is only asked for a near file
+// in the folders the name spells out (the addon root's "inc\..."). Never a file the include
+// may not read (mayRead). Written as the name was, with its separator; empty when none.
+template <typename TMayRead>
+std::string NearName(std::span<const fs::path> bases, std::size_t own, const std::vector<std::string>& parts,
+                     char separator, const TMayRead& mayRead)
 {
     const std::vector<std::string> folders(parts.begin(), parts.end() - 1);
     std::size_t budget = 4096;
@@ -200,7 +306,7 @@ std::string NearName(const std::vector<fs::path>& bases, std::size_t own, const 
                 if (!there) break;
             }
             if (!there) continue;
-            const std::string near = NearFile(dir, parts.back(), budget);
+            const std::string near = NearFile(dir, parts.back(), budget, mayRead);
             if (!near.empty()) {
                 std::vector<std::string> path = folders;
                 path.push_back(near);
@@ -209,11 +315,11 @@ std::string NearName(const std::vector<fs::path>& bases, std::size_t own, const 
         }
         return {};
     };
-    const auto isFile = [](const fs::path& found) {
+    const auto isFile = [&](const fs::path& found) {
         std::error_code ec;
-        return !found.empty() && fs::is_regular_file(found, ec);
+        return !found.empty() && fs::is_regular_file(found, ec) && mayRead(found);
     };
-    const std::span<const fs::path> mine = std::span(bases).first(own);
+    const std::span<const fs::path> mine = bases.first(std::min(own, bases.size()));
     if (std::string near = nearIn(mine); !near.empty()) return near;
     for (const fs::path& base : mine) {
         if (!folders.empty() && isFile(Find(base, {parts.back()}))) return parts.back();
@@ -221,16 +327,15 @@ std::string NearName(const std::vector<fs::path>& bases, std::size_t own, const 
             if (isFile(Find(base / PathFromUtf8(sub), {parts.back()})) && std::vector<std::string>{sub} != folders)
                 return written({sub, parts.back()});
     }
-    return folders.empty() ? std::string() : nearIn(std::span(bases).subspan(own));
+    return folders.empty() ? std::string() : nearIn(bases.subspan(mine.size()));
 }
 
 } // namespace
 
-std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
-                           const std::vector<std::string>& includeDirs, TFolderCache& folders,
-                           std::string& searched, std::string& notAFile)
+TResolvedInclude ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
+                                const std::vector<std::string>& includeDirs, TFolderCache& folders)
 {
-    notAFile.clear();
+    TResolvedInclude r;
     std::string path(name);
     std::replace(path.begin(), path.end(), '\\', '/');
     const bool rooted = path.starts_with('/');
@@ -242,34 +347,63 @@ std::string ResolveInclude(std::string_view name, const std::vector<std::string>
         i = slash + 1;
     }
     if (parts.empty()) {
-        searched = "the name is empty";
-        return {};
+        r.Searched = "the name is empty";
+        return r;
     }
-    if (absolute) {
-        const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()}, &folders);
-        searched = "tried the absolute path " + Printable(path);
-        return IsFileToInclude(found, notAFile) ? Utf8FromPath(found) : std::string();
-    }
-    searched.clear();
+    if (!chain.empty()) LearnRunFolders(chain.back(), includeDirs, folders);
     std::string chainKey(rooted ? "\\" : "");
     for (const std::string& file : chain) chainKey.append(file).push_back('\0');
     auto cached = folders.Chains.find(chainKey);
     if (cached == folders.Chains.end())
-        cached = folders.Chains.emplace(chainKey, SearchFolders(chain, includeDirs, rooted)).first;
-    const std::vector<fs::path>& bases = cached->second.Bases;
+        cached = folders.Chains.emplace(chainKey, SearchFolders(chain, includeDirs, rooted, folders)).first;
+    const TSearchFolders& search = cached->second;
+    // The file found, if the include may read it; else why not.
+    const auto take = [&](const fs::path& found) {
+        r.Key = RealKey(found);
+        if (MayRead(r.Key, folders)) {
+            r.Path = Utf8FromPath(found);
+        } else {
+            r.Key.clear();
+            r.Outside = true;
+            r.Searched = OutsideReason(found);
+        }
+        return r;
+    };
+    if (absolute) {
+        const fs::path found = Find(PathFromUtf8(parts[0] + "/"), {parts.begin() + 1, parts.end()}, &folders);
+        r.Searched = "tried the absolute path " + Printable(path);
+        return IsFileToInclude(found, r) ? take(found) : r;
+    }
+    // The folder above the source gives no hidden file (.env, .git\config).
+    const bool hidden = std::any_of(parts.begin(), parts.end(), [](const std::string& part) { return IsHidden(part); });
+    const std::span<const fs::path> bases =
+        std::span(search.Bases).first(hidden ? std::min(search.Own, search.Bases.size()) : search.Bases.size());
     fs::path relative;
     for (const std::string& part : parts) relative /= PathFromUtf8(part);
     for (const fs::path& base : bases) {
         const fs::path found = Find(base, parts, &folders);
-        if (IsFileToInclude(found, notAFile)) return Utf8FromPath(found);
-        searched += (searched.empty() ? "tried " : ", ") + Printable(Utf8FromPath((base / relative).lexically_normal()));
+        if (IsFileToInclude(found, r)) return take(found);
+        r.Searched += (r.Searched.empty() ? "tried " : ", ") + Printable(Utf8FromPath((base / relative).lexically_normal()));
     }
-    if (searched.empty()) searched = "looked nowhere: a leading \\ skips the folders of the including files";
+    if (r.Searched.empty()) r.Searched = "looked nowhere: a leading \\ skips the folders of the including files";
+    if (bases.size() < search.Bases.size())
+        r.Searched += "; the folder above the source (" + Printable(Utf8FromPath(search.Bases.back())) + ") gives no hidden file";
     // Mod makers write "\\"; a name written with "/" gets its near name so too.
+    const auto mayRead = [&](const fs::path& candidate) { return MayRead(RealKey(candidate), folders); };
     const std::string near =
-        NearName(bases, cached->second.Own, parts, name.find('/') != std::string_view::npos ? '/' : '\\');
-    if (!near.empty()) searched += "; did you mean \"" + Printable(near) + "\"?";
-    return {};
+        NearName(bases, search.Own, parts, name.find('/') != std::string_view::npos ? '/' : '\\', mayRead);
+    if (!near.empty()) r.Searched += "; did you mean \"" + Printable(near) + "\"?";
+    return r;
 }
 
 } // namespace vantrel::preprocess::detail
+
+namespace vantrel::preprocess {
+
+std::string IncludeFolderAbove(const std::string& topPath)
+{
+    std::string key;
+    return Utf8FromPath(detail::FolderAbove(topPath, key));
+}
+
+} // namespace vantrel::preprocess

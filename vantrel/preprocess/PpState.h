@@ -115,7 +115,8 @@ struct TLexContext {
 
 // The folders an include of a chain is looked for in, worked out once per chain and kept:
 // a tree of includes has many includes and few chains. Own: how many of the first folders
-// are the mod maker's (the chain's and the -I ones); the rest are the folders above the source.
+// are the mod maker's (the chain's and the -I ones); after them comes the folder above the
+// source, when it is searched.
 struct TSearchFolders {
     std::vector<std::filesystem::path> Bases;
     std::size_t Own = 0;
@@ -123,10 +124,16 @@ struct TSearchFolders {
 // What the include search has learnt in one run: the search folders of each chain, and for
 // each folder it had to list (a name whose letter case differs from the file's), its names
 // by their lower-case form, the first in sorted order for each. A folder of 100,000 files
-// is then read once per run, not once per include.
+// is then read once per run, not once per include. What every chain shares is learnt once:
+// the real paths (FilePathKey) of the top-level source's folder and the -I folders, where
+// any file may be read, and the folder above the source, where any but a hidden one may.
 struct TFolderCache {
     std::unordered_map<std::string, TSearchFolders> Chains;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> CaselessNames;
+    bool RunKnown = false;
+    std::vector<std::string> Trusted;
+    std::filesystem::path Above;  // empty: not searched
+    std::string AboveKey;
 };
 
 using TMacroTable = std::unordered_map<std::string, TMacro, TNameHash, std::equal_to<>>;
@@ -287,13 +294,19 @@ std::int64_t EvaluateCondition(TState& s, std::string_view text, int file, std::
 // Enum blocks (EnumBlocks.cpp): at the word enum at a statement start; npos when no block.
 std::size_t EnumBlock(TState& s, int file, std::size_t at);
 
-// Includes (IncludeResolver.cpp): the path of the file that `#include name` means. chain:
-// the paths of the including file and of the files above it, the top-level source last.
-// Empty when not found; searched then says where it was looked for, and notAFile names a
-// folder, pipe or device found under the name, if any.
-std::string ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
-                           const std::vector<std::string>& includeDirs, TFolderCache& folders,
-                           std::string& searched, std::string& notAFile);
+// Includes (IncludeResolver.cpp): the file that `#include name` means. chain: the paths of
+// the including file and of the files above it, the top-level source last.
+struct TResolvedInclude {
+    std::string Path;      // the file found; empty when none is taken
+    std::string Key;       // its FilePathKey
+    // Not found: where it was looked for (and the near name); refused: why.
+    std::string Searched;
+    std::string NotAFile;  // a folder, pipe or device found under the name, if any
+    bool Device = false;   // NotAFile is a pipe or a device: no fault of the text
+    bool Outside = false;  // found, but it lies outside the folders of the search
+};
+TResolvedInclude ResolveInclude(std::string_view name, const std::vector<std::string>& chain,
+                                const std::vector<std::string>& includeDirs, TFolderCache& folders);
 
 // The file bytes made into the text the compiler reads (FileText.cpp): lines joined with
 // CR LF, blanks trimmed. Zero bytes and byte-order marks are faults.

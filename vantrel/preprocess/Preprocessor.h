@@ -52,6 +52,11 @@ struct TPreprocessed {
 // failures of an include are faults too.
 TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options);
 
+// The folder above the source's folder that includes are searched in last (the mod's root),
+// or empty when there is none: a file system's root, a home folder ($HOME, USERPROFILE) or
+// a folder that holds one is never searched.
+std::string IncludeFolderAbove(const std::string& topPath);
+
 // A name a macro can have: letters, digits and _, not starting with a digit.
 bool IsMacroName(std::string_view name);
 
