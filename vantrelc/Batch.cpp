@@ -2,6 +2,7 @@
 
 #include "CliHost.h"
 #include "ErrorReport.h"
+#include "WarningSummary.h"
 
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/support/FsPath.h"
@@ -55,7 +56,7 @@ std::string WarningText(TReport& report, const vantrel::TRunResult& result)
     }
     if (result.WarningCount > shown)
         text += report.About(TSeverity::Note, std::to_string(result.WarningCount - shown) + " more warnings not shown");
-    return text;
+    return text + WarningSummary(report, result);
 }
 
 // "PATH: Done.", "PATH: Done, 3 warnings."

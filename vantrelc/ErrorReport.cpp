@@ -154,8 +154,9 @@ std::string TReport::Error(std::string_view status, std::string_view reason, con
 
 std::string TReport::Warning(const vantrel::TDiagnostic& warning)
 {
-    std::string out = Diagnostic(TSeverity::Warning, warning.Location,
-                                 warning.Text + " [-W" + vantrel::InfoOf(warning.Kind).Name + "]");
+    // A kind taken as an error says so, as compilers do.
+    std::string out = Diagnostic(warning.AsError ? TSeverity::Error : TSeverity::Warning, warning.Location,
+                                 warning.Text + (warning.AsError ? " [-Werror=" : " [-W") + vantrel::InfoOf(warning.Kind).Name + "]");
     for (const vantrel::TNote& note : warning.Notes) out += Diagnostic(TSeverity::Note, note.Location, note.Text);
     return out;
 }

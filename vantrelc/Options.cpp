@@ -56,25 +56,38 @@ std::string WarningNames()
     return names;
 }
 
-// -Werror, -WNAME, -Wno-NAME; false (with the error) for an unknown name.
+// -Werror, -Wno-error, -Werror=NAME, -Wno-error=NAME, -WNAME, -Wno-NAME; false (with the
+// error) for an unknown name.
 bool WarningSwitch(std::string_view arg, TCliOptions& options, std::string& error)
 {
     std::string_view name = arg.substr(2);
-    if (name == "error") {
-        options.WarningsAsErrors = true;
-        return true;
-    }
     const bool off = name.starts_with("no-");
     if (off) name.remove_prefix(3);
+    if (name == "error") {
+        options.WarningsAsErrors = !off;
+        return true;
+    }
+    const bool asError = name.starts_with("error=");
+    if (asError) name.remove_prefix(6);
     const auto kind = vantrel::WarningKindNamed(name);
     if (!kind) {
         error = "unknown warning " + std::string(arg) + "; the names are: " + WarningNames();
         return false;
     }
-    if (off)
-        options.Warnings &= ~vantrel::BitOf(*kind);
-    else
-        options.Warnings |= vantrel::BitOf(*kind);
+    const vantrel::TWarningSet bit = vantrel::BitOf(*kind);
+    if (asError && off) {
+        options.NoErrorKinds |= bit;
+        options.ErrorKinds &= ~bit;
+    } else if (asError) {
+        // as compilers do, the kind is looked for too
+        options.ErrorKinds |= bit;
+        options.NoErrorKinds &= ~bit;
+        options.Warnings |= bit;
+    } else if (off) {
+        options.Warnings &= ~bit;
+    } else {
+        options.Warnings |= bit;
+    }
     return true;
 }
 
@@ -200,6 +213,11 @@ TParseResult ParseArguments(const std::vector<std::string>& args)
     return result;
 }
 
+vantrel::TWarningSet FailingWarnings(const TCliOptions& options)
+{
+    return options.WarningsAsErrors ? vantrel::kAllWarnings & ~options.NoErrorKinds : options.ErrorKinds;
+}
+
 std::string UsageText()
 {
     std::string text =
@@ -228,6 +246,8 @@ std::string UsageText()
         "              no lenient reading\n"
         "  -Werror, --warnings-as-errors\n"
         "              a source with a warning fails\n"
+        "  -Werror=NAME  a source with a warning NAME fails (and NAME is looked for);\n"
+        "              -Wno-error=NAME: NAME stays a warning, also with -Werror\n"
         "  -Wno-NAME   do not look for the warnings NAME (below); -WNAME: do again\n"
         "  --no-warnings\n"
         "              no warnings at all\n"

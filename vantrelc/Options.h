@@ -22,6 +22,10 @@ struct TCliOptions {
     // The kinds of warnings looked for: -Wno-NAME takes one out, -WNAME puts it back,
     // --no-warnings takes all out.
     vantrel::TWarningSet Warnings = vantrel::kAllWarnings;
+    // -Werror=NAME makes one kind fail the source, -Wno-error=NAME keeps it a warning (also
+    // with -Werror); the last one given for a kind wins.
+    vantrel::TWarningSet ErrorKinds = 0;
+    vantrel::TWarningSet NoErrorKinds = 0;
     TColourWhen Colour = TColourWhen::Auto;  // --color=auto|always|never
     unsigned Jobs = 0;                 // -j N; 0 = one per core
     unsigned Threads = 0;              // --threads N for one large source; 0 = one per core for a single source
@@ -44,8 +48,11 @@ struct TParseResult {
 // Reads the arguments after the program name. "-h", "--help" and on Windows "/?" ask for
 // the usage text. "--" ends the options; "-o", "-j" and "--threads" take
 // their value from the next argument or from the rest of the same one ("-j4"), and so do
-// "-I" and "-D". "-W" takes its name from the same argument only.
+// "-I" and "-D". "-W" takes its name from the same argument only ("-Werror=NAME" too).
 TParseResult ParseArguments(const std::vector<std::string>& args);
+
+// The kinds whose warnings fail a source.
+vantrel::TWarningSet FailingWarnings(const TCliOptions& options);
 
 // The text of --help.
 std::string UsageText();

@@ -110,7 +110,7 @@ int Run(int argc, char** argv)
     vantrel::TRunOptions run;
     run.Preprocess = !options.Plain;
     run.Lenient = !options.Plain;
-    run.WarningsAsErrors = options.WarningsAsErrors;
+    run.ErrorWarnings = FailingWarnings(options);
     run.Warnings = options.Warnings;
     run.IncludeDirs = options.IncludeDirs;
     run.Defines = options.Defines;

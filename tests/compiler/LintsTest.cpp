@@ -1,5 +1,6 @@
 // Lints: a class still open at the end of the text, the same name twice in one class body
-// and a constant defined again with another value, in every reading, without changing a byte.
+// a constant defined again with another value and list elements of one line with no ","
+// between them, in every reading, without changing a byte.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,21 @@ TEST(Lints, FindTheirFaultsInEveryReading)
         // a class reopened later at the same level is the same name twice
         {"class A { x = 1; }; class A { y = 2; };",
          "27: [duplicate-name] A given twice at the top level (7: A first given here)\n"},
+        // words of one element split by the format: one warning per run, with its count
+        {"dir[] = {sin 30, cos 30 * 2, 0};",
+         "10: [split-element] read \"sin 30\" as 2 list elements, one per word (a ',' missing, or quotes for one text?)\n"
+         "18: [split-element] read \"cos 30 * 2\" as 4 list elements, one per word (a ',' missing, or quotes for one "
+         "text?)\n"},
+        // quoted, nested, inside a nested list, and the run cut by a comment
+        {"a[] = {\"x\" \"y\", {1, 2} {3}, {4 5}, u v // w\r\n};",
+         "8: [split-element] read \"\"x\" \"y\"\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+         "text?)\n"
+         "17: [split-element] read \"{1, 2} {3}\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+         "text?)\n"
+         "30: [split-element] read \"4 5\" as 2 list elements, one per word (a ',' missing, or quotes for one text?)\n"
+         "36: [split-element] read \"u v\" as 2 list elements, one per word (a ',' missing, or quotes for one text?)\n"},
+        // one element a line, with or without ",", is no run
+        {"a[] = {\r\n\t\"x\"\r\n\t\"y\" // z\r\n\t1\r\n};\r\nb[] = {1,2 , 3,, \"\"};", ""},
     };
     for (const auto& c : cases) {
         for (const bool lenient : {false, true}) {
@@ -102,6 +118,42 @@ TEST(Lints, DuplicatesAreFoundOnTheQuickPathAndNearTheEnd)
     EXPECT_NE(l.Warnings.find("name given twice in class A (26: name first given here)"), std::string::npos)
         << l.Warnings;
     ExpectSameBytes(source, false);
+}
+
+TEST(Lints, SplitElementsAreFoundOnTheQuickPathAndNearTheEnd)
+{
+    // Far from the end of the text, numbers and quoted strings go the quick way.
+    std::string source = "a[] = {1, 2, 3 4, \"x\", \"y\" \"z\", 5};\r\n";
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        source.append("v").append(n).append("[] = {").append(n).append(", 2.5, \"s\"};\r\n");
+    }
+    source += "b[] = {1, 2 3};";
+    for (const bool lenient : {false, true}) {
+        const TLinted l = Lint(source, lenient);
+        EXPECT_EQ(l.Warnings,
+                  "14: [split-element] read \"3 4\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+                  "text?)\n"
+                  "24: [split-element] read \"\"y\" \"z\"\" as 2 list elements, one per word (a ',' missing, or quotes for "
+                  "one text?)\n"
+                  "278: [split-element] read \"2 3\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+                  "text?)\n");
+        ExpectSameBytes(source, lenient);
+    }
+    // leniently a ";" ends a run as a "," does, and a string read again is one element
+    const TLinted l = Lint("a[] = {x y; Big Gun = 1, 2; p = 3};", true);
+    EXPECT_TRUE(l.Ok);
+    EXPECT_EQ(l.Warnings, "8: [split-element] read \"x y\" as 2 list elements, one per word (a ',' missing, or quotes "
+                          "for one text?)\n"
+                          "11: [semicolon-in-list] read \";\" as \",\"\n"
+                          "13: [split-element] read \"Big Gun = 1\" as 2 list elements, one per word (a ',' missing, or "
+                          "quotes for one text?)\n"
+                          "17: [unquoted-text] read \"Gun = 1\" as one string (21: this reads like an entry: is the "
+                          "'}' of the list missing before it?)\n"
+                          "27: [semicolon-in-list] read \";\" as \",\"\n"
+                          "29: [unquoted-text] read \"p = 3\" as one string (31: this reads like an entry: is the "
+                          "'}' of the list missing before it?)\n");
+    ExpectSameBytes("a[] = {x y; Big Gun = 1, 2; p = 3};", true);
 }
 
 TEST(Lints, TextTakenBackLeavesNoFalseDuplicate)

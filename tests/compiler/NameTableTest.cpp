@@ -1,9 +1,10 @@
 // The name table's comparison of stored and looked-up bytes, at every length its short
-// paths cover and beyond.
+// paths cover and beyond, and its index sized for the text.
 #include "vantrel/compiler/NameTable.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,4 +61,21 @@ TEST(NameTable, LongStringsAndManyEntries)
     EXPECT_EQ(t.FindName("n65530"), 65533);
     EXPECT_TRUE(t.InternName("n65531").FirstUse);
     EXPECT_EQ(t.FindName("n65531"), 65534);
+}
+
+// A table sized for a text, whether far too large or far too small for what it then holds,
+// gives the positions of a linear scan, and is sized anew by the next Clear.
+TEST(NameTable, SizedForTheTextWhateverItHolds)
+{
+    TNameTable t;
+    for (const std::size_t textBytes : {std::size_t{0}, std::size_t{100}, std::size_t{1} << 20, std::numeric_limits<std::size_t>::max()}) {
+        t.Clear(textBytes);
+        for (int i = 0; i < 60000; ++i) ASSERT_TRUE(t.InternName(std::string("s").append(std::to_string(i))).FirstUse);
+        ASSERT_EQ(t.size(), 60000u);
+        for (int i = 0; i < 60000; i += 7) ASSERT_EQ(t.FindName(std::string("s").append(std::to_string(i))), i);
+        t.TakeBack(100);
+        EXPECT_EQ(t.FindName("s100"), -1);
+        EXPECT_EQ(t.FindName("s99"), 99);
+        EXPECT_EQ(t[42], "s42");
+    }
 }

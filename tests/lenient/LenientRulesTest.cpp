@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace vantrel;
 using test::Compile;
 using test::WarningList;
@@ -97,7 +100,7 @@ TEST(LenientRules, UnquotedValueOfSeveralWordsIsOneString)
         {"init = (_this select 0) exec {fire.sqs};", "init = \"(_this select 0) exec {fire.sqs}\";",
          "8: read \"(_this select 0) exec {fire.sqs}\" as one string"},
         {"angle1 = -2 * 3.141592654;", "angle1 = \"-2 * 3.141592654\";",
-         "10: read \"-2 * 3.141592654\" as one string"},
+         "10: read \"-2 * 3.141592654\" as a string (an expression: the game works it out where it reads a number)"},
         // the stretch ends at the line's end, blanks at its end removed
         {"a = x y  \t\r\nb = 1;", "a = \"x y\"\r\nb = 1;", "5: read \"x y\" as one string"},
         // ... or at a "}" that closes no "{" of it, which then closes the body
@@ -126,6 +129,50 @@ TEST(LenientRules, UnquotedValueOfSeveralWordsIsOneString)
         {"s[] = {a x=1\r\n, b}", "s[] = {a \"x=1\"\r\n, b}", "10: read \"x=1\" as one string"},
     };
     CheckCases(cases);
+}
+
+// An arithmetic expression of numbers, and of constants defined before it, is a string as
+// any failed number is, with a warning of its own kind.
+TEST(LenientRules, ExpressionsOfNumbersHaveTheirOwnKind)
+{
+    constexpr auto E = TWarningKind::Expression, L = TWarningKind::LooseNumber, U = TWarningKind::UnquotedText;
+    const struct {
+        const char* source;
+        const char* equivalent;
+        std::vector<TWarningKind> kinds;
+    } cases[] = {
+        {"x = 0.5+3*0.048;", "x = \"0.5+3*0.048\";", {E}},
+        {"x = -2*-3;", "x = \"-2*-3\";", {E}},
+        {"x = 1e3*2^-1%7;", "x = \"1e3*2^-1%7\";", {E}},
+        {"x = 0x10+$FF;", "x = \"0x10+$FF\";", {E}},
+        {"x = (1 - 2*0.05) / 3;", "x = \"(1 - 2*0.05) / 3\";", {E}},
+        {"x = 3 % 2;", "x = \"3 % 2\";", {E}},
+        {"a[] = {1+2, 6G30, .5*(2)};", "a[] = {\"1+2\", \"6G30\", \".5*(2)\"};", {E, L, E}},
+        // constants: defined before the value, and not taken back
+        {"#define W 4\r\nx = 2*W;", "#define W 4\r\nx = \"2*W\";", {E}},
+        {"x = 2*W;\r\n#define W 4", "x = \"2*W\";\r\n#define W 4", {L}},
+        {"a = b #define W 4 c;\r\nx = 2*W;", "a = \"b #define W 4 c\";\r\nx = \"2*W\";", {U, L}},
+        // not expressions: a number alone, an operator at an end, a name that stands for no
+        // number, unbalanced parentheses, two numbers side by side
+        {"x = 5-;", "x = \"5-\";", {L}},
+        {"x = 1.2.3;", "x = \"1.2.3\";", {L}},
+        {"x = 2*Q;", "x = \"2*Q\";", {L}},
+        {"x = 2*(3;", "x = \"2*(3\";", {L}},
+        {"x = 1 + 2 3;", "x = \"1 + 2 3\";", {U}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto lenient = Compile(c.source, true);
+        ASSERT_TRUE(lenient.Ok) << lenient.Status;
+        const auto expected = Compile(c.equivalent, false);
+        ASSERT_TRUE(expected.Ok) << expected.Status;
+        EXPECT_EQ(lenient.Bytes, expected.Bytes);
+        std::vector<TWarningKind> kinds;
+        for (const TTextWarning& w : lenient.Warnings.Kept) kinds.push_back(w.Kind);
+        EXPECT_EQ(kinds, c.kinds) << WarningList(lenient.Warnings);
+        EXPECT_EQ(lenient.Warnings.OfKind[static_cast<std::size_t>(E)],
+                  static_cast<std::uint32_t>(std::count(c.kinds.begin(), c.kinds.end(), E)));
+    }
 }
 
 TEST(LenientRules, SemicolonInAListIsAComma)

@@ -53,7 +53,7 @@ TEST(LenientRun, TheAddonCompilesWithOneWarningPerConstruct)
               "37:26: read 6G30 as a string\n"
               "38:4: read 50calW_xj400 as a string\n"
               "39:3: read recoil = {...} as an array\n"
-              "40:12: read \"-2 * 3.141592654\" as one string\n"
+              "40:12: read \"-2 * 3.141592654\" as a string (an expression: the game works it out where it reads a number)\n"
               "43:43: skipped a stray \";\"\n"
               "59:17: read \"local this && alive player\" as one string\n"
               "60:17: read \"(_this select 0) exec {\\hvrd\\scripts\\hatch.sqs}\" as one string");
@@ -91,16 +91,34 @@ TEST(LenientRun, WarningsAsErrorsWriteNothing)
     TSilentHost host;
     TRunOptions options;
     options.Lenient = true;
-    options.WarningsAsErrors = true;
-    const TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
+    options.ErrorWarnings = kAllWarnings;
+    TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
     EXPECT_FALSE(r.Compiled);
     EXPECT_EQ(host.GetStatus(), "Error on warnings: 2 warnings taken as errors");
     EXPECT_EQ(r.ErrorPosition.Line, 2);
     EXPECT_EQ(r.ErrorPosition.Column, 5);
-    EXPECT_EQ(r.Warnings.size(), 2u);
+    ASSERT_EQ(r.Warnings.size(), 2u);
+    EXPECT_TRUE(r.Warnings[0].AsError && r.Warnings[1].AsError);
     EXPECT_EQ(dir.Count(), 1u) << "no target written";
 
+    // One kind: only its warnings count, and the error points at the first of them.
+    options.ErrorWarnings = BitOf(TWarningKind::StraySemicolon);
+    r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
+    EXPECT_FALSE(r.Compiled);
+    EXPECT_EQ(host.GetStatus(), "Error on warnings: 1 warning taken as errors");
+    EXPECT_EQ(r.ErrorPosition.Column, 10);
+    ASSERT_EQ(r.Warnings.size(), 2u);
+    EXPECT_FALSE(r.Warnings[0].AsError);
+    EXPECT_TRUE(r.Warnings[1].AsError);
+    EXPECT_EQ(dir.Count(), 1u);
+    options.ErrorWarnings = BitOf(TWarningKind::DuplicateName);
+    r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
+    EXPECT_TRUE(r.Compiled) << "no warning of that kind";
+    EXPECT_FALSE(r.Warnings[0].AsError || r.Warnings[1].AsError);
+    EXPECT_EQ(dir.Count(), 2u);
+
     // Without a warning the option changes nothing.
+    options.ErrorWarnings = kAllWarnings;
     dir.Write("a.cpp", "a = 1;");
     EXPECT_TRUE(conv.ConvertFile(source, dir.File("a.bin"), host, options).Compiled);
     EXPECT_EQ(dir.Count(), 2u);
@@ -156,7 +174,7 @@ TEST(LenientRun, TheAddonThroughAnIncludeAndAMacroWarnsInTheRightFiles)
               "config.cpp:23:26: read 6G30 as a string\n"
               "config.cpp:24:4: read 50calW_xj400 as a string\n"
               "config.cpp:25:3: read recoil = {...} as an array\n"
-              "config.cpp:26:12: read \"-2 * 3.141592654\" as one string\n"
+              "config.cpp:26:12: read \"-2 * 3.141592654\" as a string (an expression: the game works it out where it reads a number)\n"
               "config.cpp:28:20: skipped a stray \";\"\n"
               "config.cpp:43:17: read \"local this && alive player\" as one string\n"
               "config.cpp:44:17: read \"(_this select 0) exec {\\hvrd\\scripts\\hatch.sqs}\" as one string\n");

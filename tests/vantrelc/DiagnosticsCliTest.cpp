@@ -76,6 +76,13 @@ TEST_F(DiagnosticsCli, TypicalMistakesGiveTheirLines)
         {"class T\r\n{\r\n\tspeed = 1;\r\n\tarmor = 2;\r\n\tspeed = 3;\r\n};\r\n",
          "a.cpp:5:2: warning: speed given twice in class T [-Wduplicate-name]\na.cpp:3:2: note: speed first given here\n",
          "a.cpp: Done, 1 warning.\n"},
+        // words of one list element, which the format reads as one element each
+        {"class A\r\n{\r\n\tdir[] = {sin 30, cos 30 * 2, 0};\r\n};\r\n",
+         "a.cpp:3:11: warning: read \"sin 30\" as 2 list elements, one per word (a ',' missing, or quotes for one "
+         "text?) [-Wsplit-element]\n"
+         "a.cpp:3:19: warning: read \"cos 30 * 2\" as 4 list elements, one per word (a ',' missing, or quotes for one "
+         "text?) [-Wsplit-element]\n",
+         "a.cpp: Done, 2 warnings.\n"},
         // a third level of lists
         {"a[] = {{1, {2}}};", "a.cpp:1:12: error: Error on array a: lists nest one level deep: a '{' inside a nested list of a\n",
          "a.cpp: failed\n"},
@@ -93,6 +100,33 @@ TEST_F(DiagnosticsCli, TypicalMistakesGiveTheirLines)
         EXPECT_EQ(r.Out, c.out) << c.source;
         EXPECT_EQ(r.ExitCode, c.out == "a.cpp: failed\n" ? 1 : 0) << c.source;
     }
+}
+
+// A build script's guard: with -Werror=unclosed-class a lost "};" or list "}" fails the
+// source (exit 1, nothing written) while its other warnings stay warnings.
+TEST_F(DiagnosticsCli, UnclosedClassAsAnErrorStopsABuildScript)
+{
+    Write("patches.cpp", "class CfgPatches\r\n{\r\n\tclass HVR { units[] = {}; };\r\n\r\nclass CfgVehicles\r\n{\r\n};\r\n");
+    Write("list.cpp", "class A\r\n{\r\n\tweapons[] = {\"Gun\";\r\n\tarmor = 5;\r\n};\r\n");
+    Write("good.cpp", "class A\r\n{\r\n\tweapons[] = {\"Gun\"};\r\n};\r\n");
+    const TProcessResult r = Run({"-Werror=unclosed-class", "patches.cpp", "list.cpp", "good.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "patches.cpp: failed\nlist.cpp: failed\ngood.cpp: Done.\n3 sources: 1 converted, 2 failed\n");
+    EXPECT_EQ(r.Err,
+              "patches.cpp:7:2: error: class CfgPatches is still open at the end of the text: its '}' is missing "
+              "[-Werror=unclosed-class]\n"
+              "patches.cpp:1:1: note: class CfgPatches opened here\n"
+              "patches.cpp:7:2: error: Error on warnings: 1 warning taken as errors: the first is here\n"
+              "list.cpp:3:20: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+              "list.cpp:4:2: warning: read \"armor = 5\" as one string [-Wunquoted-text]\n"
+              "list.cpp:4:8: note: this reads like an entry: is the '}' of the list missing before it?\n"
+              "list.cpp:4:11: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+              "list.cpp:5:2: error: class A is still open at the end of the text: its '}' is missing [-Werror=unclosed-class]\n"
+              "list.cpp:1:1: note: class A opened here\n"
+              "list.cpp:5:2: error: Error on warnings: 1 warning taken as errors: the first is here\n");
+    EXPECT_FALSE(Exists("patches.bin"));
+    EXPECT_FALSE(Exists("list.bin"));
+    EXPECT_TRUE(Exists("good.bin"));
 }
 
 TEST_F(DiagnosticsCli, MissingIncludeSaysWhereItLookedAndWhatItMeant)
@@ -129,6 +163,9 @@ TEST_F(DiagnosticsCli, SwitchesChooseTheWarnings)
     const std::string loose = "a.cpp:1:5: warning: read 6G30 as a string [-Wloose-number]\n";
     const std::string twice = "a.cpp:2:1: warning: a given twice at the top level [-Wduplicate-name]\n"
                               "a.cpp:1:1: note: a first given here\n";
+    const std::string looseAsError = "a.cpp:1:5: error: read 6G30 as a string [-Werror=loose-number]\n";
+    const std::string twiceAsError = "a.cpp:2:1: error: a given twice at the top level [-Werror=duplicate-name]\n"
+                                     "a.cpp:1:1: note: a first given here\n";
     const struct {
         std::vector<std::string> args;
         std::string err, out;
@@ -142,7 +179,23 @@ TEST_F(DiagnosticsCli, SwitchesChooseTheWarnings)
         {{"-Wno-duplicate-name", "-Wduplicate-name", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
         // -Werror counts what is looked for; a lint makes a source fail like a lenient reading
         {{"-Wno-loose-number", "-Werror", "a.cpp"},
-         twice + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         twiceAsError + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         "a.cpp: failed\n", 1},
+        // one kind as an error: the others stay warnings; -Wno-error=NAME keeps a kind a warning
+        {{"-Werror=duplicate-name", "a.cpp"},
+         loose + twiceAsError + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         "a.cpp: failed\n", 1},
+        {{"-Werror=loose-number", "-Wno-duplicate-name", "a.cpp"},
+         looseAsError + "a.cpp:1:5: error: Error on warnings: 1 warning taken as errors: the first is here\n",
+         "a.cpp: failed\n", 1},
+        {{"-Werror", "-Wno-error=loose-number", "-Wno-error=duplicate-name", "a.cpp"}, loose + twice,
+         "a.cpp: Done, 2 warnings.\n", 0},
+        {{"-Werror=duplicate-name", "-Wno-error=duplicate-name", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
+        {{"-Werror", "-Wno-error", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},
+        {{"-Werror=unclosed-class", "a.cpp"}, loose + twice, "a.cpp: Done, 2 warnings.\n", 0},  // none of that kind
+        // -Werror=NAME looks for NAME again, as compilers do
+        {{"--no-warnings", "-Werror=duplicate-name", "a.cpp"},
+         twiceAsError + "a.cpp:2:1: error: Error on warnings: 1 warning taken as errors: the first is here\n",
          "a.cpp: failed\n", 1},
         {{"--plain", "a.cpp"}, "",  "a.cpp: failed\n", 1},  // the lint is not reached: 6G30 stops plain reading
     };
@@ -187,12 +240,19 @@ TEST_F(DiagnosticsCli, AnUnknownWarningIsAUsageErrorThatListsTheNames)
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "vantrelc: error: unknown warning -Wduplicate; the names are: list-without-brackets, loose-number, "
                      "unquoted-text, semicolon-in-list, stray-semicolon, unclosed-class, duplicate-name, "
-                     "macro-redefined, constant-redefined\nTry 'vantrelc --help' for more information.\n");
+                     "macro-redefined, constant-redefined, expression, split-element\nTry 'vantrelc --help' for more information.\n");
+    EXPECT_FALSE(Exists("a.bin"));
+    for (const char* arg : {"-Werror=duplicate", "-Wno-error=Duplicate-name", "-Werror="}) {
+        const TProcessResult e = Run({arg, "a.cpp"});
+        EXPECT_EQ(e.ExitCode, 2) << arg;
+        EXPECT_THAT(e.Err, StartsWith(std::string("vantrelc: error: unknown warning ") + arg + "; the names are: "));
+    }
     EXPECT_FALSE(Exists("a.bin"));
     const TProcessResult help = Run({"--help"});
     for (const char* name : {"list-without-brackets", "loose-number", "unquoted-text", "semicolon-in-list",
-                             "stray-semicolon", "unclosed-class", "duplicate-name", "macro-redefined", "constant-redefined", "-Wno-NAME",
-                             "-Werror", "--color=WHEN"})
+                             "stray-semicolon", "unclosed-class", "duplicate-name", "macro-redefined",
+                             "constant-redefined", "expression", "split-element", "-Wno-NAME", "-Werror",
+                             "-Werror=NAME", "--color=WHEN"})
         EXPECT_THAT(help.Out, HasSubstr(name));
 }
 

@@ -1,5 +1,6 @@
 // The array reader: name[] = { elements }, with one level of nested lists.
 #include "Lenient.h"
+#include "Lints.h"
 #include "Numbers.h"
 #include "Reasons.h"
 #include "Scanner.h"
@@ -102,10 +103,15 @@ bool Element(TCompileState& s, std::string_view name, std::uint32_t& count, bool
 bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed)
 {
     TUnquoted before;
+    TElementRun run;
     for (;;) {
         if (AtEnd(s)) return ListEndError(s, name);
         const char c = s.Text[s.Pos];
-        if (c == '}') return true;
+        if (c == '}') {
+            EndElementRun(s, run, count, s.Pos);
+            return true;
+        }
+        AtElement(s, run, count);  // before the checkpoint: a run it ends stays warned
         TUnquoted element{s.Pos, s.Pos, TakeCheckpoint(s, count)};
         if (Element<true>(s, name, count, nestedAllowed)) {
             const bool unquoted = c != '"' && !(nestedAllowed && c == '{');
@@ -116,9 +122,14 @@ bool LenientElementLoop(TCompileState& s, std::string_view name, std::uint32_t& 
             count = before.At.Count;
             s.Pos = before.Start;
             if (!CountOne(count) || !ReadElementAsString(s)) return false;
+            // the string read again is one element, part of a run only if one began before it
+            if (run.Start >= before.Start) run.Start = -1;
+            run.Last = before.Start;
             before = {};
         }
         SkipListBlanks(s);
+        run.Comma = Peek(s) == ',' || Peek(s) == ';';
+        if (run.Comma) EndElementRun(s, run, count, s.Pos);
         if (Peek(s) == ',') {
             ++s.Pos;
             SkipListBlanks(s);
@@ -139,13 +150,16 @@ inline bool PlainCommaSpace(const char* p)
 }
 
 // Blanks, comments and one optional "," after an element ending at pos, as the element
-// loop reads them; the common ", " before the next element in one step.
-inline std::int32_t QuickSeparator(TCompileState& s, const char* text, std::int32_t length, std::int32_t pos)
+// loop reads them; the common ", " before the next element in one step. comma: whether
+// there was one.
+inline std::int32_t QuickSeparator(TCompileState& s, const char* text, std::int32_t length, std::int32_t pos, bool& comma)
 {
+    comma = true;
     if (pos + 2 < length && PlainCommaSpace(text + pos)) return pos + 2;
     s.Pos = pos;
     SkipListBlanks(s);
-    if (Peek(s) == ',') {
+    comma = Peek(s) == ',';
+    if (comma) {
         ++s.Pos;
         SkipListBlanks(s);
     }
@@ -154,10 +168,13 @@ inline std::int32_t QuickSeparator(TCompileState& s, const char* text, std::int3
 
 /* The common run of a list, read without a call per element: numbers in their short form
    and quoted strings, far enough from the end of the text that no look ahead needs a
-   bound. Stops at the first element it does not take, at the "}" or near
-   the end, with the state as the element loop has it before an element. */
-void QuickElements(TCompileState& s, std::uint32_t& counted)
+   bound. Stops at the first element it does not take, at the "}", near the end, or
+   after an element with no "," after it (for the split-element lint), with the state as
+   the element loop has it before an element. */
+void QuickElements(TCompileState& s, std::uint32_t& counted, TElementRun& run)
 {
+    if (!run.Comma) return;
+    std::int32_t last = -1;  // the element read last
     // The text and its length in registers too: after each store of an output byte the
     // state would be read again.
     const char* const text = s.Text;
@@ -169,6 +186,7 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
     while (pos < quickEnd && count != kMaxCompact) {
         const char c = text[pos];
         std::int32_t next;
+        last = pos;
         if (kCharClass[static_cast<unsigned char>(c)] & kNumberStart) {
             std::uint8_t kind;
             std::uint32_t bits;
@@ -203,7 +221,12 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
             break;
         }
         ++count;
-        pos = QuickSeparator(s, text, length, next);
+        bool comma;
+        pos = QuickSeparator(s, text, length, next, comma);
+        if (!comma) {
+            run = {-1, 0, last, false};
+            break;
+        }
         if (pos >= length || text[pos] == '}') break;
     }
     s.Pos = pos;
@@ -213,13 +236,20 @@ void QuickElements(TCompileState& s, std::uint32_t& counted)
 /* elements -> { element [,] } up to "}"   (the "}" is left for the caller) */
 bool ElementLoop(TCompileState& s, std::string_view name, std::uint32_t& count, bool nestedAllowed)
 {
+    TElementRun run;
     for (;;) {
-        QuickElements(s, count);
+        QuickElements(s, count, run);
         if (AtEnd(s)) return ListEndError(s, name);
-        if (s.Text[s.Pos] == '}') return true;
+        if (s.Text[s.Pos] == '}') {
+            EndElementRun(s, run, count, s.Pos);
+            return true;
+        }
+        AtElement(s, run, count);
         if (!Element<false>(s, name, count, nestedAllowed)) return false;
         SkipListBlanks(s);
-        if (Peek(s) == ',') {
+        run.Comma = Peek(s) == ',';
+        if (run.Comma) {
+            EndElementRun(s, run, count, s.Pos);
             ++s.Pos;
             SkipListBlanks(s);
         }

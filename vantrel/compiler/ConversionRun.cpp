@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace vantrel {
 
@@ -43,6 +44,47 @@ void RefuseReadTarget(const std::string& targetPath, const std::vector<std::stri
     }
 }
 
+// The warnings of a run by kind: the preprocessing stage's and the compiler's.
+void CountWarningsOfKind(const TReadSource& source, const TTextWarnings& compiler, TRunResult& result)
+{
+    std::copy(compiler.OfKind.begin(), compiler.OfKind.end(), result.WarningsOfKind.begin());
+    if (!source.Preprocessed) return;
+    const preprocess::TPreprocessed& stage = *source.Preprocessed;
+    for (const TDiagnostic& d : stage.Warnings) ++result.WarningsOfKind[static_cast<std::size_t>(d.Kind)];
+    // The stage keeps its first kKeptWarnings; the ones past them redefine macros, its one kind.
+    result.WarningsOfKind[static_cast<std::size_t>(TWarningKind::MacroRedefined)] +=
+        stage.WarningCount - stage.Warnings.size();
+}
+
+// Warnings of the kinds that fail the source: each kept one is marked, and the error points
+// at the first of them. False when there are none.
+bool FailOnWarnings(const TReadSource& source, const TTextWarnings& compiler, TWarningSet failing,
+                    TConversionHost& host, TRunResult& result)
+{
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < kWarningKinds; ++k)
+        if (failing & BitOf(static_cast<TWarningKind>(k))) count += result.WarningsOfKind[k];
+    if (count == 0) return false;
+    host.SetStatus("Error on warnings: " + std::to_string(count) + (count == 1 ? " warning" : " warnings") +
+                   " taken as errors");
+    // The stage's warnings come first and have no place in the compiled text.
+    const std::size_t stageKept = source.Preprocessed ? source.Preprocessed->Warnings.size() : 0;
+    bool located = false;
+    for (std::size_t i = 0; i < result.Warnings.size(); ++i) {
+        TDiagnostic& d = result.Warnings[i];
+        if (!(failing & BitOf(d.Kind))) continue;
+        d.AsError = true;
+        if (std::exchange(located, true)) continue;
+        result.ErrorReason = "the first is here";
+        result.ErrorCursor = i < stageKept ? 0 : compiler.Kept[i - stageKept].Cursor;
+        result.ErrorLocation = d.Location;
+        if (result.ErrorLocation.File == source.Path && result.ErrorLocation.Context.empty() &&
+            result.ErrorLocation.Notes.empty())
+            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
+    }
+    return true;
+}
+
 } // namespace
 
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
@@ -64,7 +106,7 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
     if (options.Threads > 1 && text.size() >= kParallelMinText &&
         CompileInRanges(*this, text, rootName, host, out, options, report, std::min(options.Threads, UsableCores())))
         return true;
-    NameTable.Clear();
+    NameTable.Clear(text.size());
     const std::int32_t length = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max() - 1));
     host.SetProgressMax(length);
@@ -141,6 +183,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
                                             {options.Lenient, options.Warnings, options.Threads}, report, &fault);
     const TTextWarnings& warnings = report.Warnings;
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
+    CountWarningsOfKind(source, warnings, result);
     if (!compiled) {
         const std::int32_t errorCursor = report.Fault.Cursor;
         result.FileFault = source.Preprocessed && source.Preprocessed->FileFault;
@@ -153,19 +196,7 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
             result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
-    if (options.WarningsAsErrors && result.WarningCount > 0) {
-        host.SetStatus("Error on warnings: " + std::to_string(result.WarningCount) +
-                       (result.WarningCount == 1 ? " warning" : " warnings") + " taken as errors");
-        result.ErrorReason = "the first is here";
-        // A warning of the preprocessing stage comes first and has no place in the text.
-        const bool stageFirst = source.Preprocessed && source.Preprocessed->WarningCount > 0;
-        result.ErrorCursor = stageFirst ? 0 : warnings.Kept.front().Cursor;
-        result.ErrorLocation = result.Warnings.front().Location;
-        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty() &&
-            result.ErrorLocation.Notes.empty())
-            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
-        return result;
-    }
+    if (FailOnWarnings(source, warnings, options.ErrorWarnings, host, result)) return result;
     NameTable.Clear();  // it points into the text, which is no longer needed
     const std::vector<std::string> filesRead = std::move(source.FilesRead);
     source = {};

@@ -8,6 +8,7 @@
 #include "NameTable.h"
 #include "SourceText.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -30,10 +31,11 @@ struct TRunOptions {
     // Read what the game's own reader accepts where plain reading stops, with a warning
     // each. Off: plain reading.
     bool Lenient = false;
-    // A source with a warning of an enabled kind fails (nothing is written).
-    bool WarningsAsErrors = false;
-    // The kinds of warnings recorded (and counted by WarningsAsErrors); the others are
-    // not looked for. A lenient reading happens whether its warning is enabled or not.
+    // A source with a warning of one of these kinds fails (nothing is written); every kind:
+    // all warnings are errors.
+    TWarningSet ErrorWarnings = 0;
+    // The kinds of warnings recorded (and counted by ErrorWarnings); the others are not
+    // looked for. A lenient reading happens whether its warning is enabled or not.
     TWarningSet Warnings = kAllWarnings;
     // Threads for the compile of one large source (ParallelThreads tells how many it
     // uses); the bytes, errors and warnings are the same whatever the number.
@@ -57,6 +59,7 @@ struct TRunResult {
     bool FileFault = false;          // the error is an include that could not be read
     std::vector<TDiagnostic> Warnings;  // lenient readings and lints, in reading order
     std::size_t WarningCount = 0;       // all of them; Warnings keeps the first kKeptWarnings
+    std::array<std::size_t, kWarningKinds> WarningsOfKind{};  // all of them by kind
 };
 
 // A remark at a 1-based position of the compiled text.
@@ -76,6 +79,7 @@ struct TTextWarning {
 struct TTextWarnings {
     std::vector<TTextWarning> Kept;  // the first kKeptWarnings, in reading order
     std::size_t Count = 0;           // all of them
+    std::array<std::uint32_t, kWarningKinds> OfKind{};  // all of them by kind (a text has < 2^31)
 };
 
 // The first error of a compile beside its status text: where, why, and the places that

@@ -50,6 +50,8 @@ enum class TWarningKind : std::uint8_t {
     DuplicateName,        // lint: the same name twice in one class body
     MacroRedefined,       // preprocessing: a macro defined again with another body
     ConstantRedefined,    // lint: an integer constant defined again with another value
+    Expression,           // lenient: an arithmetic expression of numbers read as a string
+    SplitElement,         // lint: a list element of several words read as several elements
 };
 
 struct TWarningInfo {
@@ -69,6 +71,8 @@ inline constexpr TWarningInfo kWarningInfo[] = {
     {TWarningKind::DuplicateName, "duplicate-name", false, "the same name twice in one class"},
     {TWarningKind::MacroRedefined, "macro-redefined", false, "a macro defined again with another body"},
     {TWarningKind::ConstantRedefined, "constant-redefined", false, "an integer constant defined again with another value"},
+    {TWarningKind::Expression, "expression", true, "a number expression (1+2*0.5) read as a string"},
+    {TWarningKind::SplitElement, "split-element", false, "list elements on one line with no ',' between them"},
 };
 inline constexpr std::size_t kWarningKinds = sizeof kWarningInfo / sizeof kWarningInfo[0];
 
@@ -103,6 +107,7 @@ struct TDiagnostic {
     std::string Text;  // "Error on ..." for errors; for warnings the text after "warning: "
     TWarningKind Kind = TWarningKind::LooseNumber;  // for warnings
     std::vector<TNote> Notes{};
+    bool AsError = false;  // a warning of a kind that fails the source (-Werror=NAME)
 };
 
 // A text from a source as messages show it: control bytes and DEL as \xNN, so that a

@@ -1,6 +1,7 @@
 #include "Lenient.h"
 
 #include "Lints.h"
+#include "NumberExpression.h"
 #include "Numbers.h"
 #include "Reasons.h"
 
@@ -11,6 +12,55 @@
 namespace vantrel::detail {
 
 namespace {
+
+// ---------------------------------------------------------------- expressions
+
+constexpr char kExpressionNote[] = " (an expression: the game works it out where it reads a number)";
+
+// Calls f with the name of each whole constant record of the table from `from` up to `to`;
+// gives where it stopped, at a record's start (a record still being written is left).
+template <class F>
+std::size_t ForEachConstant(const TByty& table, std::size_t from, std::size_t to, F f)
+{
+    while (from < to) {
+        const auto nul = std::find(table.begin() + static_cast<std::ptrdiff_t>(from), table.end(), 0);
+        const auto end = static_cast<std::size_t>(nul - table.begin());
+        if (end + 5 > table.size()) break;  // name, 0 and the four bytes of the value
+        f(std::string_view(reinterpret_cast<const char*>(table.data()) + from, end - from));
+        from = end + 5;
+    }
+    return from;
+}
+
+// Whether name is a constant defined so far (#define NAME integer, which is never expanded).
+bool IsConstant(TCompileState& s, std::string_view name)
+{
+    TLenientState& l = *s.Lenient;
+    const TByty& table = s.Conv.ConstTable;
+    l.ConstantsRead = ForEachConstant(table, l.ConstantsRead, table.size(), [&](std::string_view n) {
+        if (!n.empty()) ++l.Constants[std::string(n)];
+    });
+    return l.Constants.contains(std::string(name));
+}
+
+// The constants read past `size` of the table are no longer defined.
+void ForgetConstants(TCompileState& s, std::size_t size)
+{
+    TLenientState& l = *s.Lenient;
+    ForEachConstant(s.Conv.ConstTable, size, l.ConstantsRead, [&](std::string_view n) {
+        const auto it = l.Constants.find(std::string(n));
+        if (it != l.Constants.end() && --it->second == 0) l.Constants.erase(it);
+    });
+    l.ConstantsRead = size;
+}
+
+// An unquoted value that is an arithmetic expression of numbers and constants.
+bool IsNumberExpression(TCompileState& s, std::string_view text)
+{
+    std::vector<std::string_view> names;
+    if (!IsArithmeticExpression(text, names)) return false;
+    return std::all_of(names.begin(), names.end(), [&](std::string_view n) { return IsConstant(s, n); });
+}
 
 // ---------------------------------------------------------------- rule 2
 
@@ -45,7 +95,10 @@ bool BadNumber(TCompileState& s, std::int32_t start, std::string_view token, std
             return true;
         }
     }
-    Warn(s, TWarningKind::LooseNumber, start, [&] { return "read " + Shown(token) + " as a string"; });
+    if (IsNumberExpression(s, token))
+        Warn(s, TWarningKind::Expression, start, [&] { return "read " + Shown(token) + " as a string" + kExpressionNote; });
+    else
+        Warn(s, TWarningKind::LooseNumber, start, [&] { return "read " + Shown(token) + " as a string"; });
     return false;
 }
 
@@ -91,6 +144,10 @@ std::string_view Stretch(TCompileState& s, std::int32_t end, bool inList)
     std::int32_t last = end;
     while (last > s.Pos && (s.Text[last - 1] == ' ' || s.Text[last - 1] == '\t')) --last;
     const std::string_view text(s.Text + s.Pos, static_cast<std::size_t>(last - s.Pos));
+    if (IsNumberExpression(s, text)) {
+        Warn(s, TWarningKind::Expression, s.Pos, [&] { return "read \"" + Shown(text) + "\" as a string" + kExpressionNote; });
+        return text;
+    }
     std::vector<TTextNote> notes;
     if (const std::size_t eq = text.find('='); eq != std::string_view::npos && (s.Enabled & BitOf(TWarningKind::UnquotedText)))
         notes.push_back({s.Pos + static_cast<std::int32_t>(eq) + 1,
@@ -110,6 +167,8 @@ void StartLenient(TCompileState& s)
     l.ValueStart = l.QuoteAt = l.FailedEntry = -1;
     l.RereadBudget = 4 * static_cast<std::int64_t>(s.Length) + 4096;
     l.Status = s.Host.GetStatus();
+    l.Constants.clear();
+    l.ConstantsRead = 0;
 }
 
 // ---------------------------------------------------------------- taking back
@@ -119,7 +178,7 @@ TCheckpoint TakeCheckpoint(const TCompileState& s, std::uint32_t count)
     const TTextWarnings& w = *s.Warnings;
     return {s.Out.Size(), s.Wide.size(), s.Conv.NameTable.size(), s.Conv.ConstTable.size(),
             w.Kept.size(), w.Count,      s.Lint ? s.Lint->Undo.size() : 0,
-            s.Lint ? s.Lint->Shadowed.size() : 0, s.Conv.ConstCount, count};
+            s.Lint ? s.Lint->Shadowed.size() : 0, s.Conv.ConstCount, count, w.OfKind};
 }
 
 void Restore(TCompileState& s, const TCheckpoint& at)
@@ -127,11 +186,13 @@ void Restore(TCompileState& s, const TCheckpoint& at)
     s.Out.Truncate(at.Out);
     s.Wide.resize(at.Wide);
     s.Conv.NameTable.TakeBack(at.Names);
+    if (s.Lenient->ConstantsRead > at.Consts) ForgetConstants(s, at.Consts);
     s.Conv.ConstTable.resize(at.Consts);
     s.Conv.ConstCount = at.ConstCount;
     TTextWarnings& w = *s.Warnings;
     w.Kept.resize(at.Warnings);
     w.Count = at.WarningCount;
+    w.OfKind = at.OfKind;
     if (s.Lint) {
         UndoNameUses(*s.Lint, s.Lint->Undo, at.LintUndo);
         // what was taken over since is given back by the undo itself

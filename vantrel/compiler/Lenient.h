@@ -3,7 +3,8 @@
 // compiles plainly gives the same bytes. The rules, in the order they are tried:
 //   1. a value that starts with "{" is a list, as if "[]" were written;
 //   2. a number token that fails its conversion is a float when the float conversion reads
-//      it (an exponent without ".", an integer beyond 32 bits), else a string;
+//      it (an exponent without ".", an integer beyond 32 bits), else a string (an
+//      arithmetic expression of numbers has a warning of its own);
 //   3. an entry (or list element) that fails right after an unquoted value on the same line
 //      makes that value one string up to the line's ";" (or "," in a list), and everything
 //      read since is taken back;
@@ -14,9 +15,11 @@
 
 #include "Scanner.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vantrel::detail {
@@ -27,6 +30,7 @@ struct TCheckpoint {
     std::size_t Out = 0, Wide = 0, Names = 0, Consts = 0, Warnings = 0, WarningCount = 0, LintUndo = 0, LintShadowed = 0;
     std::int32_t ConstCount = 0;
     std::uint32_t Count = 0;
+    std::array<std::uint32_t, kWarningKinds> OfKind{};
 };
 
 // An entry or element whose value was unquoted: rule 3 may read it again as one string.
@@ -51,6 +55,11 @@ struct TLenientState {
     // no source costs more than a few times its length.
     std::int64_t RereadBudget = 0;
     std::string Status;            // the host's status before the compile
+    // The names of the constants defined so far (each with its count), for the values that
+    // are expressions of numbers: read from the constant table up to ConstantsRead when a
+    // name is asked for, and taken back with it.
+    std::unordered_map<std::string, std::uint32_t> Constants;
+    std::size_t ConstantsRead = 0;
 };
 
 void StartLenient(TCompileState& s);

@@ -3,6 +3,7 @@
 #include "Reasons.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace vantrel::detail {
 
@@ -67,6 +68,33 @@ bool ConstantsDisagree(std::span<const std::vector<std::uint8_t>* const> tables)
         }
     }
     return false;
+}
+
+void WarnSplitElement(TCompileState& s, TElementRun& run, std::uint32_t count, std::int32_t end)
+{
+    const std::uint32_t elements = UnpackIndex(count) - run.CountAtStart;
+    std::string_view text(s.Text + run.Start, static_cast<std::size_t>(end - run.Start));
+    if (const std::size_t comment = text.find("//"); comment != std::string_view::npos) text = text.substr(0, comment);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    const auto message = [&] {
+        return "read \"" + Shown(text) + "\" as " + std::to_string(elements) +
+               " list elements, one per word (a ',' missing, or quotes for one text?)";
+    };
+    const std::int32_t cursor = run.Start + 1;
+    run.Start = -1;
+    // Given when the run ends, after the warnings inside it: it goes before them, so that
+    // the kept ones stay the first in reading order.
+    TTextWarnings& w = *s.Warnings;
+    auto at = w.Kept.end();
+    while (at != w.Kept.begin() && std::prev(at)->Cursor > cursor) --at;
+    if (at == w.Kept.end() || !(s.Enabled & BitOf(TWarningKind::SplitElement))) {
+        Warn(s, TWarningKind::SplitElement, cursor - 1, message);
+        return;
+    }
+    ++w.OfKind[static_cast<std::size_t>(TWarningKind::SplitElement)];
+    ++w.Count;
+    w.Kept.insert(at, {cursor, message(), TWarningKind::SplitElement, {}});
+    if (w.Kept.size() > kKeptWarnings) w.Kept.pop_back();
 }
 
 } // namespace vantrel::detail

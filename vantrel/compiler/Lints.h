@@ -3,9 +3,12 @@
 // compiler.
 //   unclosed-class  a class still open at the end of the text (its "}" missing);
 //   duplicate-name  the same name twice in one class body;
-//   constant-redefined  an integer constant defined again with another value.
+//   constant-redefined  an integer constant defined again with another value;
+//   split-element   list elements on one line with no "," between them (sin 30), which
+//                   the format reads as one element per word.
 #pragma once
 
+#include "CompactInt.h"
 #include "Scanner.h"
 
 #include <algorithm>
@@ -27,6 +30,7 @@ void Warn(TCompileState& s, TWarningKind kind, std::int32_t pos, TText text, std
 {
     if (!(s.Enabled & BitOf(kind))) return;
     TTextWarnings& w = *s.Warnings;
+    ++w.OfKind[static_cast<std::size_t>(kind)];
     if (w.Count++ < kKeptWarnings) w.Kept.push_back({pos + 1, text(), kind, std::move(notes)});
 }
 
@@ -115,5 +119,42 @@ void CheckConstant(TCompileState& s, std::string_view name, std::int32_t pos, st
 // two values: the ranges of a parallel compile then leave it to the whole compile, which
 // places the warning.
 bool ConstantsDisagree(std::span<const std::vector<std::uint8_t>* const> tables);
+// ---------------------------------------------------------------- split elements
+
+// The elements of one list as they are read: a run of them on one line with no "," between
+// them is one warning, given when the run ends.
+struct TElementRun {
+    std::int32_t Start = -1;         // the run's first element; -1: no run of two or more
+    std::uint32_t CountAtStart = 0;  // plain count of the elements before it
+    std::int32_t Last = -1;          // the element read last; -1: none yet
+    bool Comma = true;               // a "," after it (leniently a ";" too)
+};
+
+// The split-element warning for the run, which ends before `end` (count: the list's packed
+// element count past the run).
+[[gnu::cold]] void WarnSplitElement(TCompileState& s, TElementRun& run, std::uint32_t count, std::int32_t end);
+
+inline void EndElementRun(TCompileState& s, TElementRun& run, std::uint32_t count, std::int32_t end)
+{
+    if (run.Start >= 0) [[unlikely]]
+        WarnSplitElement(s, run, count, end);
+}
+
+// An element starts at the cursor; count is the list's packed count before it.
+inline void AtElement(TCompileState& s, TElementRun& run, std::uint32_t count)
+{
+    if (!(s.Enabled & BitOf(TWarningKind::SplitElement))) return;
+    if (!run.Comma && run.Last >= 0) [[unlikely]] {
+        // on the line where the element before it ends?
+        std::int32_t p = s.Pos;
+        while (p > 0 && (s.Text[p - 1] == ' ' || s.Text[p - 1] == '\t')) --p;
+        if (p > 0 && s.Text[p - 1] != '\n' && s.Text[p - 1] != '\r') {
+            if (run.Start < 0) run = {run.Last, UnpackIndex(count) - 1, run.Last, false};
+        } else {
+            EndElementRun(s, run, count, p);
+        }
+    }
+    run.Last = s.Pos;
+}
 
 } // namespace vantrel::detail

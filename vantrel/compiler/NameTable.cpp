@@ -77,12 +77,17 @@ std::uint32_t HashBytes(std::string_view s) { return Hash(s); }
 
 TNameTable::TNameTable() { Clear(); }
 
-void TNameTable::Clear()
+// Real configs hold about one distinct string per 120 bytes: one slot per 90 bytes keeps the
+// load of such a text below three quarters, so it never grows, and the index no larger than
+// it would grow to. The format's 32767 strings fit in the largest index at half load.
+void TNameTable::Clear(std::size_t textBytes)
 {
     offsets_.clear();
     chars_.clear();
-    slots_.assign(1024, Slot{0, 0});
-    mask_ = 1023;
+    std::uint32_t size = 1024;
+    while (size < 65536 && size < textBytes / 90) size *= 2;
+    slots_.assign(size, Slot{0, 0});
+    mask_ = size - 1;
 }
 
 // A record is [length: 2 bytes][position: 2 bytes][bytes], or, where either does not fit,

@@ -38,7 +38,9 @@ public:
     std::size_t size() const { return offsets_.size(); }
     // Valid until the next string is appended.
     std::string_view operator[](std::size_t i) const { return TextAt(offsets_[i]); }
-    void Clear();
+    // Empties the table, its index sized for a source of about `textBytes`: a table that
+    // never grows spends no time moving entries and stays where the cache already has it.
+    void Clear(std::size_t textBytes = 0);
 
 private:
     // Each string is kept with its length and position in front of it (TextAt), so that
