@@ -3,9 +3,13 @@
 #include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/ClassPath.h"
 #include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/support/FileIO.h"
 #include "vantrel/support/Paths.h"
+#include "vantrel/support/TextLines.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace vantrel {
@@ -39,6 +43,34 @@ std::vector<std::string_view> Steps(std::string_view path)
     return steps;
 }
 
+// The files of the run read again, for the columns people count: characters where a line
+// is UTF-8. A file that does not read keeps its byte columns.
+class TColumns {
+public:
+    std::int32_t Of(const std::string& file, const TSourceLocation& where)
+    {
+        auto [it, added] = files_.try_emplace(file);
+        TFile& f = it->second;
+        if (added) {
+            try {
+                f.Bytes = std::make_unique<std::string>(ReadWholeFile(file));
+                f.Lines = std::make_unique<TLineFinder>(*f.Bytes);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!f.Lines) return where.Column;
+        const std::optional<TTextLine> line = f.Lines->Line(static_cast<std::size_t>(where.Line));
+        return line ? CharacterColumn(*line, where.Column) : where.Column;
+    }
+
+private:
+    struct TFile {
+        std::unique_ptr<std::string> Bytes;
+        std::unique_ptr<TLineFinder> Lines;
+    };
+    std::map<std::string, TFile> files_;
+};
+
 // A text that names files of the source's folder ("tried /mods/tank/inc/a.hpp") with those
 // names as the lines show them.
 std::string WithoutFolder(std::string text, std::string_view folder)
@@ -58,14 +90,15 @@ class TBoxLines {
 public:
     explicit TBoxLines(std::string_view sourcePath) : source_(sourcePath), folder_(FolderOf(sourcePath)) {}
 
-    // "FILE:LINE:" (with ":COLUMN" when asked and known), or "FILE" for no place.
-    std::string Place(const TSourceLocation& where, bool column) const
+    // "FILE:LINE:" (with ":COLUMN" in characters when asked and known), or "FILE" for no
+    // place.
+    std::string Place(const TSourceLocation& where, bool column)
     {
         const std::string file = where.File.empty() ? std::string(source_) : where.File;
         std::string place = EscapeControlBytes(RelativeToFolder(file, folder_));
         if (where.Line > 0) {
             place += ':' + std::to_string(where.Line);
-            if (column && where.Column > 0) place += ':' + std::to_string(where.Column);
+            if (column && where.Column > 0) place += ':' + std::to_string(columns_.Of(file, where));
         }
         return place;
     }
@@ -109,6 +142,7 @@ private:
 
     std::string_view source_;
     std::string folder_;
+    TColumns columns_;
 };
 
 // Where a UTF-8 character starts: not at a continuation byte.
@@ -144,8 +178,9 @@ std::string GameReadingStatus(const TRunResult& result, std::string_view errorTe
         if (result.WarningCount == 0) return kStatusDone;
         return "Done, " + CountOf(result.WarningCount, "warning");
     }
-    if (result.ErrorLocation.Line <= 0) return std::string(errorText);
-    return TBoxLines(sourcePath).Place(result.ErrorLocation, false) + ": " + std::string(errorText);
+    // The status names what the source named: shown so that no name reads as another.
+    if (result.ErrorLocation.Line <= 0) return EscapeControlBytes(errorText);
+    return TBoxLines(sourcePath).Place(result.ErrorLocation, false) + ": " + EscapeControlBytes(errorText);
 }
 
 std::string RunReportText(const TRunResult& result, std::string_view errorText, std::string_view sourcePath)

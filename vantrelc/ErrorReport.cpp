@@ -1,5 +1,7 @@
 #include "ErrorReport.h"
 
+#include "SourceLine.h"
+
 #include "vantrel/support/FileIO.h"
 
 #include <algorithm>
@@ -34,20 +36,6 @@ std::vector<std::string> PlainHints(std::string_view status, std::string_view li
     return hints;
 }
 
-// The line with a caret under the column; a TAB shows as one blank so that the caret
-// stands under its character.
-std::string Snippet(std::string_view line, int column)
-{
-    const std::size_t at = column > 0 ? std::min<std::size_t>(static_cast<std::size_t>(column - 1), line.size()) : 0;
-    std::string shown, caret;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const std::string piece = line[i] == '\t' ? std::string(" ") : Escaped(line.substr(i, 1));
-        if (i < at) caret.append(piece.size(), ' ');
-        shown += piece;
-    }
-    return "  " + shown + "\n  " + caret + "^\n";
-}
-
 } // namespace
 
 std::string Escaped(std::string_view text) { return vantrel::EscapeControlBytes(text); }
@@ -80,32 +68,24 @@ std::string TReport::PathOf(const vantrel::TSourceLocation& where) const
     return Escaped(where.File.empty() || where.File == topSource_ ? topDisplay_ : where.File);
 }
 
-bool TReport::LineOf(const vantrel::TSourceLocation& where, std::string& line)
+bool TReport::LineOf(const vantrel::TSourceLocation& where, TSourceLine& line)
 {
-    const std::string path = where.File.empty() ? topSource_ : where.File;
+    const std::string& path = where.File.empty() ? topSource_ : where.File;
     if (path != cachedPath_) {
         cachedPath_ = path;
-        cachedBytes_.clear();
-        lineStarts_.assign(1, 0);
+        cachedBytes_ = std::string();
         try {
             cachedBytes_ = vantrel::ReadWholeFile(path);
             cachedOk_ = true;
-        } catch (const std::exception&) {
+        } catch (const std::exception&) {  // out of memory included: the message goes without
             cachedOk_ = false;
         }
-        // A line ends at CR, LF or CR LF, as the run reads it.
-        for (std::size_t i = 0; i < cachedBytes_.size(); ++i) {
-            const char c = cachedBytes_[i];
-            if (c != '\r' && c != '\n') continue;
-            if (c == '\r' && i + 1 < cachedBytes_.size() && cachedBytes_[i + 1] == '\n') ++i;
-            lineStarts_.push_back(i + 1);
-        }
+        lines_ = vantrel::TLineFinder(cachedBytes_);
     }
-    if (!cachedOk_ || where.Line < 1 || static_cast<std::size_t>(where.Line) > lineStarts_.size()) return false;
-    const std::size_t start = lineStarts_[static_cast<std::size_t>(where.Line - 1)];
-    std::size_t end = start;
-    while (end < cachedBytes_.size() && cachedBytes_[end] != '\r' && cachedBytes_[end] != '\n') ++end;
-    line = cachedBytes_.substr(start, end - start);
+    if (!cachedOk_ || where.Line < 1) return false;
+    const std::optional<TSourceLine> found = lines_.Line(static_cast<std::size_t>(where.Line));
+    if (!found) return false;
+    line = *found;
     return true;
 }
 
@@ -113,10 +93,14 @@ bool TReport::LineOf(const vantrel::TSourceLocation& where, std::string& line)
 // place needs (the use of the macro whose body holds it).
 std::string TReport::Diagnostic(TSeverity severity, const vantrel::TSourceLocation& where, std::string_view text)
 {
+    TSourceLine line;
+    const bool lineRead = where.Line > 0 && LineOf(where, line);
     std::string out = PathOf(where) + ':';
-    if (where.Line > 0) out += std::to_string(where.Line) + ':' + std::to_string(where.Column) + ':';
+    if (where.Line > 0)
+        out += std::to_string(where.Line) + ':' +
+               std::to_string(lineRead ? CharacterColumn(line, where.Column) : where.Column) + ':';
     out += ' ' + Tag(severity, showing_.Colour) + ' ';
-    out += Escaped(text);
+    out += Escaped(BoundedText(text));
     out += '\n';
     for (const std::string& context : where.Context) {
         std::string line = context;
@@ -126,8 +110,7 @@ std::string TReport::Diagnostic(TSeverity severity, const vantrel::TSourceLocati
             line.replace(at + 1, topSource_.size(), topDisplay_);
         out += "  " + Escaped(line) + '\n';
     }
-    std::string line;
-    if (showing_.Snippets && where.Line > 0 && LineOf(where, line)) out += Snippet(line, where.Column);
+    if (showing_.Snippets && lineRead) out += Snippet(line, where.Column);
     for (const vantrel::TNote& note : where.Notes) out += Diagnostic(TSeverity::Note, note.Location, note.Text);
     return out;
 }
@@ -136,10 +119,10 @@ std::string TReport::Error(std::string_view status, std::string_view reason, con
                            const std::vector<vantrel::TNote>& notes)
 {
     std::string out = Diagnostic(TSeverity::Error, where, ErrorText(ShortenedClassPath(status), reason));
-    std::string line;
+    TSourceLine line;
     if (showing_.Plain && where.Line > 0 && LineOf(where, line)) {
         const std::size_t at = where.Column > 0 ? static_cast<std::size_t>(where.Column - 1) : 0;
-        for (const std::string& hint : PlainHints(status, line, at)) {
+        for (const std::string& hint : PlainHints(status, line.Text, at)) {
             vantrel::TSourceLocation bare = where;
             bare.Context.clear();
             bare.Notes.clear();
@@ -163,7 +146,7 @@ std::string TReport::Warning(const vantrel::TDiagnostic& warning)
 
 std::string TReport::About(TSeverity severity, std::string_view text) const
 {
-    return Escaped(topDisplay_) + ": " + Tag(severity, showing_.Colour) + " " + Escaped(text) + "\n";
+    return Escaped(topDisplay_) + ": " + Tag(severity, showing_.Colour) + " " + Escaped(BoundedText(text)) + "\n";
 }
 
 } // namespace vantrelc

@@ -4,6 +4,8 @@
 // belong to it.
 #pragma once
 
+#include "SourceLine.h"
+
 #include "vantrel/compiler/ClassPath.h"
 #include "vantrel/compiler/Diagnostics.h"
 
@@ -32,12 +34,14 @@ struct TShowing {
     bool Plain = false;     // the source was read plainly: notes on what only preprocessing reads
 };
 
-// The diagnostics of one source. Keeps the lines of the file it read last, so that many
-// warnings do not read a large file once each.
+// The diagnostics of one source. Keeps the file it read last, so that many warnings do not
+// read a large file once each. Columns count characters where the line is UTF-8.
 class TReport {
 public:
     // topSource, topDisplay: the top file's path as the run opened it and as the user wrote it.
     TReport(const TShowing& showing, std::string topSource, std::string topDisplay);
+    TReport(const TReport&) = delete;  // the line finder looks into the bytes kept here
+    TReport& operator=(const TReport&) = delete;
 
     // Each gives whole lines, every one ending in a line end.
     std::string Error(std::string_view status, std::string_view reason, const vantrel::TSourceLocation& where,
@@ -49,14 +53,14 @@ public:
 private:
     std::string Diagnostic(TSeverity severity, const vantrel::TSourceLocation& where, std::string_view text);
     std::string PathOf(const vantrel::TSourceLocation& where) const;
-    bool LineOf(const vantrel::TSourceLocation& where, std::string& line);
+    bool LineOf(const vantrel::TSourceLocation& where, TSourceLine& line);
 
     TShowing showing_;
     std::string topSource_, topDisplay_;
     std::string cachedPath_;
     std::string cachedBytes_;
     bool cachedOk_ = false;
-    std::vector<std::size_t> lineStarts_;
+    vantrel::TLineFinder lines_{cachedBytes_};
 };
 
 } // namespace vantrelc

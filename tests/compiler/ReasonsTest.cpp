@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vantrel/compiler/Diagnostics.h"
+
 #include <map>
 
 using namespace vantrel;
@@ -176,4 +178,27 @@ TEST(Reasons, LimitsAndTheLoadingSayWhy)
     const TSourceText bom = PrepareSourceText("\xEF\xBB\xBF" "a = 1;");
     EXPECT_EQ(bom.ErrorReason,
               "the file begins with a UTF-8 byte-order mark (EF BB BF), which would become part of the first name");
+}
+
+// What a message shows of a source: nothing that drives a terminal or reorders its line goes
+// out raw; letters of UTF-8 and of the ANSI code page stay as they are.
+TEST(Reasons, MessagesEscapeWhatDrivesATerminal)
+{
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"a\x1b[31mb\x7f", "a\\x1B[31mb\\x7F"},
+        {"a\xC2\x9B" "31m", "a\\u{9B}31m"},                     // CSI in UTF-8
+        {"\xC2\x80\xC2\x85\xC2\x9F", "\\u{80}\\u{85}\\u{9F}"},  // the C1 range
+        {"x\xE2\x80\xA8y\xE2\x80\xA9", "x\\u{2028}y\\u{2029}"},
+        {"gun\xE2\x80\xAE" "txt.exe", "gun\\u{202E}txt.exe"},  // right-to-left override
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\\u{202A}\\u{202B}\\u{202C}\\u{202D}"},
+        {"\xE2\x81\xA6" "a\xE2\x81\xA9\xE2\x81\xA7\xE2\x81\xA8", "\\u{2066}a\\u{2069}\\u{2067}\\u{2068}"},
+        // letters stay: UTF-8 (č, the ellipsis, U+2027, U+206A), and single ANSI bytes
+        {"Tan\xC4\x8D\xC3\xADk \xE2\x80\xA6\xE2\x80\xA7\xE2\x81\xAA", "Tan\xC4\x8D\xC3\xADk \xE2\x80\xA6\xE2\x80\xA7\xE2\x81\xAA"},
+        {"Tan\xE8\xEDk \xC2\xA0\x9B\x85", "Tan\xE8\xEDk \xC2\xA0\x9B\x85"},
+        {"cut \xC2", "cut \xC2"},
+        {"cut \xE2\x80", "cut \xE2\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeControlBytes(c.text), c.shown) << c.text;
 }

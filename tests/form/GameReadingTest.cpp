@@ -249,6 +249,9 @@ TEST_F(GameReadingTest, InTheModeTheBoxTellsWhatVantrelcTells)
         {"#include \"\\etc\\passwd\"\n", "", "", ""},
         {"#include \"\\windows\\win.ini\"\n", "", "", ""},
         {"#define SPEED 60\n#include \"inc\\ammo.hpp\"\n", "#define SPEED 80\n", "Done, 1 warning (click here)", ""},
+        // a name that would read backwards shows its override
+        {"class T\xE2\x80\xAEknaT\n{\n\tspeed 5;\n};\n", "", "config.cpp:3: Error on property speed - T\\u{\xE2\x80\xA6 (click here)",
+         "config.cpp:3:8: error: Error on property speed - T\\u{202E}knaT: '=' expected after speed"},
     };
     Start();
     TurnOn();
@@ -458,6 +461,19 @@ TEST_F(GameReadingTest, InTheModeABinIsNotConvertedOntoItself)
     EXPECT_THAT(tk.app.boxes[0].Text, HasSubstr("vantrelc -d"));
     EXPECT_EQ(ReadFile(source), bytes);
     EXPECT_TRUE(tk.app.errors.empty());
+}
+
+// The box counts columns in characters where the line is UTF-8, as editors do.
+TEST_F(GameReadingTest, TheWarningsBoxCountsColumnsInCharacters)
+{
+    Start();
+    TurnOn();
+    Choose(MakeAddon("class A\n{\n\tn = \"Tan\xC4\x8D\xC3\xADk\"; v = 1e+010;\n\tm = \"Tan\xE8\xEDk\"; w = 1e+010;\n};\n"));
+    tk.btnMakeBin.Click();
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_EQ(tk.app.boxes[0].Text, "config.cpp:3:20: warning: read 1e+010 as a float [-Wloose-number]\n"
+                                    "config.cpp:4:20: warning: read 1e+010 as a float [-Wloose-number]");
 }
 
 TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)

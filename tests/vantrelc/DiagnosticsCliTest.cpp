@@ -141,6 +141,23 @@ TEST_F(DiagnosticsCli, MissingIncludeSaysWhereItLookedAndWhatItMeant)
     EXPECT_THAT(r.Err, EndsWith("; did you mean \"inc\\CfgAmmo.hpp\"?\n"));
 }
 
+// Columns count characters where the line is UTF-8, as editors do, and the caret stands
+// under its character; in a line of the ANSI code page (not UTF-8) a byte is a character.
+TEST_F(DiagnosticsCli, ColumnsCountCharactersOfUtf8Lines)
+{
+    const std::string lines[] = {
+        "\t\tdisplayName = \"Tan\xC4\x8D\xC3\xADk P\xC5\x99\xC3\xAD\x64\x61vek\"; armor 600;",  // UTF-8
+        "\t\tdisplayName = \"Tan\xE8\xEDk P\xF8\xED\x64\x61vek\"; armor 600;",  // Windows-1250
+    };
+    for (const std::string& line : lines) {
+        Write("a.cpp", "class T\r\n{\r\n" + line + "\r\n};\r\n");
+        const TProcessResult r = Run({"--plain", "--snippets", "a.cpp"});
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_EQ(r.Err, "a.cpp:3:42: error: Error on property armor - T: '=' expected after armor\n    " +
+                             line.substr(2) + "\n" + std::string(2 + 41, ' ') + "^\n");
+    }
+}
+
 // Warnings show their source line and caret too; inside a macro, the place in its body and
 // a note at its use, each with its line.
 TEST_F(DiagnosticsCli, SnippetsForWarningsAndNotesInsideAMacro)

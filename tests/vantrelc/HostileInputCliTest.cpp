@@ -94,6 +94,17 @@ TEST_F(HostileInputCli, NamesArePrintedWithControlBytesEscaped)
                      "d\\x1B.cpp: error: No such file or directory\n");
 }
 
+// The C1 controls in UTF-8 (U+009B is a terminal's CSI) and the bidirectional overrides,
+// which make a name read as another, are escaped alike; ANSI letters stay as they are.
+TEST_F(HostileInputCli, NamesArePrintedWithTerminalCharactersEscaped)
+{
+    Write("c\xE2\x80\xAE" "ppc.cpp", "class A\xC2\x9B" "31m\r\n{\r\n\tspeed 1;\r\n};\r\n");
+    const TProcessResult r = Run({"c\xE2\x80\xAE" "ppc.cpp"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "c\\u{202E}ppc.cpp: failed\n");
+    EXPECT_EQ(r.Err, "c\\u{202E}ppc.cpp:3:8: error: Error on property speed - A\\u{9B}31m: '=' expected after speed\n");
+}
+
 // The pipe behind standard output is full: the run says so and fails, whatever it printed.
 TEST_F(HostileInputCli, AFailingStandardOutputIsAnError)
 {

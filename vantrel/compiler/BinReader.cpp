@@ -9,13 +9,30 @@ namespace {
 constexpr std::uint8_t kHeader[] = {0x00, 0x72, 0x61, 0x50, 0x04, 0x00, 0x00, 0x00, 0x00};
 constexpr std::size_t kPieceSize = 1 << 16;
 
+// Longer names show their first bytes and an ellipsis: a message stays a line.
+constexpr std::size_t kShownNameBytes = 60;
+constexpr char kEllipsis[] = "\xE2\x80\xA6";  // U+2026
+// Of a deep path, the classes shown at each end.
+constexpr std::size_t kShownAtEachEnd = 5;
+
 // A name in a path, quoted when it is empty or holds what would make the path unclear.
 std::string Shown(std::string_view name)
 {
-    if (!name.empty() && name.find_first_of(" \t\r\n=[]:{,;}/\"") == std::string_view::npos) return std::string(name);
-    std::string quoted = "\"";
-    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + '"';
+    const bool cut = name.size() > kShownNameBytes;
+    if (cut) {
+        std::size_t n = kShownNameBytes;  // not inside a UTF-8 sequence
+        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+        name = name.substr(0, n);
+    }
+    std::string shown;
+    if (!name.empty() && name.find_first_of(" \t\r\n=[]:{,;}/\"") == std::string_view::npos) {
+        shown = name;
+    } else {
+        shown = "\"";
+        for (char c : name) shown += c == '"' ? std::string("\"\"") : std::string(1, c);
+        shown += '"';
+    }
+    return cut ? shown + kEllipsis : shown;
 }
 
 } // namespace
@@ -290,9 +307,22 @@ std::string TBinReader::Where() const
         if (!scratch_.empty()) return "#define " + scratch_;
         return "constant " + std::to_string(constantsRead_);
     }
-    std::string path;
+    // A deep path shows its first and last few classes, with an ellipsis between.
+    std::size_t steps = 0;
     for (const TFrame& f : open_) {
         if (f.Started == 0) break;
+        steps += f.Level == TLevel::Body;
+    }
+    const bool shortened = steps > 2 * kShownAtEachEnd + 1;
+    std::string path;
+    std::size_t step = 0;
+    for (const TFrame& f : open_) {
+        if (f.Started == 0) break;
+        if (f.Level == TLevel::Body) ++step;
+        if (shortened && step > kShownAtEachEnd && step <= steps - kShownAtEachEnd) {
+            if (step == kShownAtEachEnd + 1 && f.Level == TLevel::Body) path += std::string("/") + kEllipsis;
+            continue;
+        }
         if (f.Level == TLevel::Body) {
             if (!path.empty()) path += '/';
             path += f.CurrentKnown ? Shown(f.Current) : "entry " + std::to_string(f.Started);

@@ -110,22 +110,48 @@ struct TDiagnostic {
     bool AsError = false;  // a warning of a kind that fails the source (-Werror=NAME)
 };
 
-// A text from a source as messages show it: control bytes and DEL as \xNN, so that a
-// source cannot drive the terminal.
+// A text from a source as messages show it: control bytes and DEL as \xNN, and the
+// characters that drive a terminal or reorder what it shows as \u{NN}: the C1 controls
+// (U+009B opens a terminal's control sequence), the line and paragraph separators and the
+// bidirectional embeddings, overrides and isolates (which make a name read as another).
+// Other bytes stay as they are: above 0x7F they are UTF-8 or letters of the ANSI code page.
 inline std::string EscapeControlBytes(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
         if (c < 0x20 || c == 0x7F) {
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 15];
-        } else {
-            out += ch;
+            continue;
         }
+        unsigned code = 0;
+        std::size_t length = 0;
+        if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+            code = next(1), length = 2;  // U+0080..U+009F
+        } else if (c == 0xE2 && next(1) == 0x80 && next(2) >= 0xA8 && next(2) <= 0xAE) {
+            code = 0x2000 + (next(2) & 0x3F), length = 3;  // U+2028..U+202E
+        } else if (c == 0xE2 && next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9) {
+            code = 0x2040 + (next(2) & 0x3F), length = 3;  // U+2066..U+2069
+        }
+        if (length == 0) {
+            out += text[i];
+            continue;
+        }
+        out += "\\u{";
+        bool digits = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const unsigned digit = (code >> shift) & 15;
+            if (digit == 0 && !digits && shift > 0) continue;
+            digits = true;
+            out += kHex[digit];
+        }
+        out += '}';
+        i += length - 1;
     }
     return out;
 }

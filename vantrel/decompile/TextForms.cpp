@@ -200,10 +200,21 @@ const char* DelimiterName(char c)
     }
 }
 
+// A name as a message shows it: its first bytes, and an ellipsis when it is longer, so that
+// a message stays a line.
+std::string Cut(std::string_view name)
+{
+    constexpr std::size_t kShownBytes = 60;
+    if (name.size() <= kShownBytes) return std::string(name);
+    std::size_t n = kShownBytes;  // not inside a UTF-8 sequence
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return std::string(name.substr(0, n)) + "\xE2\x80\xA6";  // U+2026
+}
+
 std::string Quoted(std::string_view name)
 {
     std::string q;
-    AppendQuoted(q, name);
+    AppendQuoted(q, Cut(name));
     return q;
 }
 
@@ -276,7 +287,7 @@ std::string ConstantInexact(std::string_view name, std::int32_t value)
     }
     const auto number = ParseInteger(name);
     if (number && *number != -200)
-        return "the constant name " + Quoted(name) + " reads as a number, so \"#define " + std::string(name) +
+        return "the constant name " + Quoted(name) + " reads as a number, so \"#define " + Cut(name) +
                "\" makes a constant without a name";
     return {};
 }
