@@ -14,7 +14,7 @@
 #include "Verify.h"
 
 #include "vantrel/compiler/Converter.h"
-#include "vantrel/compiler/ParallelCompile.h"
+#include "vantrel/compiler/parallel/ParallelCompile.h"
 #include "vantrel/support/Paths.h"
 
 #include <cstdio>

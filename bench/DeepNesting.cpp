@@ -4,7 +4,7 @@
 #include "Timing.h"
 #include "Verify.h"
 
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

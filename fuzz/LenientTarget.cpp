@@ -5,7 +5,7 @@
 // the text (a slow input is a hang for the fuzzer).
 #include "ConfigShape.h"
 #include "FuzzCheck.h"
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/compiler/SourceText.h"
 

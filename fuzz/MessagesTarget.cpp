@@ -4,7 +4,7 @@
 // terminal or reorders a line goes out raw.
 #include "FuzzCheck.h"
 #include "SourceLine.h"
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -84,10 +84,10 @@ void CheckStage(const TSourceText& source, const TByty* plain)
     TConverter converter;
     TSilentHost host;
     TByty out;
-    std::int32_t cursor = 0;
-    const bool ok = converter.CompileText(text, kRootName, host, out, &cursor);
+    TCompileReport report;
+    const bool ok = converter.CompileText(text, kRootName, host, out, {false, LenientWarnings()}, report);
     if (!ok) {
-        const TSourceLocation where = preprocess::LocateOutput(pre, cursor);
+        const TSourceLocation where = preprocess::LocateOutput(pre, report.Fault.Cursor);
         Expect(where.Line >= 1 && where.Column >= 1, "an error of the compiled text maps back into the input");
     }
     if (pre.Unchanged) {

@@ -4,7 +4,7 @@
 // compiles without a warning; otherwise they give nothing.
 #include "FuzzCheck.h"
 #include "vantrel/compiler/Converter.h"
-#include "vantrel/compiler/ParallelCompile.h"
+#include "vantrel/compiler/parallel/ParallelCompile.h"
 #include "vantrel/compiler/SourceText.h"
 
 #include <algorithm>

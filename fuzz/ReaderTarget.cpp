@@ -3,7 +3,7 @@
 // and reads the same once written back.
 #include "ConfigShape.h"
 #include "FuzzCheck.h"
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 
 #include <cstddef>
 #include <cstdint>

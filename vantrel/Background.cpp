@@ -1,4 +1,4 @@
-#include "vantrel/Background.h"
+#include "Background.h"
 
 #include <cmath>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "vantrel/GameReadingReport.h"
+#include "GameReadingReport.h"
 
-#include "vantrel/compiler/AsciiCase.h"
 #include "vantrel/compiler/ClassPath.h"
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/AsciiCase.h"
+#include "vantrel/text/Diagnostics.h"
 #include "vantrel/support/FileIO.h"
 #include "vantrel/support/Paths.h"
 #include "vantrel/support/TextLines.h"
@@ -16,16 +16,8 @@ namespace vantrel {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-bool IsFolderSeparator(char c) { return c == '\\' || c == '/'; }
-// Windows names ignore letter case; the folders compared here are ASCII-cased at most.
-bool SameName(std::string_view a, std::string_view b) { return EqualsAsciiCaseless(a, b); }
-#else
-constexpr char kSeparator = '/';
-bool IsFolderSeparator(char c) { return c == '/'; }
-bool SameName(std::string_view a, std::string_view b) { return a == b; }
-#endif
+const char kSeparator = NativeSeparator();
+bool SameName(std::string_view a, std::string_view b) { return SameFileName(a, b); }
 
 constexpr char kEllipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
 
@@ -179,8 +171,8 @@ std::string GameReadingStatus(const TRunResult& result, std::string_view errorTe
         return "Done, " + CountOf(result.WarningCount, "warning");
     }
     // The status names what the source named: shown so that no name reads as another.
-    if (result.ErrorLocation.Line <= 0) return EscapeControlBytes(errorText);
-    return TBoxLines(sourcePath).Place(result.ErrorLocation, false) + ": " + EscapeControlBytes(errorText);
+    if (result.ErrorPlace.Location.Line <= 0) return EscapeControlBytes(errorText);
+    return TBoxLines(sourcePath).Place(result.ErrorPlace.Location, false) + ": " + EscapeControlBytes(errorText);
 }
 
 std::string RunReportText(const TRunResult& result, std::string_view errorText, std::string_view sourcePath)
@@ -198,7 +190,7 @@ std::string RunReportText(const TRunResult& result, std::string_view errorText, 
         // A class path thousands of classes deep stays a line, as vantrelc shows it.
         std::string text = ShortenedClassPath(errorText);
         if (!result.ErrorReason.empty()) text += ": " + result.ErrorReason;
-        box.Message("", "error", result.ErrorLocation, text);
+        box.Message("", "error", result.ErrorPlace.Location, text);
         box.Notes(result.ErrorNotes);
     }
     return box.Text;

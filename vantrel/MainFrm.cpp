@@ -1,9 +1,9 @@
-#include "vantrel/MainFrm.h"
+#include "MainFrm.h"
 
-#include "vantrel/Background.h"
-#include "vantrel/FormDesign.h"
-#include "vantrel/GameReadingReport.h"
-#include "vantrel/Settings.h"
+#include "Background.h"
+#include "FormDesign.h"
+#include "GameReadingReport.h"
+#include "Settings.h"
 #include "vantrel/support/FileIO.h"
 #include "vantrel/support/Paths.h"
 
@@ -24,10 +24,7 @@ std::string ErrorReportText(std::string_view message)
 // ---- creation and dispatch --------------------------------------------------------------
 
 TfrmMain::TfrmMain(TApplication& application, const TFormComponents& components)
-    : imgBkg(components.imgBkg), pbPrubeh(components.pbPrubeh), edtPath(components.edtPath),
-      btnMakeBin(components.btnMakeBin), btnOpen(components.btnOpen),
-      odlgCPP(components.odlgCPP), stPopis(components.stPopis), App(components.App),
-      miGameReading(components.miGameReading), Application(application), Window(components.Window)
+    : TFormComponents(components), Application(application)
 {
     // The component settings of the form description that the handlers rely on.
     const TFormDesign design = MainFormDesign();

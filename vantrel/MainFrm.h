@@ -2,7 +2,7 @@
 // window's side of a conversion run.
 #pragma once
 
-#include "vantrel/TestHold.h"
+#include "TestHold.h"
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/toolkit/Toolkit.h"
 
@@ -12,7 +12,9 @@
 
 namespace vantrel {
 
-class TfrmMain final : public TConversionHost {
+// The components (TFormComponents, listed once in the toolkit layer) are the form's own
+// members, as the backend made them.
+class TfrmMain final : public TConversionHost, public TFormComponents {
 public:
     // Takes the components the backend made from the form description and installs the
     // handlers; FormCreate is not called yet (see Create).
@@ -25,17 +27,6 @@ public:
     // A file named on the command line, taken as if it had been chosen in the dialog; a
     // name that is no existing file leaves the window as it is.
     void OpenFromCommandLine(const std::string& path);
-
-    // Components.
-    TImage& imgBkg;
-    TProgressBar& pbPrubeh;
-    TEdit& edtPath;
-    TFlatButton& btnMakeBin;
-    TFlatButton& btnOpen;
-    TOpenDialog& odlgCPP;
-    TStaticText& stPopis;
-    TApplicationEvents& App;
-    TMenuItem& miGameReading;
 
     // Animation state.
     bool Animating = false;
@@ -91,7 +82,6 @@ private:
     void ShowOutcome(const std::string& status, std::string box);
 
     TApplication& Application;
-    TFormWindow& Window;
     TTestHold TestHold = TestHoldFromEnvironment();  // end-to-end tests only, see TestHold.h
 };
 

@@ -1,9 +1,9 @@
-#include "vantrel/Settings.h"
+#include "Settings.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
+#include "vantrel/support/FileIO.h"
 #include "vantrel/support/FsPath.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,29 +91,18 @@ bool ReadText(const std::string& path, std::string& text)
     return !in.bad();
 }
 
-// Writes the text beside the file and moves it over the file in one step.
+// Writes the text beside the file and moves it over the file in one step (the safe save).
 bool ReplaceFile(const std::string& path, std::string_view text)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path target = PathFromUtf8(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path temp = PathFromUtf8(path + ".tmp" + std::to_string(stamp));
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    try {
+        TReplacingFile file(path);
+        file.Write(text);
+        file.Commit();
+    } catch (const TFileError&) {
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
-#include "vantrel/Startup.h"
+#include "Startup.h"
 
-#include "vantrel/FormDesign.h"
-#include "vantrel/MainFrm.h"
+#include "FormDesign.h"
+#include "MainFrm.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "vantrel/TestHold.h"
+#include "TestHold.h"
 
 #include <chrono>
 #include <cstdlib>

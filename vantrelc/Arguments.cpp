@@ -1,11 +1,5 @@
 #include "Arguments.h"
 
-#ifdef _WIN32
-#include "vantrel/support/Utf8.h"
-
-#include <windows.h>
-#include <shellapi.h>
-#endif
 
 namespace vantrelc {
 
@@ -68,25 +62,5 @@ std::wstring KeepTrailingBackslashes(std::wstring_view line)
     }
     return out;
 }
-
-#ifdef _WIN32
-
-std::vector<std::string> ProgramArguments(int argc, char** argv)
-{
-    const std::wstring line = KeepTrailingBackslashes(GetCommandLineW());
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(line.c_str(), &count);
-    if (!wide) return std::vector<std::string>(argv + 1, argv + argc);
-    std::vector<std::string> args;
-    for (int i = 1; i < count; ++i) args.push_back(vantrel::Utf8FromWide(wide[i]));
-    LocalFree(wide);
-    return args;
-}
-
-#else
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
-
-#endif
 
 } // namespace vantrelc

@@ -106,7 +106,7 @@ TOutcome ConvertOne(const TSourceItem& item, const TBatchOptions& options,
             outcome.Counted = result.WarningCount ? TCounted::ConvertedWithWarnings : TCounted::Converted;
         } else {
             outcome.Severity = result.FileFault ? 2 : 1;
-            outcome.ErrText += report.Error(host.GetStatus(), result.ErrorReason, result.ErrorLocation, result.ErrorNotes);
+            outcome.ErrText += report.Error(host.GetStatus(), result.ErrorReason, result.ErrorPlace.Location, result.ErrorNotes);
             outcome.OutLine = FailedLine(item);
             outcome.Counted = TCounted::Failed;
         }

@@ -7,6 +7,7 @@
 #include "vantrel/support/FileIO.h"
 #include "vantrel/support/FsPath.h"
 #include "vantrel/support/Paths.h"
+#include "vantrel/support/Process.h"
 #include "vantrel/decompile/Decompiler.h"
 
 #include <algorithm>
@@ -16,10 +17,6 @@
 #include <fstream>
 #include <new>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace vantrelc {
 
@@ -117,9 +114,7 @@ TDecompiled DecompileOne(const TSourceItem& item, const TCliOptions& options, co
 
 int RunDecompileBatch(const std::vector<TSourceItem>& items, const TCliOptions& options, const TShowing& showing)
 {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);  // the text has its own CR LF line ends
-#endif
+    vantrel::SetStdoutBinary();  // the text has its own CR LF line ends
     int worst = 0;
     std::size_t configs = 0, failed = 0;
     const bool toStdout = options.Output && *options.Output == "-" && !options.CheckOnly;

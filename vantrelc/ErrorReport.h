@@ -7,7 +7,7 @@
 #include "SourceLine.h"
 
 #include "vantrel/compiler/ClassPath.h"
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 
 #include <string>
 #include <string_view>

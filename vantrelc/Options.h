@@ -1,7 +1,7 @@
 // The command line of vantrelc: what the user asked for, or why it cannot be done.
 #pragma once
 
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 
 #include <optional>
 #include <string>

@@ -6,15 +6,12 @@
 
 #include "vantrel/support/FileIO.h"
 #include "vantrel/support/FsPath.h"
+#include "vantrel/support/Process.h"
 #include "vantrel/compiler/SourceReading.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace vantrelc {
 
@@ -41,9 +38,7 @@ int Write(std::string_view text, const std::optional<std::string>& output, TRepo
         }
         return 0;
     }
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);  // the text's own CR LF, not doubled
-#endif
+    vantrel::SetStdoutBinary();  // the text's own CR LF, not doubled
     // A console shows characters: the text read as UTF-8 (or in the ANSI code page where it is
     // none), as the names of the messages are; a file or a pipe gets the bytes as they are.
     if (IsTerminal(stdout)) {

@@ -1,6 +1,6 @@
 #include "SourceLine.h"
 
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 #include "vantrel/support/Utf8.h"
 
 #include <algorithm>

@@ -16,11 +16,7 @@ namespace vantrelc {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char kNativeSeparator = '\\';
-#else
-constexpr char kNativeSeparator = '/';
-#endif
+const char kNativeSeparator = vantrel::NativeSeparator();
 
 TSourceItem ProblemItem(std::string display, std::string problem, int severity = 2)
 {
@@ -73,11 +69,7 @@ bool EndsInSeparator(const std::string& path)
     if (path.empty())
         return true;
     char last = path.back();
-#ifdef _WIN32
-    return last == '/' || last == '\\' || last == ':';
-#else
-    return last == '/';
-#endif
+    return vantrel::IsPathSeparator(last) || vantrel::IsFolderSeparator(last);
 }
 
 // Display form of a path below a folder the user named: the folder as given, then the
@@ -108,25 +100,13 @@ std::string UnreadableEntry(const std::error_code& ec)
     return "Cannot read: " + ec.message();
 }
 
-// Windows lists no folder whose path has 260 characters or more (the run-time's listing of
-// one lists another folder, cut at that length): such a folder is reported, not read.
-bool TooLongToList([[maybe_unused]] const std::string& folder)
-{
-#ifdef _WIN32
-    std::error_code ec;
-    return fs::absolute(vantrel::PathFromUtf8(folder), ec).native().size() >= 260;
-#else
-    return false;
-#endif
-}
-
 // Collects the source files below folder (recursively). Folders reached through a link are
 // not entered, so a link loop cannot make the walk endless; a folder that cannot be read
 // is reported and the walk goes on with the rest.
 void WalkFolder(const std::string& folder, const std::string& relative, const std::string& given,
                 bool decompile, std::vector<TFound>& found)
 {
-    if (TooLongToList(folder)) {
+    if (vantrel::TooLongToList(folder)) {
         found.push_back({relative, ProblemItem(relative.empty() ? given : BelowFolder(given, relative),
                                                "Cannot read folder: its path is longer than the 259 characters Windows lists")});
         return;
@@ -253,10 +233,7 @@ std::string TargetKey(const std::string& target)
 
 std::string NativePath(std::string path)
 {
-#ifdef _WIN32
-    std::replace(path.begin(), path.end(), '/', '\\');
-#endif
-    return path;
+    return vantrel::WithNativeSeparators(std::move(path));
 }
 
 std::vector<TSourceItem> CollectSources(const TCliOptions& options)

@@ -12,7 +12,8 @@
 #include "Sources.h"
 
 #include "vantrel/support/FsPath.h"
-#include "vantrel/compiler/ParallelCompile.h"
+#include "vantrel/compiler/parallel/ParallelCompile.h"
+#include "vantrel/support/Process.h"
 #include "vantrel/support/TempFiles.h"
 
 #include <algorithm>
@@ -24,10 +25,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -96,11 +93,7 @@ int Run(int argc, char** argv)
         return UsageError("-o - writes the binarized config to standard output, which is a terminal here; "
                           "redirect it to a file or a pipe");
     vantrel::InstallTempFileCleanup();
-#ifndef _WIN32
-    // A reader that has gone (vantrelc mod | head -1) is a write error to report, like a full
-    // disk, not a signal that ends the run in the middle of a save.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    vantrel::IgnoreBrokenPipe();
     WarnAboutIncludeDirs(options.IncludeDirs);
 
     const bool terminal = IsTerminal(stderr);
@@ -124,10 +117,8 @@ int Run(int argc, char** argv)
     if (options.Decompile)
         return FinishOutput(RunDecompileBatch(items, options, showing));
     SkipIncludedSources(items, run);
-#ifdef _WIN32
     if (binaryToStdout)
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
+        vantrel::SetStdoutBinary();
     std::vector<std::uintmax_t> weights;
     for (const TSourceItem& item : items)
         weights.push_back(item.Weight);

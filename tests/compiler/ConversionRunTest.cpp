@@ -101,20 +101,20 @@ TEST(ConversionRun, ErrorPositionPointsIntoTheOriginalFile)
         const std::string src = dir.Write("e.cpp", c.text);
         const TRunResult r = conv.ConvertFile(src, dir.File("e.bin"), host);
         EXPECT_FALSE(r.Compiled) << c.text;
-        EXPECT_EQ(r.ErrorPosition.Line, c.line) << c.text;
-        EXPECT_EQ(r.ErrorPosition.Column, c.column) << c.text;
+        EXPECT_EQ(r.ErrorPlace.InSource.Line, c.line) << c.text;
+        EXPECT_EQ(r.ErrorPlace.InSource.Column, c.column) << c.text;
     }
     const std::string bom = dir.Write("b.cpp", "\n  \xEF\xBB\xBF" "class A {};");
     const TRunResult b = conv.ConvertFile(bom, dir.File("b.bin"), host);
     EXPECT_FALSE(b.Compiled);
-    EXPECT_EQ(b.ErrorPosition.Line, 2);
-    EXPECT_EQ(b.ErrorPosition.Column, 3);
+    EXPECT_EQ(b.ErrorPlace.InSource.Line, 2);
+    EXPECT_EQ(b.ErrorPlace.InSource.Column, 3);
     EXPECT_EQ(host.GetStatus(), "Error on byte-order mark: save the file without it");
     const std::string bin = dir.Write("z.cpp", std::string("x = 1;\n\0y", 9));
     const TRunResult r = conv.ConvertFile(bin, dir.File("z.bin"), host);
     EXPECT_FALSE(r.Compiled);
-    EXPECT_EQ(r.ErrorPosition.Line, 2);
-    EXPECT_EQ(r.ErrorPosition.Column, 1);
+    EXPECT_EQ(r.ErrorPlace.InSource.Line, 2);
+    EXPECT_EQ(r.ErrorPlace.InSource.Column, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("z.bin")));
 }
 

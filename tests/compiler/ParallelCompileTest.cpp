@@ -1,6 +1,6 @@
 // The compile in ranges against the compile on one thread: the same bytes, the same error
 // and its place, the same warnings, whatever the text and wherever it is cut.
-#include "vantrel/compiler/ParallelCompile.h"
+#include "vantrel/compiler/parallel/ParallelCompile.h"
 
 #include "SourceGenerator.h"
 #include "TestSupport.h"

@@ -24,7 +24,9 @@ TResult Compile(const std::string& text)
     TSilentHost host;
     TConverter conv;
     TResult r{};
-    r.Ok = conv.CompileText(text, "t.bin", host, r.Bytes, &r.Cursor);
+    TCompileReport report;
+    r.Ok = conv.CompileText(text, "t.bin", host, r.Bytes, {false, LenientWarnings()}, report);
+    if (!r.Ok) r.Cursor = report.Fault.Cursor;
     r.Status = host.GetStatus();
     return r;
 }

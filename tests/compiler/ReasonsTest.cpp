@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 
 #include <map>
 

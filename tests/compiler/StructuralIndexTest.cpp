@@ -1,6 +1,6 @@
 // The wide classifiers of the structural index against the byte-by-byte one, and the scans
 // over it at the edges of blocks, windows and the text.
-#include "vantrel/compiler/StructuralIndex.h"
+#include "vantrel/compiler/parallel/StructuralIndex.h"
 
 #include <gtest/gtest.h>
 

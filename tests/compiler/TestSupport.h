@@ -1,7 +1,7 @@
 // Compiling sources in memory for the tests.
 #pragma once
 
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 #include "vantrel/compiler/Converter.h"
 
 #include <string>
@@ -30,7 +30,11 @@ inline TCompiled CompileSource(const std::string& fileBytes, std::string_view ro
         return c;
     }
     TConverter conv;
-    c.Ok = conv.CompileText(src.Text(), rootName, host, c.Bytes, &c.ErrorCursor, warnings);
+    // The warnings of lenient readings only, no lints.
+    TCompileReport report;
+    c.Ok = conv.CompileText(src.Text(), rootName, host, c.Bytes, {warnings != nullptr, LenientWarnings()}, report);
+    if (!c.Ok) c.ErrorCursor = report.Fault.Cursor;
+    if (warnings) *warnings = std::move(report.Warnings);
     c.Status = host.GetStatus();
     return c;
 }

@@ -2,7 +2,7 @@
 // refused exactly where no source can hold them.
 #include "DecompileSupport.h"
 
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 #include "vantrel/compiler/Numbers.h"
 #include "vantrel/decompile/TextForms.h"
 

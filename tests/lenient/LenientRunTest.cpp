@@ -95,8 +95,8 @@ TEST(LenientRun, WarningsAsErrorsWriteNothing)
     TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
     EXPECT_FALSE(r.Compiled);
     EXPECT_EQ(host.GetStatus(), "Error on warnings: 2 warnings taken as errors");
-    EXPECT_EQ(r.ErrorPosition.Line, 2);
-    EXPECT_EQ(r.ErrorPosition.Column, 5);
+    EXPECT_EQ(r.ErrorPlace.InSource.Line, 2);
+    EXPECT_EQ(r.ErrorPlace.InSource.Column, 5);
     ASSERT_EQ(r.Warnings.size(), 2u);
     EXPECT_TRUE(r.Warnings[0].AsError && r.Warnings[1].AsError);
     EXPECT_EQ(dir.Count(), 1u) << "no target written";
@@ -106,7 +106,7 @@ TEST(LenientRun, WarningsAsErrorsWriteNothing)
     r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
     EXPECT_FALSE(r.Compiled);
     EXPECT_EQ(host.GetStatus(), "Error on warnings: 1 warning taken as errors");
-    EXPECT_EQ(r.ErrorPosition.Column, 10);
+    EXPECT_EQ(r.ErrorPlace.InSource.Column, 10);
     ASSERT_EQ(r.Warnings.size(), 2u);
     EXPECT_FALSE(r.Warnings[0].AsError);
     EXPECT_TRUE(r.Warnings[1].AsError);
@@ -135,7 +135,7 @@ TEST(LenientRun, AFailedLenientRunKeepsItsWarnings)
     const TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
     EXPECT_FALSE(r.Compiled);
     EXPECT_EQ(host.GetStatus(), "Error on property b");
-    EXPECT_EQ(r.ErrorPosition.Line, 2);
+    EXPECT_EQ(r.ErrorPlace.InSource.Line, 2);
     EXPECT_EQ(Placed(r), "1:5: read 6G30 as a string");
     EXPECT_EQ(dir.Count(), 1u);
 }

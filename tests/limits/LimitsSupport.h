@@ -2,7 +2,7 @@
 // that remembers the run, and what the test binary runs under.
 #pragma once
 
-#include "vantrel/compiler/BinReader.h"
+#include "vantrel/decompile/BinReader.h"
 #include "vantrel/compiler/Converter.h"
 
 #include <cstdint>

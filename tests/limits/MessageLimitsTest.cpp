@@ -33,7 +33,7 @@ TBigRun ReportMeasured(const std::filesystem::path& source, bool lenient, std::s
         };
         for (const TDiagnostic& d : result.Warnings) count(report.Warning(d));
         if (!result.Compiled) {
-            const std::string message = report.Error(host.GetStatus(), result.ErrorReason, result.ErrorLocation, result.ErrorNotes);
+            const std::string message = report.Error(host.GetStatus(), result.ErrorReason, result.ErrorPlace.Location, result.ErrorNotes);
             count(message);
             if (!kWindows) WriteFile(source.parent_path() / "error.txt", message);  // the child's, for the test
             else firstError = message;

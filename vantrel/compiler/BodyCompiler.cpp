@@ -2,7 +2,7 @@
 // that any depth compiles without exhausting the call stack.
 #include "BodyCompiler.h"
 
-#include "AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 #include "Lenient.h"
 #include "Lints.h"
 #include "Numbers.h"

@@ -4,7 +4,7 @@
 #include "Lenient.h"
 #include "Lints.h"
 #include "vantrel/support/Memory.h"
-#include "ParallelCompile.h"
+#include "vantrel/compiler/parallel/ParallelCompile.h"
 #include "vantrel/support/Paths.h"
 #include "Scanner.h"
 #include "SourceReading.h"
@@ -44,6 +44,16 @@ void RefuseReadTarget(const std::string& targetPath, const std::vector<std::stri
     }
 }
 
+// The one place where a run's error is placed: its line and column in the source file
+// itself only when it is there and reached directly.
+TErrorPlace PlaceRunError(std::int32_t cursor, TSourceLocation location, const std::string& sourcePath)
+{
+    TErrorPlace place{cursor, std::move(location), {}};
+    if (place.Location.File == sourcePath && place.Location.Context.empty() && place.Location.Notes.empty())
+        place.InSource = {place.Location.Line, place.Location.Column};
+    return place;
+}
+
 // The warnings of a run by kind: the preprocessing stage's and the compiler's.
 void CountWarningsOfKind(const TReadSource& source, const TTextWarnings& compiler, TRunResult& result)
 {
@@ -76,27 +86,19 @@ bool FailOnWarnings(const TReadSource& source, const TTextWarnings& compiler, TW
         d.AsError = true;
         if (std::exchange(located, true)) continue;
         result.ErrorReason = "the first is here";
-        result.ErrorCursor = i < stageKept ? 0 : compiler.Kept[i - stageKept].Cursor;
-        result.ErrorLocation = d.Location;
-        if (result.ErrorLocation.File == source.Path && result.ErrorLocation.Context.empty() &&
-            result.ErrorLocation.Notes.empty())
-            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
+        result.ErrorPlace =
+            PlaceRunError(i < stageKept ? 0 : compiler.Kept[i - stageKept].Cursor, d.Location, source.Path);
     }
     return true;
 }
 
 } // namespace
 
-bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
-                             std::int32_t* errorCursor, TTextWarnings* warnings)
+bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out)
 {
-    // The warnings of lenient readings only, as before lints were read.
-    const TCompileOptions options{warnings != nullptr, LenientWarnings()};
+    // No lints: nothing here would read them.
     TCompileReport report;
-    const bool ok = CompileText(text, rootName, host, out, options, report);
-    if (errorCursor && !ok) *errorCursor = report.Fault.Cursor;
-    if (warnings) *warnings = std::move(report.Warnings);
-    return ok;
+    return CompileText(text, rootName, host, out, {false, LenientWarnings()}, report);
 }
 
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
@@ -168,8 +170,8 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     if (!source.Source.Error.empty()) {
         host.SetStatus(source.Source.Error);
         result.ErrorReason = source.Source.ErrorReason;
-        result.ErrorPosition = LocateFileOffset(source.Source.Bytes(), source.Source.ErrorOffset);
-        result.ErrorLocation = {sourcePath, result.ErrorPosition.Line, result.ErrorPosition.Column, {}, {}};
+        const TSourcePosition at = LocateFileOffset(source.Source.Bytes(), source.Source.ErrorOffset);
+        result.ErrorPlace = PlaceRunError(0, {sourcePath, at.Line, at.Column, {}, {}}, sourcePath);
         return result;
     }
     const std::string_view text = source.Text();
@@ -187,13 +189,10 @@ TRunResult TConverter::ConvertFile(const std::string& sourcePath, const std::str
     if (!compiled) {
         const std::int32_t errorCursor = report.Fault.Cursor;
         result.FileFault = source.Preprocessed && source.Preprocessed->FileFault;
-        result.ErrorCursor = errorCursor;
-        result.ErrorLocation = errorCursor > 0 ? LocateCursor(source, errorCursor) : fault;
+        result.ErrorPlace = PlaceRunError(errorCursor, errorCursor > 0 ? LocateCursor(source, errorCursor) : fault,
+                                          sourcePath);
         result.ErrorReason = std::move(report.Fault.Reason);
         result.ErrorNotes = PlaceNotes(source, report.Fault.Notes);
-        if (result.ErrorLocation.File == sourcePath && result.ErrorLocation.Context.empty() &&
-            result.ErrorLocation.Notes.empty())
-            result.ErrorPosition = {result.ErrorLocation.Line, result.ErrorLocation.Column};
         return result;
     }
     if (FailOnWarnings(source, warnings, options.ErrorWarnings, host, result)) return result;

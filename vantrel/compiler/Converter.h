@@ -3,7 +3,7 @@
 
 #include "CompactInt.h"
 #include "ConversionHost.h"
-#include "Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 #include "vantrel/support/FileIO.h"
 #include "NameTable.h"
 #include "SourceText.h"
@@ -45,13 +45,20 @@ struct TRunOptions {
     std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
 };
 
+// Where a run's error is, filled once (PlaceRunError).
+struct TErrorPlace {
+    std::int32_t Cursor = 0;    // 1-based position in the compiled text, 0 = none there
+    TSourceLocation Location;   // the place in the user's own files
+    // Line and column in the source file itself; 0 when the place is elsewhere (an
+    // include) or reached through a macro.
+    TSourcePosition InSource;
+};
+
 struct TRunResult {
     bool Compiled = false;           // the source compiled (and was saved when writing)
-    std::int32_t ErrorCursor = 0;    // 1-based text position of the first error, 0 = none
-    TSourcePosition ErrorPosition;   // the same position in the original file
+    TErrorPlace ErrorPlace;          // the first error's place
     std::size_t SourceLength = 0;    // length of the prepared text
     std::size_t OutputSize = 0;      // bytes of the binarized config
-    TSourceLocation ErrorLocation;   // the error's place in the user's own file
     // Why the error is one, in plain words (what was expected where); the status line
     // keeps its own text.
     std::string ErrorReason;
@@ -118,14 +125,11 @@ public:
     TRunResult ConvertFile(const std::string& sourcePath, const std::string& targetPath,
                            TConversionHost& host, const TRunOptions& options = {});
 
-    // The run without the disk: the whole binarized config of a prepared text in out.
-    // Returns false after the error text has gone to the host's status line; errorCursor,
-    // when given, receives the 1-based position where the error was found. With warnings
-    // given, the text is read leniently and each lenient reading is recorded there.
-    bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host,
-                     TByty& out, std::int32_t* errorCursor = nullptr, TTextWarnings* warnings = nullptr);
-    // The same, reading as the options say, with the reason of an error and the warnings
-    // (lints among them) in report.
+    // The run without the disk: the whole binarized config of a prepared text in out, read
+    // plainly. Returns false after the error text has gone to the host's status line.
+    bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out);
+    // The same, reading as the options say, with the place and reason of an error and the
+    // warnings (lints among them) in report.
     bool CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                      const TCompileOptions& options, TCompileReport& report);
 };

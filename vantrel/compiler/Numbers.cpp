@@ -1,6 +1,6 @@
 #include "Numbers.h"
 
-#include "IntegerToken.h"
+#include "vantrel/text/IntegerToken.h"
 #include "ShortNumber.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Reasons.h"
 
-#include "AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 #include "Numbers.h"
 
 #include <algorithm>

@@ -6,7 +6,10 @@
 #include "Numbers.h"
 #include "Output.h"
 #include "ShortNumber.h"
-#include "StructuralIndex.h"
+
+#include "vantrel/compiler/parallel/RangeMarks.h"
+#include "vantrel/compiler/parallel/StructuralIndex.h"
+#include "vantrel/text/CharClasses.h"
 
 #include <array>
 #include <atomic>
@@ -17,28 +20,6 @@
 #include <vector>
 
 namespace vantrel::detail {
-
-// ---------------------------------------------------------------- character classes
-
-enum : std::uint8_t {
-    kBlank = 1,      // TAB LF CR space: skipped between tokens
-    kDelimiter = 2,  // ends a bare token
-    kNumberStart = 4, // a digit, '-' or '.': the value is a number
-    kSkipStart = 8    // a blank or '/': skipping between tokens has work to do
-};
-
-constexpr std::array<std::uint8_t, 256> MakeCharClasses()
-{
-    std::array<std::uint8_t, 256> t{};
-    for (unsigned char c : {'\t', '\n', '\r', ' '}) t[c] |= kBlank | kDelimiter | kSkipStart;
-    t['/'] |= kSkipStart;
-    for (unsigned char c : {'=', '[', ':', '{', ',', ';', '}', '/'}) t[c] |= kDelimiter;
-    for (unsigned char c = '0'; c <= '9'; ++c) t[c] |= kNumberStart;
-    t['-'] |= kNumberStart;
-    t['.'] |= kNumberStart;
-    return t;
-}
-inline constexpr std::array<std::uint8_t, 256> kCharClass = MakeCharClasses();
 
 // ---------------------------------------------------------------- compile state
 
@@ -51,24 +32,6 @@ struct TWideCount {
 struct TLenientState;
 struct TLintState;
 struct TConstantLint;
-
-// A compile of one range of the text, for the parallel compile: where its level left an
-// enclosing body (a "}" of a class opened before the range) and which of its classes are
-// still open where it stops. Offsets are into the range's own output.
-struct TRangeClose {
-    std::size_t At;       // the output so far, before the entries of the next level out
-    std::uint32_t Count;  // packed count of the entries read at the level just left
-};
-struct TRangeOpen {
-    std::size_t Slot;     // the count byte reserved for the class
-    std::uint32_t Count;  // packed count of its entries so far
-};
-struct TRangeMarks {
-    std::vector<TRangeClose> Closes;
-    std::vector<TRangeOpen> Open;  // outermost first
-    // Set when another range has failed: the result is not needed any more.
-    const std::atomic<bool>* Abandoned = nullptr;
-};
 
 struct TCompileState {
     const char* Text;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Converter.h"
-#include "Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 #include "SourceText.h"
 
 #include "vantrel/preprocess/Preprocessor.h"

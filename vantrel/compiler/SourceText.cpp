@@ -1,6 +1,6 @@
 #include "SourceText.h"
 
-#include "TextRules.h"
+#include "vantrel/text/TextRules.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,10 @@
 #include "Decompiler.h"
 
+#include "BinReader.h"
 #include "ListLayout.h"
 #include "QuickDecompile.h"
 #include "TextForms.h"
 #include "TextOut.h"
-
-#include "vantrel/compiler/BinReader.h"
 
 namespace vantrel {
 

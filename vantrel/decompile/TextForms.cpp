@@ -1,6 +1,6 @@
 #include "TextForms.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 #include "vantrel/compiler/Numbers.h"
 
 #include <array>

@@ -1,7 +1,7 @@
-#include "vantrel/fltk/FltkToolkit.h"
+#include "FltkToolkit.h"
 
 #include "vantrel/Settings.h"
-#include "vantrel/fltk/TextBox.h"
+#include "TextBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>

@@ -2,7 +2,7 @@
 // window with its message loop.
 #pragma once
 
-#include "vantrel/fltk/FltkWidgets.h"
+#include "FltkWidgets.h"
 #include "vantrel/toolkit/Toolkit.h"
 
 #include <FL/Fl_Double_Window.H>

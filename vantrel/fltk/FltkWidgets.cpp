@@ -1,4 +1,4 @@
-#include "vantrel/fltk/FltkWidgets.h"
+#include "FltkWidgets.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Item.H>

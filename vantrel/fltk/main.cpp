@@ -1,7 +1,7 @@
 // The converter window on Linux. `vantrel FILE` opens with FILE chosen.
 #include "vantrel/Startup.h"
 #include "vantrel/support/TempFiles.h"
-#include "vantrel/fltk/FltkToolkit.h"
+#include "FltkToolkit.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 #include "FormatInteger.h"
 #include "PpState.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 #include "vantrel/support/FsPath.h"
 
 #include <filesystem>

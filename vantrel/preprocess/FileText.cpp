@@ -3,7 +3,7 @@
 // lines are joined with CR LF, blanks at both ends are left out.
 #include "PpState.h"
 
-#include "vantrel/compiler/TextRules.h"
+#include "vantrel/text/TextRules.h"
 
 namespace vantrel::preprocess::detail {
 

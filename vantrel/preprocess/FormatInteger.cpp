@@ -2,8 +2,8 @@
 
 #include "PpState.h"
 
-#include "vantrel/compiler/AsciiCase.h"
-#include "vantrel/compiler/IntegerToken.h"
+#include "vantrel/text/AsciiCase.h"
+#include "vantrel/text/IntegerToken.h"
 
 namespace vantrel::preprocess {
 

@@ -2,7 +2,7 @@
 // line of a directive.
 #include "PpState.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include "SourceMap.h"
 
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 
 #include <functional>
 #include <string>

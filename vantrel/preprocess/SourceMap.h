@@ -2,7 +2,7 @@
 // characters knows the file and offset it came from, or the macro use that made it.
 #pragma once
 
-#include "vantrel/compiler/Diagnostics.h"
+#include "vantrel/text/Diagnostics.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,17 +1,8 @@
 #include "Paths.h"
 
-#include "vantrel/compiler/AsciiCase.h"
+#include "vantrel/text/AsciiCase.h"
 
 namespace vantrel {
-
-bool IsPathSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == ':';
-#else
-    return c == '/';
-#endif
-}
 
 static std::size_t NameStart(std::string_view path)
 {
@@ -41,13 +32,9 @@ bool HasSourceExtension(std::string_view path) { return EqualsUpper(ExtensionOf(
 
 std::string FolderOf(std::string_view path)
 {
-#ifdef _WIN32
-    constexpr char kSeparator = '\\';
-#else
-    constexpr char kSeparator = '/';
-#endif
+    const char separator = NativeSeparator();
     std::string folder(path.substr(0, NameStart(path)));
-    if (folder.empty() || folder.back() != kSeparator) folder += kSeparator;
+    if (folder.empty() || folder.back() != separator) folder += separator;
     return folder;
 }
 

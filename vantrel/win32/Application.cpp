@@ -1,8 +1,8 @@
-#include "vantrel/win32/Application.h"
+#include "Application.h"
 
 #include "vantrel/support/Utf8.h"
-#include "vantrel/win32/IniSettings.h"
-#include "vantrel/win32/TextBox.h"
+#include "IniSettings.h"
+#include "TextBox.h"
 
 #include <string>
 #include <vector>

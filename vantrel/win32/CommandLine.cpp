@@ -1,7 +1,7 @@
-#include "vantrel/win32/CommandLine.h"
+#include "CommandLine.h"
 
 #include "vantrel/support/Utf8.h"
-#include "vantrel/win32/GdiHandles.h"
+#include "GdiHandles.h"
 
 #include <shellapi.h>
 

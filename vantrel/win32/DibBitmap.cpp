@@ -1,4 +1,4 @@
-#include "vantrel/win32/DibBitmap.h"
+#include "DibBitmap.h"
 
 #include <new>
 

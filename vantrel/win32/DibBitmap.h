@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"
-#include "vantrel/win32/GdiHandles.h"
+#include "GdiHandles.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "vantrel/win32/FlatButton.h"
+#include "FlatButton.h"
 
 namespace vantrel::win32 {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"
-#include "vantrel/win32/GdiHandles.h"
+#include "GdiHandles.h"
 
 #include <functional>
 

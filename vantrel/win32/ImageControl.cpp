@@ -1,4 +1,4 @@
-#include "vantrel/win32/ImageControl.h"
+#include "ImageControl.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"
-#include "vantrel/win32/DibBitmap.h"
+#include "DibBitmap.h"
 
 #include <memory>
 

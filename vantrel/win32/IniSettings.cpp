@@ -1,9 +1,9 @@
-#include "vantrel/win32/IniSettings.h"
+#include "IniSettings.h"
 
 #include "vantrel/support/FileIO.h"
 #include "vantrel/support/Paths.h"
 #include "vantrel/support/Utf8.h"
-#include "vantrel/win32/GdiHandles.h"
+#include "GdiHandles.h"
 
 #include <stdexcept>
 #include <vector>

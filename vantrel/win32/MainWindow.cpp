@@ -1,4 +1,4 @@
-#include "vantrel/win32/MainWindow.h"
+#include "MainWindow.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"
-#include "vantrel/win32/Application.h"
-#include "vantrel/win32/FlatButton.h"
-#include "vantrel/win32/GdiHandles.h"
-#include "vantrel/win32/ImageControl.h"
-#include "vantrel/win32/NativeControls.h"
-#include "vantrel/win32/OpenDialog.h"
-#include "vantrel/win32/SystemMenuItem.h"
+#include "Application.h"
+#include "FlatButton.h"
+#include "GdiHandles.h"
+#include "ImageControl.h"
+#include "NativeControls.h"
+#include "OpenDialog.h"
+#include "SystemMenuItem.h"
 
 #include <memory>
 

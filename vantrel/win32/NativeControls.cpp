@@ -1,4 +1,4 @@
-#include "vantrel/win32/NativeControls.h"
+#include "NativeControls.h"
 
 #include "vantrel/support/Utf8.h"
 

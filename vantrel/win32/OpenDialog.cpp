@@ -1,4 +1,4 @@
-#include "vantrel/win32/OpenDialog.h"
+#include "OpenDialog.h"
 
 #include "vantrel/support/Utf8.h"
 

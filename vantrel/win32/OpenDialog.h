@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"
-#include "vantrel/win32/GdiHandles.h"
+#include "GdiHandles.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "vantrel/win32/SystemMenuItem.h"
+#include "SystemMenuItem.h"
 
 #include "vantrel/support/Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "vantrel/win32/Win32Toolkit.h"
+#include "Win32Toolkit.h"
 
 #include <commctrl.h>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"
-#include "vantrel/win32/Application.h"
-#include "vantrel/win32/MainWindow.h"
+#include "Application.h"
+#include "MainWindow.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Entry point of vantrel.exe: the Windows toolkit and the shared start-up.
 #include "vantrel/Startup.h"
-#include "vantrel/win32/CommandLine.h"
-#include "vantrel/win32/Win32Toolkit.h"
+#include "CommandLine.h"
+#include "Win32Toolkit.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {

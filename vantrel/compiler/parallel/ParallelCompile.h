@@ -4,7 +4,8 @@
 // reading, a limit of the format) is left to the plain compile.
 #pragma once
 
-#include "Converter.h"
+#include "vantrel/compiler/Converter.h"
+#include "vantrel/support/Cores.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,6 @@ inline constexpr std::size_t kParallelMinText = std::size_t{2} << 20;
 inline constexpr std::size_t kParallelMinRange = std::size_t{256} << 10;
 // Never more threads than this for one text: each range holds an output of its own.
 inline constexpr unsigned kParallelMaxThreads = 16;
-
-// The cores this process may run on (its affinity, as taskset or start /affinity set
-// it), at least 1.
-unsigned UsableCores();
 
 // The threads a compile with `asked` threads uses for a text of `length` bytes on `cores`
 // cores: 1 below kParallelMinText, never more than the cores, kParallelMaxThreads or one

@@ -2,7 +2,7 @@
 // range's own table to the whole text's. Internal to the parallel compile.
 #pragma once
 
-#include "Scanner.h"
+#include "vantrel/compiler/Scanner.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "StructuralIndex.h"
 
-#include "Scanner.h"
+#include "vantrel/text/CharClasses.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -5,12 +5,13 @@
 // checked just as strictly, so that the result is the plain compile's or none.
 #include "ParallelCompile.h"
 
-#include "BodyCompiler.h"
-#include "Lints.h"
-#include "vantrel/support/Memory.h"
 #include "RangeCuts.h"
 #include "RangeRewrite.h"
-#include "Scanner.h"
+
+#include "vantrel/compiler/BodyCompiler.h"
+#include "vantrel/compiler/Lints.h"
+#include "vantrel/compiler/Scanner.h"
+#include "vantrel/support/Memory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,12 +23,6 @@
 #include <optional>
 #include <system_error>
 #include <thread>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sched.h>
-#endif
 
 namespace vantrel {
 
@@ -295,20 +290,6 @@ bool Sew(std::vector<TRange>& ranges, std::string_view rootName, TByty& out, boo
 }
 
 } // namespace
-
-unsigned UsableCores()
-{
-#ifdef _WIN32
-    DWORD_PTR process = 0, system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
-        return static_cast<unsigned>(std::popcount(static_cast<std::uintptr_t>(process)));
-#else
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-    return std::max(std::thread::hardware_concurrency(), 1u);
-}
 
 unsigned ParallelThreads(unsigned asked, std::size_t length, unsigned cores)
 {

@@ -1,0 +1,11 @@
+#include "Process.h"
+
+#include <csignal>
+
+namespace vantrel {
+
+void SetStdoutBinary() {}
+
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+} // namespace vantrel
