@@ -1,4 +1,4 @@
-#include "vantrel/compiler/ClassPath.h"
+#include "ClassPath.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "vantrel/fltk/TextBox.h"
+#include "TextBox.h"
 
 #include "vantrel/toolkit/TextBoxPlace.h"
 

@@ -1,4 +1,4 @@
-#include "vantrel/toolkit/TextBoxPlace.h"
+#include "TextBoxPlace.h"
 
 #include <algorithm>
 

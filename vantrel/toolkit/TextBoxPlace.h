@@ -2,7 +2,7 @@
 // larger than the work area (the screen less its task bars), over the main window.
 #pragma once
 
-#include "vantrel/toolkit/Toolkit.h"
+#include "Toolkit.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "vantrel/win32/TextBox.h"
+#include "TextBox.h"
 
 #include "vantrel/support/Utf8.h"
 #include "vantrel/toolkit/TextBoxPlace.h"

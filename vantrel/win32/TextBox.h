@@ -3,7 +3,7 @@
 // work area. Modal: the owner is disabled until the box is closed.
 #pragma once
 
-#include "vantrel/win32/GdiHandles.h"
+#include "GdiHandles.h"
 
 #include <string_view>
 
