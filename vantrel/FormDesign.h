@@ -3,6 +3,8 @@
 
 #include "vantrel/toolkit/Toolkit.h"
 
+#include <vector>
+
 namespace vantrel {
 
 inline constexpr char kAppTitle[] = "Vantrel v1.2";
@@ -27,6 +29,12 @@ inline TFormDesign MainFormDesign()
     d.FilterPattern = "*.cpp";
     d.miGameReading = "Read as the game does";
     return d;
+}
+
+// The dialog's filter in game reading, which converts any file the user names.
+inline std::vector<TFileFilter> GameReadingFilters()
+{
+    return {{"Config files (*.cpp;*.ext;*.hpp;*.h)", "*.cpp;*.ext;*.hpp;*.h"}, {"All files (*.*)", "*.*"}};
 }
 
 } // namespace vantrel

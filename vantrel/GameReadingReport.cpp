@@ -1,5 +1,6 @@
 #include "GameReadingReport.h"
 
+#include "vantrel/compiler/ClassPath.h"
 #include "vantrel/text/AsciiCase.h"
 #include "vantrel/text/Diagnostics.h"
 #include "vantrel/support/FileIO.h"
@@ -17,6 +18,8 @@ namespace {
 
 const char kSeparator = NativeSeparator();
 bool SameName(std::string_view a, std::string_view b) { return SameFileName(a, b); }
+
+constexpr char kEllipsis[] = "\xE2\x80\xA6";  // "…" in UTF-8
 
 // The names between separators; "." steps are left out.
 std::vector<std::string_view> Steps(std::string_view path)
@@ -60,21 +63,8 @@ private:
     std::map<std::string, TFile> files_;
 };
 
-// "FILE:LINE:COLUMN: " (or less, as far as the place is known) for a place of the run; the
-// column only with columns.
-std::string PlacePrefix(const TSourceLocation& where, std::string_view sourcePath, TColumns* columns)
-{
-    const std::string file = where.File.empty() ? std::string(sourcePath) : where.File;
-    std::string prefix = EscapeControlBytes(RelativeToFolder(file, FolderOf(sourcePath)));
-    if (where.Line > 0) {
-        prefix += ':' + std::to_string(where.Line);
-        if (columns && where.Column > 0) prefix += ':' + std::to_string(columns->Of(file, where));
-    }
-    return prefix + ": ";
-}
-
-// A text that names files of the source's folder ("first defined at /mods/tank/config.cpp:1")
-// with those names as the lines show them.
+// A text that names files of the source's folder ("tried /mods/tank/inc/a.hpp") with those
+// names as the lines show them.
 std::string WithoutFolder(std::string text, std::string_view folder)
 {
     for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
@@ -82,20 +72,75 @@ std::string WithoutFolder(std::string text, std::string_view folder)
     return text;
 }
 
-// A redefined macro's or constant's first definition, which the run gives as a note, in the box's words:
-// " (first defined at config.cpp:2)".
-std::string FirstDefinition(const TDiagnostic& d, std::string_view sourcePath)
-{
-    if ((d.Kind != TWarningKind::MacroRedefined && d.Kind != TWarningKind::ConstantRedefined) || d.Notes.empty()) return {};
-    const TSourceLocation& first = d.Notes.front().Location;
-    if (first.File.empty()) return " (first defined at the command line)";
-    return " (first defined at " + EscapeControlBytes(RelativeToFolder(first.File, FolderOf(sourcePath))) + ":" +
-           std::to_string(first.Line) + ")";
-}
-
 std::string CountOf(std::size_t n, std::string_view thing)
 {
     return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+}
+
+// The lines of the box for one source, every path as seen from its folder.
+class TBoxLines {
+public:
+    explicit TBoxLines(std::string_view sourcePath) : source_(sourcePath), folder_(FolderOf(sourcePath)) {}
+
+    // "FILE:LINE:" (with ":COLUMN" in characters when asked and known), or "FILE" for no
+    // place.
+    std::string Place(const TSourceLocation& where, bool column)
+    {
+        const std::string file = where.File.empty() ? std::string(source_) : where.File;
+        std::string place = EscapeControlBytes(RelativeToFolder(file, folder_));
+        if (where.Line > 0) {
+            place += ':' + std::to_string(where.Line);
+            if (column && where.Column > 0) place += ':' + std::to_string(columns_.Of(file, where));
+        }
+        return place;
+    }
+
+    // One message, then the includes its place came through and the notes of the place,
+    // indented below it.
+    void Message(const std::string& indent, std::string_view tag, const TSourceLocation& where, std::string_view text)
+    {
+        Line(indent + Place(where, true) + ": " + std::string(tag) + ": " + Shown(text));
+        for (const std::string& context : where.Context) Line(indent + "  " + Shown(IncludedFrom(context)));
+        for (const TNote& note : where.Notes) Message(indent + "  ", "note", note.Location, note.Text);
+    }
+    void Notes(const std::vector<TNote>& notes)
+    {
+        for (const TNote& note : notes) Message("  ", "note", note.Location, note.Text);
+    }
+    // "config.cpp: note: TEXT" for what has no place of its own.
+    void About(std::string_view tag, std::string_view text)
+    {
+        Line(Place({}, false) + ": " + std::string(tag) + ": " + Shown(text));
+    }
+
+    std::string Text;
+
+private:
+    void Line(const std::string& line)
+    {
+        if (!Text.empty()) Text += '\n';
+        Text += line;
+    }
+    std::string Shown(std::string_view text) const { return EscapeControlBytes(WithoutFolder(std::string(text), folder_)); }
+    // "included from /mods/tank/config.cpp:4" with the file as seen from the folder.
+    std::string IncludedFrom(const std::string& context) const
+    {
+        constexpr std::string_view kLead = "included from ";
+        const std::size_t colon = context.rfind(':');
+        if (!context.starts_with(kLead) || colon == std::string::npos || colon < kLead.size()) return context;
+        const std::string_view path = std::string_view(context).substr(kLead.size(), colon - kLead.size());
+        return std::string(kLead) + RelativeToFolder(path, folder_) + context.substr(colon);
+    }
+
+    std::string_view source_;
+    std::string folder_;
+    TColumns columns_;
+};
+
+// Where a UTF-8 character starts: not at a continuation byte.
+bool StartsCharacter(std::string_view text, std::size_t at)
+{
+    return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
 
 } // namespace
@@ -119,36 +164,87 @@ std::string RelativeToFolder(std::string_view path, std::string_view folder)
     return relative;
 }
 
-std::string GameReadingStatus(const TRunResult& result, std::string_view errorText,
-                              std::string_view sourcePath)
+std::string GameReadingStatus(const TRunResult& result, std::string_view errorText, std::string_view sourcePath)
 {
     if (result.Compiled) {
         if (result.WarningCount == 0) return kStatusDone;
-        return "Done, " + CountOf(result.WarningCount, "warning") + " (click here)";
+        return "Done, " + CountOf(result.WarningCount, "warning");
     }
     // The status names what the source named: shown so that no name reads as another.
     if (result.ErrorPlace.Location.Line <= 0) return EscapeControlBytes(errorText);
-    return PlacePrefix(result.ErrorPlace.Location, sourcePath, nullptr) + EscapeControlBytes(errorText);
+    return TBoxLines(sourcePath).Place(result.ErrorPlace.Location, false) + ": " + EscapeControlBytes(errorText);
 }
 
-std::string WarningsBoxText(const TRunResult& result, std::string_view sourcePath)
+std::string RunReportText(const TRunResult& result, std::string_view errorText, std::string_view sourcePath)
 {
-    const std::size_t total = std::max(result.WarningCount, result.Warnings.size());
-    const std::size_t shown =
-        total <= kWarningsBoxLines ? result.Warnings.size() : std::min(result.Warnings.size(), kWarningsBoxLines - 1);
-    std::string text;
-    TColumns columns;
+    TBoxLines box(sourcePath);
+    const std::size_t shown = std::min(result.Warnings.size(), kWarningsShown);
     for (std::size_t i = 0; i < shown; ++i) {
         const TDiagnostic& d = result.Warnings[i];
-        if (!text.empty()) text += '\n';
-        text += PlacePrefix(d.Location, sourcePath, &columns) + WithoutFolder(d.Text, FolderOf(sourcePath)) +
-                FirstDefinition(d, sourcePath);
+        box.Message("", "warning", d.Location, d.Text + " [-W" + InfoOf(d.Kind).Name + "]");
+        box.Notes(d.Notes);
     }
-    if (total > shown) {
-        if (!text.empty()) text += '\n';
-        text += "and " + CountOf(total - shown, "more warning");
+    const std::size_t total = std::max(result.WarningCount, result.Warnings.size());
+    if (total > shown) box.About("note", std::to_string(total - shown) + " more warnings not shown");
+    if (!result.Compiled) {
+        // A class path thousands of classes deep stays a line, as vantrelc shows it.
+        std::string text = ShortenedClassPath(errorText);
+        if (!result.ErrorReason.empty()) text += ": " + result.ErrorReason;
+        box.Message("", "error", result.ErrorPlace.Location, text);
+        box.Notes(result.ErrorNotes);
     }
-    return text;
+    return box.Text;
+}
+
+TFaultReport FileFaultReport(const TFileError& error, std::string_view sourcePath)
+{
+    std::string text = error.what();
+    if (!error.Reason.empty()) text += ": " + error.Reason;
+    TBoxLines box(sourcePath);
+    box.About("error", text);
+    return {EscapeControlBytes(WithoutFolder(text, FolderOf(sourcePath))), box.Text};
+}
+
+TFaultReport RunFaultReport(std::string_view text, std::string_view sourcePath)
+{
+    TBoxLines box(sourcePath);
+    box.About("error", text);
+    return {EscapeControlBytes(WithoutFolder(std::string(text), FolderOf(sourcePath))), box.Text};
+}
+
+TFaultReport SelfTargetReport(std::string_view sourcePath)
+{
+    constexpr char kText[] = "its binarized config would replace the file itself";
+    TBoxLines box(sourcePath);
+    box.About("error", std::string(kText) + " (vantrelc -d turns a .bin back into text)");
+    return {box.Place({}, false) + ": " + kText, box.Text};
+}
+
+std::string FittedStatus(std::string_view text, std::string_view tail, const std::function<bool(std::string_view)>& fits)
+{
+    std::string whole = std::string(text) + std::string(tail);
+    if (fits(whole)) return whole;
+    // No status line shows more than a few hundred characters: a longer text is cut first,
+    // so that a class path of a megabyte is not measured again and again.
+    constexpr std::size_t kLongest = 400;
+    std::vector<std::size_t> cuts;  // the lengths that end between characters
+    for (std::size_t n = 0; n <= std::min(text.size(), kLongest); ++n)
+        if (StartsCharacter(text, n)) cuts.push_back(n);
+    const auto shortened = [&](std::size_t n) {
+        std::string_view kept = text.substr(0, n);
+        while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+        return std::string(kept) + kEllipsis + std::string(tail);
+    };
+    // The widths grow with the length kept: the longest that fits is found by halving.
+    std::size_t low = 0, high = cuts.size() - 1;
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (fits(shortened(cuts[mid])))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return shortened(cuts[low]);
 }
 
 } // namespace vantrel

@@ -4,6 +4,7 @@
 #include "FormDesign.h"
 #include "GameReadingReport.h"
 #include "Settings.h"
+#include "vantrel/support/FileIO.h"
 #include "vantrel/support/Paths.h"
 
 #include <exception>
@@ -32,7 +33,7 @@ TfrmMain::TfrmMain(TApplication& application, const TFormComponents& components)
     pbPrubeh.SetPosition(0);
     edtPath.SetText("");
     stPopis.SetCaption("");
-    odlgCPP.SetFilter(design.FilterDescription, design.FilterPattern);
+    odlgCPP.SetFilter({{design.FilterDescription, design.FilterPattern}});
 
     btnOpen.SetOnClick([this] { Dispatch([this] { btnOpenClick(); }); });
     btnMakeBin.SetOnClick([this] { Dispatch([this] { btnMakeBinClick(); }); });
@@ -92,6 +93,7 @@ void TfrmMain::FormCreate()
         GameReading = settings->ReadString(kSettingsSection, kSettingsGameReading, "") == "1";
     }
     miGameReading.SetChecked(GameReading);
+    if (GameReading) UseDialogFilter();
     ShadePhase = 0;
     ResizeBackground();
 }
@@ -99,7 +101,7 @@ void TfrmMain::FormCreate()
 void TfrmMain::btnOpenClick()
 {
     stPopis.SetCaption("");
-    WarningsText.clear();
+    ReportText.clear();
     odlgCPP.SetFileName("");
     if (odlgCPP.Execute()) edtPath.SetText(odlgCPP.FileName());
     ChooseSource(edtPath.Text());
@@ -119,26 +121,69 @@ void TfrmMain::ChooseSource(const std::string& path)
 
 void TfrmMain::btnMakeBinClick()
 {
+    if (GameReading) {
+        MakeBinAsTheGameReads();
+        return;
+    }
     if (!HasSourceExtension(SourcePath)) return;
     // The decimal separator needs no setting here: the compiler's number conversions
     // never consult the locale, so '.' is the decimal point whatever the user's settings.
     Converter.SourcePath = SourcePath;
     Converter.TargetPath = TargetPath;
-    WarningsText.clear();
-    if (!GameReading) {
-        // No one sees a warning here: none is looked for, so the lints cost nothing.
-        Converter.ConvertFile(SourcePath, TargetPath, *this, TRunOptions{.Warnings = 0});
+    ReportText.clear();
+    // No one sees a warning here: none is looked for, so the lints cost nothing.
+    Converter.ConvertFile(SourcePath, TargetPath, *this, TRunOptions{.Warnings = 0});
+}
+
+// Any file, as vantrelc converts it (description.ext to description.bin); a file that
+// cannot be read or written, or any other failure of the run, is told on the status line,
+// as vantrelc tells it.
+void TfrmMain::MakeBinAsTheGameReads()
+{
+    Converter.SourcePath = SourcePath;
+    Converter.TargetPath = TargetPath;
+    ReportText.clear();
+    if (Application.FileExists(SourcePath) && IsSameFile(SourcePath, TargetPath)) {
+        const TFaultReport refusal = SelfTargetReport(SourcePath);
+        ShowOutcome(refusal.Status, refusal.Box);
         return;
     }
-    // Exactly what vantrelc does with no options; its lints are its own.
-    const TRunResult result = Converter.ConvertFile(
-        SourcePath, TargetPath, *this,
-        TRunOptions{.Preprocess = true, .Lenient = true,
-                    .Warnings = LenientWarnings() | BitOf(TWarningKind::MacroRedefined) |
-                                BitOf(TWarningKind::ConstantRedefined) | BitOf(TWarningKind::UndefinedBase) |
-                                BitOf(TWarningKind::EmptyName)});
-    SetStatus(GameReadingStatus(result, GetStatus(), SourcePath));
-    if (result.Compiled && result.WarningCount > 0) WarningsText = WarningsBoxText(result, SourcePath);
+    TRunResult result;
+    try {
+        result = Converter.ConvertFile(SourcePath, TargetPath, *this, GameReadingOptions());
+    } catch (const TFileError& e) {
+        const TFaultReport fault = FileFaultReport(e, SourcePath);
+        ShowOutcome(fault.Status, fault.Box);
+        return;
+    } catch (const std::bad_alloc&) {
+        const TFaultReport fault = RunFaultReport("Out of memory", SourcePath);
+        ShowOutcome(fault.Status, fault.Box);
+        return;
+    } catch (const std::exception& e) {
+        const TFaultReport fault = RunFaultReport(e.what(), SourcePath);
+        ShowOutcome(fault.Status, fault.Box);
+        return;
+    }
+    ShowOutcome(GameReadingStatus(result, GetStatus(), SourcePath), RunReportText(result, GetStatus(), SourcePath));
+}
+
+// The status line of game reading: when there is more to tell, it shows what fits of the
+// status and leads to the box.
+void TfrmMain::ShowOutcome(const std::string& status, std::string box)
+{
+    ReportText = std::move(box);
+    if (ReportText.empty()) {
+        SetStatus(status);
+        return;
+    }
+    SetStatus(FittedStatus(status, kClickHere, [this](std::string_view text) { return stPopis.Fits(text); }));
+}
+
+// The dialog offers what each reading converts.
+void TfrmMain::UseDialogFilter()
+{
+    const TFormDesign design = MainFormDesign();
+    odlgCPP.SetFilter(GameReading ? GameReadingFilters() : std::vector<TFileFilter>{{design.FilterDescription, design.FilterPattern}});
 }
 
 void TfrmMain::AppIdle(bool& /*Done: stays true, the loop waits for the next event*/)
@@ -159,6 +204,7 @@ void TfrmMain::miGameReadingClick()
 {
     GameReading = !GameReading;
     miGameReading.SetChecked(GameReading);
+    UseDialogFilter();
     auto settings = Application.OpenSettings(Application.SettingsPath());
     if (!settings) return;
     settings->WriteString(kSettingsSection, kSettingsGameReading, GameReading ? "1" : "0");
@@ -166,8 +212,8 @@ void TfrmMain::miGameReadingClick()
 
 void TfrmMain::stPopisClick()
 {
-    if (WarningsText.empty()) return;
-    Application.ShowInfoBox(WarningsText, Application.Title());
+    if (ReportText.empty()) return;
+    Application.ShowTextBox(ReportText, Application.Title());
 }
 
 // ---- background -------------------------------------------------------------------------

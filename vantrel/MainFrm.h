@@ -40,11 +40,12 @@ public:
     // The compiler's state for a run.
     TConverter Converter;
 
-    // Game reading: "Make BIN" reads the source as the game does (preprocessing and lenient
-    // reading), and the status line gives the places of errors and the count of warnings.
+    // Game reading: "Make BIN" reads any file as vantrelc does with no options, and the
+    // status line, fitted to its one line, leads to a box with all that vantrelc tells.
     bool GameReading = false;
-    // The warnings box of the last run in game reading; empty when it had none.
-    std::string WarningsText;
+    // The box of the last run in game reading: its warnings, notes and error; empty when it
+    // had none.
+    std::string ReportText;
 
     // Event handlers.
     void FormCreate();
@@ -76,6 +77,9 @@ private:
     template <class Handler>
     void Dispatch(Handler&& handler);
     void ChooseSource(const std::string& path);
+    void UseDialogFilter();
+    void MakeBinAsTheGameReads();
+    void ShowOutcome(const std::string& status, std::string box);
 
     TApplication& Application;
     TTestHold TestHold = TestHoldFromEnvironment();  // end-to-end tests only, see TestHold.h

@@ -6,6 +6,7 @@
 
 #include "SourceLine.h"
 
+#include "vantrel/compiler/ClassPath.h"
 #include "vantrel/text/Diagnostics.h"
 
 #include <string>
@@ -17,9 +18,7 @@ namespace vantrelc {
 // Bytes below 0x20 (other than none) and DEL as \xNN, so a source cannot drive the terminal.
 std::string Escaped(std::string_view text);
 
-// A status whose class path is long (an error deep inside nested classes): its first and
-// last few classes with "..." between, so that the line stays a line.
-std::string ShortenedClassPath(std::string_view status);
+using vantrel::ShortenedClassPath;
 
 enum class TSeverity { Error, Warning, Note };
 

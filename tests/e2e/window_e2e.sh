@@ -4,7 +4,9 @@
 # With VANTREL_E2E_KEEP=folder the screenshots are kept there.
 # First the window as it is by default, then game reading: a file on the command line from a
 # folder with letters outside the ANSI code page, the mode turned on and off in the right-click
-# menu, the bytes compared with vantrelc's, the status line and the warnings box.
+# menu, the bytes compared with vantrelc's, the status line and the box; then a box of 185
+# warnings that fits the screen and whose Copy fills the clipboard, a description.ext, and a
+# sparse source of 3 GB.
 # Every check waits for its condition (a window, a file, a picture) with a generous deadline:
 # nothing depends on the speed of the machine. Exit codes: 0 passed, 1 failed, 77 skipped
 # (a tool it needs is not installed).
@@ -259,4 +261,80 @@ close_window
 # The mode stays off after a restart: its key says 0.
 [ "$(cat "$work/config/vantrel/vantrel.ini")" = "$expected_settings"$'\nGameReading=0' ] ||
   fail "settings at the end: $(cat "$work/config/vantrel/vantrel.ini")"
+
+# ---- game reading with harder sources, each named on the command line ----
+printf '[STARTUP]\nGameReading=1\n' >"$work/config/vantrel/vantrel.ini"
+start_with() {  # start_with FILE: the program with FILE on its command line, Make BIN clicked
+  HOME=$work/home XDG_CONFIG_HOME=$work/config "$program" "$1" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_until "the window to appear with $1" main_window_up
+  main=$(visible_window '^Vantrel v1\.2$')
+  xdotool windowfocus "$main"
+  wait_until "'Make BIN' enabled by $1" make_enabled
+  xdotool mousemove 412 226 click 1
+}
+open_box() {  # open_box: a click on the status line, until the box is up; sets X Y WIDTH HEIGHT
+  xdotool mousemove 300 260 click 1
+  wait_until "the box" box_up
+  box=$(xdotool search --onlyvisible --name '^Vantrel v1\.2$' | grep -vx "$main" | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+}
+close_box() {
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool key Return
+  wait_until "the box to close" box_gone
+}
+
+# 185 warnings: the box fits the 800x600 screen, buttons and all, and Copy takes every line.
+{
+  printf 'class CfgMany\n{\n'
+  for i in $(seq 1 185); do printf '\tv%d = 1e+010;\n' "$i"; done
+  printf '};\n'
+} >"$work/many.cpp"
+start_with many.cpp
+wait_until "many.bin" test -s "$work/many.bin"
+open_box
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 800 ] && [ $((Y + HEIGHT)) -le 600 ] ||
+  fail "the box of 185 warnings lies at ${WIDTH}x$HEIGHT+$X+$Y, off the 800x600 screen"
+[ "$HEIGHT" -gt 300 ] || fail "the box of 185 warnings is only ${WIDTH}x$HEIGHT"
+[ -n "${VANTREL_E2E_KEEP:-}" ] && import -window root "$VANTREL_E2E_KEEP/box-many.png" || true
+if command -v xclip >/dev/null; then
+  # Copy sits left of Close at the bottom right (10 px margins, 90 px buttons, 8 px apart).
+  xdotool mousemove $((X + WIDTH - 10 - 90 - 8 - 45)) $((Y + HEIGHT - 10 - 12)) click 1
+  copied() {
+    seen=$(xclip -o -selection clipboard 2>/dev/null | tail -1)
+    [ "$seen" = "many.cpp: note: 85 more warnings not shown" ]
+  }
+  wait_until "the box's text on the clipboard" copied
+  [ "$(xclip -o -selection clipboard | grep -c ': warning: read 1e+010 as a float')" -eq 100 ] ||
+    fail "the clipboard holds other than the box's 100 warnings"
+fi
+close_box
+close_window
+
+# A description.ext converts to description.bin, as vantrelc converts it.
+mkdir -p "$work/mission"
+printf 'class Header { gameType = Coop; };\nrespawn = 3;\n' >"$work/mission/description.ext"
+start_with mission/description.ext
+wait_until "description.bin beside description.ext" test -s "$work/mission/description.bin"
+[ "$(head -c 4 "$work/mission/description.bin" | od -An -tx1 | tr -d ' ')" = 00726150 ] ||
+  fail "description.bin is no binarized config"
+close_window
+
+# A list without its '}' and a class without its '};': every warning and note in the box (the
+# picture for the guides), and a sparse source of 3 GB: the reason in the box, not a hang.
+printf 'class CfgVehicles\n{\n\tclass Tank\n\t{\n\t\tweapons[] = {"Gun", "MGun";\n\t\tarmor = 300;\n\t\tarmor = 350;\n\t};\n' \
+  >"$work/tank.cpp"
+start_with tank.cpp
+wait_until "tank.bin" test -s "$work/tank.bin"
+open_box
+[ -n "${VANTREL_E2E_KEEP:-}" ] && import -window root "$VANTREL_E2E_KEEP/box-tank.png" || true
+close_box
+close_window
+truncate -s 3G "$work/huge.cpp"
+start_with huge.cpp
+open_box  # the run has ended with something to tell
+close_box
+[ ! -e "$work/huge.bin" ] || fail "a 3 GB source wrote huge.bin"
+close_window
 echo "window end-to-end: all checks passed"

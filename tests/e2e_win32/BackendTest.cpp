@@ -230,8 +230,9 @@ TEST(DibBitmap, TextMayStartLeftOfTheBitmap)
 
 TEST(OpenDialogFilter, DescriptionAndPatternEachEndedThenOneMoreZero)
 {
-    EXPECT_EQ(FilterString("OFP files (*.CPP)", "*.cpp"),
-              std::string("OFP files (*.CPP)\0*.cpp\0\0", 25));
+    EXPECT_EQ(FilterString({{"OFP files (*.CPP)", "*.cpp"}}), std::string("OFP files (*.CPP)\0*.cpp\0\0", 25));
+    EXPECT_EQ(FilterString({{"Config files", "*.cpp;*.ext"}, {"All files (*.*)", "*.*"}}),
+              std::string("Config files\0*.cpp;*.ext\0All files (*.*)\0*.*\0\0", 50));
 }
 
 // ---- message pumping --------------------------------------------------------------------

@@ -10,6 +10,7 @@
 //                              returns once it has been handled
 //   vantrel_probe hold PATH    keeps PATH open without sharing until stdin ends
 //   vantrel_probe icon EXE     the images of the program's MAINICON group
+//   vantrel_probe clipboard    the clipboard's text, as it is
 #include "vantrel/support/Utf8.h"
 
 #include <windows.h>
@@ -50,6 +51,7 @@ struct TWindows {
     HWND Main = nullptr;
     std::vector<HWND> Boxes;    // message boxes with the program's title
     std::vector<HWND> Dialogs;  // open-file dialogs
+    std::vector<HWND> TextBoxes;  // the program's boxes of many lines
     unsigned Menus = 0;         // open menus (the system menu among them)
 };
 
@@ -65,6 +67,8 @@ BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param)
         found.Main = window;
     else if (ClassOf(window) == "#32770" && IsWindowVisible(window))
         found.Boxes.push_back(window);
+    else if (ClassOf(window) == "VantrelTextBox" && IsWindowVisible(window))
+        found.TextBoxes.push_back(window);
     return TRUE;
 }
 
@@ -107,6 +111,56 @@ void PrintFocus(HWND window, const char* prefix)
     std::printf("%sfocus_text=%s\n", prefix, Text(info.hwndFocus).c_str());
 }
 
+// The box's frame and style, its buttons, each line of its edit, and its focus.
+BOOL CALLBACK PrintTextBoxChild(HWND child, LPARAM)
+{
+    const std::string cls = ClassOf(child);
+    if (cls == "Button") {
+        RECT r;
+        GetWindowRect(child, &r);
+        std::printf("textbox_button=%s@%ld,%ld,%ld,%ld\n", Text(child).c_str(), r.left, r.top, r.right, r.bottom);
+    } else if (cls == "Edit") {
+        const auto length = static_cast<std::size_t>(SendMessageW(child, WM_GETTEXTLENGTH, 0, 0));
+        std::vector<wchar_t> buffer(length + 1, L'\0');
+        SendMessageW(child, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+        std::wstring text(buffer.data());
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find(L"\r\n", start);
+            if (end == std::wstring::npos) end = text.size();
+            std::printf("textbox_line=%s\n", vantrel::Utf8FromWide(text.substr(start, end - start)).c_str());
+            start = end + 2;
+        }
+        std::printf("textbox_edit_style=%lx\n", static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)));
+    }
+    return TRUE;
+}
+
+void PrintTextBox(HWND box)
+{
+    RECT frame;
+    GetWindowRect(box, &frame);
+    std::printf("textbox_frame=%ld,%ld,%ld,%ld\n", frame.left, frame.top, frame.right, frame.bottom);
+    std::printf("textbox_style=%lx\n", static_cast<unsigned long>(GetWindowLongW(box, GWL_STYLE)));
+    std::printf("textbox_owner=%s\n", ClassOf(GetWindow(box, GW_OWNER)).c_str());
+    EnumChildWindows(box, PrintTextBoxChild, 0);
+    PrintFocus(box, "textbox_");
+}
+
+int Clipboard()
+{
+    if (!OpenClipboard(nullptr)) return 1;
+    std::string text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = vantrel::Utf8FromWide(wide);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
+
 int State()
 {
     const TWindows found = FindWindows();
@@ -127,6 +181,11 @@ int State()
         EnumChildWindows(box, PrintChild, reinterpret_cast<LPARAM>("box_"));
         PrintFocus(box, "box_");
     }
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    std::printf("work=%ld,%ld,%ld,%ld\n", work.left, work.top, work.right, work.bottom);
+    std::printf("textboxes=%u\n", static_cast<unsigned>(found.TextBoxes.size()));
+    for (const HWND box : found.TextBoxes) PrintTextBox(box);
     std::printf("dialogs=%u\n", static_cast<unsigned>(found.Dialogs.size()));
     for (const HWND dialog : found.Dialogs) PrintFocus(dialog, "dialog_");
     std::printf("menus=%u\n", static_cast<unsigned>(found.Menus));
@@ -200,6 +259,7 @@ int main(int argc, char** argv)
     if (command == "syscommand" && argc > 2) return SysCommand(argv[2]);
     if (command == "hold" && argc > 2) return Hold(argv[2]);
     if (command == "icon" && argc > 2) return Icon(argv[2]);
-    std::fprintf(stderr, "usage: vantrel_probe state | close | syscommand N | hold PATH | icon EXE\n");
+    if (command == "clipboard") return Clipboard();
+    std::fprintf(stderr, "usage: vantrel_probe state | close | syscommand N | hold PATH | icon EXE | clipboard\n");
     return 2;
 }

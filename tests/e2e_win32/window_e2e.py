@@ -9,7 +9,9 @@ the flat buttons' edges). Then a source with an error, and a target that cannot 
 which must bring up the error box and leave the window usable. Last, game reading: an addon
 named on the command line from a folder with letters outside the ANSI code page, the mode
 turned on in the title bar's system menu, the bytes compared with vantrelc.exe's, the status
-line, the warnings box, and the plain reading again with the mode off.
+line, the box of what vantrelc.exe tells, and the plain reading again with the mode off; then
+a box of 185 warnings within the work area and its Copy, a description.ext, an error's reason,
+a status cut to its line, and a sparse source of 3 GB.
 
 Nothing here depends on the speed of the machine: every check waits for its condition (a
 window, a text, a file, a picture) with a generous deadline, or follows a round trip to the
@@ -51,12 +53,18 @@ GAME_READING_COMMAND = 0x0010  # the system menu's "Read as the game does"
 # The game addon's folder: letters that no ANSI code page holds all of.
 ADDON_FOLDER = "P\u0159\u00eddavek \u6f22\u5b57"
 GAME_STATUS = "Done, 3 warnings (click here)"
-GAME_WARNINGS = [
-    "inc\\ammo.hpp:1:9: #define SPEED redefined with a different body, the new one is used "
-    "(first defined at config.cpp:3)",
-    "config.cpp:11:3: read recoil = {...} as an array",
-    "config.cpp:12:11: read 1e+010 as a float",
+# The box after the run: what vantrelc.exe prints, paths from the addon's folder, notes indented.
+GAME_BOX = [
+    "inc\\ammo.hpp:1:9: warning: #define SPEED redefined with a different body, the new one is used "
+    "[-Wmacro-redefined]",
+    "  included from config.cpp:4",
+    "  config.cpp:3:9: note: SPEED first defined here",
+    "config.cpp:11:3: warning: read recoil = {...} as an array [-Wlist-without-brackets]",
+    "config.cpp:12:11: warning: read 1e+010 as a float [-Wloose-number]",
 ]
+WS_THICKFRAME = 0x00040000
+ES_READONLY = 0x0800
+STATUS_LINE = (0, 133, 300, 20)
 PLAIN_STATUS = "Error on property "
 BAD_SOURCE = b"class CfgBad\r\n{\r\n\tweight = 1e39;\r\n};\r\n"
 BAD_STATUS = "Error on property weight - CfgBad"
@@ -570,6 +578,139 @@ def dismiss_error_box(s):
     wait_for("the error box to close", lambda: box not in s.find_windows(TITLE))
 
 
+def as_list(value):
+    return value if isinstance(value, list) else [] if value is None else [value]
+
+
+def box_lines(state):
+    return as_list(state.get("textbox_line"))
+
+
+def text_box(s):
+    """Waits for the box of many lines; the probe's state with it."""
+    def up():
+        state = s.state()
+        return state if state.get("textboxes") == "1" and "textbox_line" in state else None
+    return wait_for("the text box", up)
+
+
+def close_text_box(s, key):
+    wait_for("the keyboard focus on one of the box's buttons",
+             lambda: s.state().get("textbox_focus") == "Button")
+    s.xdo("key", key)
+    wait_for("the text box to close", lambda: s.state().get("textboxes") == "0")
+
+
+def game_run(s, path, status_check, what):
+    """vantrel.exe PATH in game reading, Make BIN, until the status line passes status_check."""
+    with open(os.path.join(s.work, "app-game", "vantrel.ini"), "w") as f:
+        f.write("[STARTUP]\r\nGameReading=1\r\n")
+    s.start_program(os.path.join(s.work, "app-game"), [s.windows_path(path)])
+    wait_for("the path from the command line in the edit",
+             lambda: s.state().get("edit") == s.windows_path(path))
+    s.mouse_away()
+    wait_for("'Make BIN' enabled in the picture", lambda: enabled_look(s.shot(), MAKE_CAPTION))
+    s.click(MAKE_BUTTON)
+    status = wait_for(what, lambda: (lambda t: t if t and status_check(t) else None)(s.state().get("static")))
+    check(True, "%s: %r" % (what, status))
+    return status
+
+
+def check_game_reading_box(s):
+    """The box of 185 warnings fits the work area and Copy takes it; description.ext converts;
+    an error and a file failure tell their reasons."""
+    many = os.path.join(s.src_dir, "many.cpp")
+    with open(many, "w") as f:
+        f.write("class CfgMany\n{\n" + "".join("\tv%d = 1e+010;\n" % i for i in range(185)) + "};\n")
+    game_run(s, many, lambda t: t == "Done, 185 warnings (click here)", "185 warnings counted")
+    s.click(STATUS_LINE)
+    state = text_box(s)
+    left, top, right, bottom = map(int, state["textbox_frame"].split(","))
+    wl, wt, wr, wb = map(int, state["work"].split(","))
+    check(wl <= left and wt <= top and right <= wr and bottom <= wb,
+          "the box %r lies within the work area %r" % (state["textbox_frame"], state["work"]))
+    lines = box_lines(state)
+    check(len(lines) == 101 and lines[-1] == "many.cpp: note: 85 more warnings not shown",
+          "the box shows 100 warnings and counts the rest")
+    copy = [b for b in as_list(state.get("textbox_button")) if b.startswith("&Copy@")][0]
+    bl, bt, br, bb = map(int, copy.partition("@")[2].split(","))
+    check(bb <= wb, "Copy is on the screen")
+    s.xdo("mousemove", (bl + br) // 2, (bt + bb) // 2)
+    s.xdo("click", "1")
+    copied = wait_for("the box's text on the clipboard",
+                      lambda: (lambda t: t if t.endswith("85 more warnings not shown") else None)(
+                          s.run_probe("clipboard").replace("\r\n", "\n")))
+    check(copied.split("\n") == lines, "Copy puts the whole text on the clipboard")
+    close_text_box(s, "Escape")
+    check(s.close_program() == 0, "closed")
+
+    mission = os.path.join(s.src_dir, "mission")
+    os.makedirs(mission)
+    with open(os.path.join(mission, "description.ext"), "w") as f:
+        f.write("class Header { gameType = Coop; };\nrespawn = 3;\n")
+    game_run(s, os.path.join(mission, "description.ext"), lambda t: t == "Done.", "description.ext converted")
+    with open(os.path.join(mission, "description.bin"), "rb") as f:
+        check(f.read(4) == b"\0raP", "description.bin is a binarized config")
+    check(s.close_program() == 0, "closed")
+
+    tank = os.path.join(s.src_dir, "tank")
+    os.makedirs(os.path.join(tank, "inc"))
+    with open(os.path.join(tank, "inc", "weapons.hpp"), "w") as f:
+        f.write("class W {};\n")
+    with open(os.path.join(tank, "config.cpp"), "w") as f:
+        f.write('#include "inc\\weapon.hpp"\nclass A { x = 1; };\n')
+    game_run(s, os.path.join(tank, "config.cpp"),
+             lambda t: t == "config.cpp:1: Error on #include \"inc\\weapon.hpp\" (click here)",
+             "the error, leading to the box")
+    s.click(STATUS_LINE)
+    lines = box_lines(text_box(s))
+    check(len(lines) == 1 and lines[0].startswith('config.cpp:1:10: error: Error on #include "inc\\weapon.hpp": '
+                                                  'not found; tried inc\\weapon.hpp')
+          and lines[0].endswith('; did you mean "inc\\weapons.hpp"?'), "the box gives the reason: %r" % lines)
+    close_text_box(s, "Return")
+    # A status longer than the line: cut with an ellipsis, whole in the box.
+    with open(os.path.join(tank, "config.cpp"), "w") as f:
+        f.write("class CfgVehicles\n{\n\tclass TankHeavyWestern\n\t{\n\t\tclass MyTank: Tank\n\t\t\tspeed = 1;\n"
+                "\t\t};\n\t};\n};\n")
+    s.click(MAKE_BUTTON)
+    status = wait_for("the long error cut to the line",
+                      lambda: (lambda t: t if t and t.endswith("\u2026 (click here)") else None)(s.state().get("static")))
+    check(status.startswith("config.cpp:6: Error on class MyTank"), "the status line is cut to fit: %r" % status)
+    s.click(STATUS_LINE)
+    lines = box_lines(text_box(s))
+    check(lines == ["config.cpp:6:4: error: Error on class MyTank: Tank - TankHeavyWestern - CfgVehicles: '{' "
+                    "expected after the class header, found speed"], "the box has the whole error: %r" % lines)
+    close_text_box(s, "Return")
+    # The picture for the guides: a list without its '}' and a class without its '};'.
+    with open(os.path.join(tank, "config.cpp"), "w") as f:
+        f.write('class CfgVehicles\n{\n\tclass Tank\n\t{\n\t\tweapons[] = {"Gun", "MGun";\n'
+                '\t\tarmor = 300;\n\t\tarmor = 350;\n\t};\n')
+    s.click(MAKE_BUTTON)
+    wait_for("the warnings counted", lambda: s.state().get("static") == "Done, 7 warnings (click here)")
+    s.click(STATUS_LINE)
+    state = text_box(s)
+    left, top, right, bottom = map(int, state["textbox_frame"].split(","))
+    picture = os.path.join(os.path.dirname(s.args.screenshot), "vantrel-win32-game-reading-box.png")
+    subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                    "+repage", picture], env=s.env, check=True, timeout=DEADLINE)
+    print("screenshot:", picture)
+    close_text_box(s, "Return")
+    check(s.close_program() == 0, "closed")
+
+    huge = os.path.join(s.src_dir, "huge.cpp")
+    with open(huge, "wb") as f:
+        f.truncate(3 << 30)  # sparse: nothing is written to the disk
+    game_run(s, huge, lambda t: t.startswith("Cannot open file huge.cpp") and t.endswith("(click here)"),
+             "a 3 GB source told on the status line")
+    s.click(STATUS_LINE)
+    lines = box_lines(text_box(s))
+    check(lines == ["huge.cpp: error: Cannot open file huge.cpp: the file is larger than 2 GB"],
+          "the box gives the size: %r" % lines)
+    close_text_box(s, "Return")
+    check(not os.path.exists(os.path.join(s.src_dir, "huge.bin")), "nothing written for it")
+    check(s.close_program() == 0, "closed")
+
+
 def check_unwritable_target(s, name, make_unwritable):
     """The run fails on the save: the error box, the old file kept, the window usable."""
     source = os.path.join(s.src_dir, name + ".cpp")
@@ -845,13 +986,16 @@ def check_game_reading(s):
         game_bin = f.read()
     check(game_bin == expected, "config.bin equals vantrelc.exe's (%d bytes)" % len(game_bin))
 
-    s.click((0, 133, 300, 20))  # the status line
-    wait_for("the warnings box", lambda: [w for w in s.find_windows(TITLE) if w != s.window])
-    text = wait_for("the warnings in the box", lambda: s.run_probe("state").partition("box_static=")[2]
-                    .rpartition("box_focus=")[0])
-    shown = [line for line in text.replace("box_static=", "").splitlines() if line]
-    check(shown == GAME_WARNINGS, "the box lists the warnings: %r" % shown)
-    dismiss_error_box(s)
+    s.click(STATUS_LINE)
+    state = text_box(s)
+    check(box_lines(state) == GAME_BOX, "the box tells what vantrelc tells: %r" % box_lines(state))
+    check(state.get("textbox_owner") == "TfrmMain", "the box is owned by the main window")
+    check(int(state["textbox_style"], 16) & WS_THICKFRAME, "the box is resizable")
+    check(int(state["textbox_edit_style"], 16) & ES_READONLY, "the box's text is read-only")
+    buttons = [b.partition("@")[0] for b in as_list(state.get("textbox_button"))]
+    check(buttons == ["&Copy", "Close"], "the box has Copy and Close: %r" % buttons)
+    wait_for("the keyboard focus on Close", lambda: s.state().get("textbox_focus_text") == "Close")
+    close_text_box(s, "Return")
 
     # Off again, through the same menu command: the plain reading stops at the comment.
     s.run_probe("syscommand", str(GAME_READING_COMMAND))
@@ -888,6 +1032,7 @@ def run_checks(s):
     check_settings_not_writable(s)
     check(s.close_program() == 0, "closing the window ends the program with exit code 0")
     check_game_reading(s)
+    check_game_reading_box(s)
 
 
 def main():

@@ -109,11 +109,14 @@ class TFakeStatic : public TStaticText {
 public:
     std::string Caption() const override { return caption; }
     void SetCaption(std::string_view t) override { caption = t; }
+    // The fake font's width against the room inside the sunken border.
+    bool Fits(std::string_view t) const override { return kCharWidth * int(t.size()) <= kStatusRoom; }
     void SetOnClick(std::function<void()> h) override { handler = std::move(h); }
     void Click()
     {
         if (handler) handler();
     }
+    static constexpr int kStatusRoom = 364;
     std::string caption = "(unset)";
     std::function<void()> handler;
 };
@@ -140,10 +143,11 @@ struct TDialogAnswer {
 
 class TFakeDialog : public TOpenDialog {
 public:
-    void SetFilter(std::string_view d, std::string_view p) override
+    void SetFilter(const std::vector<TFileFilter>& entries) override
     {
-        description = d;
-        pattern = p;
+        filters = entries;
+        description = entries.empty() ? "" : entries[0].Description;
+        pattern = entries.empty() ? "" : entries[0].Pattern;
     }
     std::string InitialDir() const override { return initialDir; }
     void SetInitialDir(std::string_view f) override { initialDir = f; }
@@ -156,7 +160,8 @@ public:
         if (next.Confirm) fileName = next.FileName;
         return next.Confirm;
     }
-    std::string description, pattern, initialDir, fileName;
+    std::vector<TFileFilter> filters;
+    std::string description, pattern, initialDir, fileName;  // of the first entry
     TDialogAnswer next;
     int shown = 0;
     std::vector<std::string> namesAtOpen;
@@ -184,6 +189,7 @@ public:
     bool iconAssigned = false;
 };
 
+// An error box or a text box as the form asked for it.
 struct TErrorBox {
     std::string Text, Caption;
 };
@@ -206,9 +212,9 @@ public:
     {
         errors.push_back({std::string(text), std::string(caption)});
     }
-    void ShowInfoBox(std::string_view text, std::string_view caption) override
+    void ShowTextBox(std::string_view text, std::string_view caption) override
     {
-        infos.push_back({std::string(text), std::string(caption)});
+        boxes.push_back({std::string(text), std::string(caption)});
     }
     std::string SettingsPath() const override { return settingsPath; }
     std::unique_ptr<TSettingsFile> OpenSettings(const std::string& path) override
@@ -226,7 +232,7 @@ public:
     std::string title, settingsPath;
     bool busy = false, settingsUnavailable = false;
     std::vector<bool> cursorChanges;
-    std::vector<TErrorBox> errors, infos;
+    std::vector<TErrorBox> errors, boxes;
     std::function<void()> onPump;
     int pumps = 0, settingsOpened = 0;
 };

@@ -4,9 +4,14 @@
 
 #include "vantrel/GameReadingReport.h"
 #include "vantrel/Startup.h"
+#include "vantrel/toolkit/TextBoxPlace.h"
 #include "vantrel/support/Paths.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace vantrel::fake {
 namespace {
@@ -135,7 +140,7 @@ TEST_F(GameReadingTest, WithTheModeOffTheWindowReadsPlainlyAsBefore)
     EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("Error on "));
     EXPECT_FALSE(Exists(temp / "mod/config.bin"));
     tk.stPopis.Click();
-    EXPECT_TRUE(tk.app.infos.empty());
+    EXPECT_TRUE(tk.app.boxes.empty());
     EXPECT_EQ(Settings(), "[STARTUP]\nLastPath=" + (temp / "mod/") + "\n");
 }
 
@@ -162,18 +167,21 @@ TEST_F(GameReadingTest, InTheModeARunGivesVantrelcsBytesAndCountsTheWarnings)
     EXPECT_NE(ReadFile(temp / "mod/config.bin"), "(nothing written)");
 
     tk.stPopis.Click();
-    ASSERT_EQ(tk.app.infos.size(), 1u);
-    EXPECT_EQ(tk.app.infos[0].Caption, "Vantrel v1.2");
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_EQ(tk.app.boxes[0].Caption, "Vantrel v1.2");
     const std::string ammo = std::string("inc") + kSep + "ammo.hpp";
-    EXPECT_EQ(tk.app.infos[0].Text,
-              ammo + ":1:9: #define SPEED redefined with a different body, the new one is used (first defined at "
-                     "config.cpp:2)\n" +
-                  ammo + ":4:29: read 1e+010 as a float\n"
-                         "config.cpp:9:3: read recoil = {...} as an array");
+    EXPECT_EQ(tk.app.boxes[0].Text,
+              ammo + ":1:9: warning: #define SPEED redefined with a different body, the new one is used "
+                     "[-Wmacro-redefined]\n"
+                     "  included from config.cpp:3\n"
+                     "  config.cpp:2:9: note: SPEED first defined here\n" +
+                  ammo + ":4:29: warning: read 1e+010 as a float [-Wloose-number]\n"
+                         "  included from config.cpp:3\n"
+                         "config.cpp:9:3: warning: read recoil = {...} as an array [-Wlist-without-brackets]");
     // Open clears the status line and the warnings with it.
     Choose("", false);
     tk.stPopis.Click();
-    EXPECT_EQ(tk.app.infos.size(), 1u);
+    EXPECT_EQ(tk.app.boxes.size(), 1u);
 }
 
 // A folder in letters that no ANSI code page holds all of: the names are UTF-8 throughout.
@@ -189,36 +197,61 @@ TEST_F(GameReadingTest, AFolderInAnyLettersReadsAndRemembersAlike)
     EXPECT_EQ(tk.stPopis.caption, "Done, 3 warnings (click here)");
     EXPECT_EQ(ReadFile(temp / (folder + "/config.bin")), LibraryBytes(source, {.Preprocess = true, .Lenient = true}));
     tk.stPopis.Click();
-    ASSERT_EQ(tk.app.infos.size(), 1u);
-    EXPECT_THAT(tk.app.infos[0].Text, testing::StartsWith(std::string("inc") + kSep + "ammo.hpp:1:9: "));
-    EXPECT_THAT(tk.app.infos[0].Text, HasSubstr("(first defined at config.cpp:2)"));
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_THAT(tk.app.boxes[0].Text, testing::StartsWith(std::string("inc") + kSep + "ammo.hpp:1:9: "));
+    EXPECT_THAT(tk.app.boxes[0].Text, HasSubstr("\n  config.cpp:2:9: note: SPEED first defined here\n"));
     EXPECT_EQ(Settings(), "[STARTUP]\nGameReading=1\nLastPath=" + (temp / (folder + "/")) + "\n");
     form.reset();
     Start();
     EXPECT_EQ(tk.odlgCPP.initialDir, temp / (folder + "/"));
 }
 
-TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)
+// What vantrelc prints with no options, line for line (paths from the source's folder, notes
+// indented below their warning), and the status line that leads to it.
+TEST_F(GameReadingTest, InTheModeTheBoxTellsWhatVantrelcTells)
 {
     struct Case {
         const char* Config;
         const char* Ammo;
-        std::string Status;
+        std::string Status, Box;
     };
     const std::string ammo = std::string("inc") + kSep + "ammo.hpp";
     const Case cases[] = {
-        {"class A { x = 1; };\n", "", "Done."},
-        {"#include \"inc\\ammo.hpp\"\nclass A { x = 1; };\n", "class B { y = 2; };\n", "Done."},
-        {"class A { x = 1; };\nclass Tank\n{\n\tspeed 5;\n};\n", "", "config.cpp:4: Error on property speed - Tank"},
-        {"#include \"inc\\ammo.hpp\"\n", "class B\n{\n\tw[] = 1;\n};\n", ammo + ":3: Error on array w - B"},
-        {"#include \"inc\\missing.hpp\"\n", "", ""},  // a place, then the stage's own text
-        {"speed = 1e+010;\n", "", "Done, 1 warning (click here)"},
+        {"class A { x = 1; };\n", "", "Done.", ""},
+        {"#include \"inc\\ammo.hpp\"\nclass A { x = 1; };\n", "class B { y = 2; };\n", "Done.", ""},
+        {"class CfgVehicles\n{\n\tclass Tank\n\t{\n\t\tarmor = 5;\n\t};\n", "", "Done, 1 warning (click here)",
+         "config.cpp:6:3: warning: class CfgVehicles is still open at the end of the text: its '}' is missing "
+         "[-Wunclosed-class]\n"
+         "  config.cpp:1:1: note: class CfgVehicles opened here"},
+        {"class Tank\n{\n\tarmor = 5;\n\tarmor = 6;\n};\n", "", "Done, 1 warning (click here)",
+         "config.cpp:4:2: warning: armor given twice in class Tank [-Wduplicate-name]\n"
+         "  config.cpp:3:2: note: armor first given here"},
+        {"class A\n{\n\tw[] = {1, 2, 3;\n\tx = 1;\n};\n", "", "Done, 4 warnings (click here)",
+         "config.cpp:3:16: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+         "config.cpp:4:2: warning: read \"x = 1\" as one string [-Wunquoted-text]\n"
+         "  config.cpp:4:4: note: this reads like an entry: is the '}' of the list missing before it?\n"
+         "config.cpp:4:7: warning: read \";\" as \",\" [-Wsemicolon-in-list]\n"
+         "config.cpp:5:2: warning: class A is still open at the end of the text: its '}' is missing "
+         "[-Wunclosed-class]\n"
+         "  config.cpp:1:1: note: class A opened here"},
+        {"class A { x = 1; };\nclass Tank\n{\n\tspeed 5;\n};\n", "",
+         "config.cpp:4: Error on property speed - Tank (click here)",
+         "config.cpp:4:8: error: Error on property speed - Tank: '=' expected after speed"},
+        {"#include \"inc\\ammo.hpp\"\n", "class B\n{\n\tw[] = 1;\n};\n", ammo + ":3: Error on array w - B (click here)",
+         ""},
+        {"class CfgVehicles\n{\n\tclass MyTank: Tank\n\t\tspeed = 1;\n\t};\n};\n", "",
+         "config.cpp:4: Error on class MyTank: Tank -\xE2\x80\xA6 (click here)",
+         "config.cpp:4:3: error: Error on class MyTank: Tank - CfgVehicles: '{' expected after the class header, "
+         "found speed"},
+        // the place, then the stage's own text and reason in the box
+        {"#include \"inc\\missing.hpp\"\n", "", "", ""},
         // the system's own files are out of an addon's reach
-        {"#include \"\\etc\\passwd\"\n", "", ""},
-        {"#include \"\\windows\\win.ini\"\n", "", ""},
-        {"#define SPEED 60\n#include \"inc\\ammo.hpp\"\n", "#define SPEED 80\n", "Done, 1 warning (click here)"},
+        {"#include \"\\etc\\passwd\"\n", "", "", ""},
+        {"#include \"\\windows\\win.ini\"\n", "", "", ""},
+        {"#define SPEED 60\n#include \"inc\\ammo.hpp\"\n", "#define SPEED 80\n", "Done, 1 warning (click here)", ""},
         // a name that would read backwards shows its override
-        {"class T\xE2\x80\xAEknaT\n{\n\tspeed 5;\n};\n", "", "config.cpp:3: Error on property speed - T\\u{202E}knaT"},
+        {"class T\xE2\x80\xAEknaT\n{\n\tspeed 5;\n};\n", "", "config.cpp:3: Error on property speed - T\\u{\xE2\x80\xA6 (click here)",
+         "config.cpp:3:8: error: Error on property speed - T\\u{202E}knaT: '=' expected after speed"},
     };
     Start();
     TurnOn();
@@ -227,19 +260,67 @@ TEST_F(GameReadingTest, InTheModeTheStatusLineSaysWhatHappened)
         const std::string source = MakeAddon(c.Config, c.Ammo);
         Choose(source);
         tk.btnMakeBin.Click();
-        if (c.Status.empty())
+        if (c.Status.empty()) {
             EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:1: Error on "));
-        else
+            EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+        } else {
             EXPECT_EQ(tk.stPopis.caption, c.Status);
+        }
         tk.stPopis.Click();
-        EXPECT_EQ(tk.app.infos.size(), c.Status.find("warning") != std::string::npos ? 1u : 0u);
-        tk.app.infos.clear();
+        const bool boxed = c.Status.empty() || c.Status.ends_with("(click here)");
+        ASSERT_EQ(tk.app.boxes.size(), boxed ? 1u : 0u);
+        if (boxed) {
+            EXPECT_EQ(tk.app.boxes[0].Caption, "Vantrel v1.2");
+            if (!c.Box.empty()) {
+                EXPECT_EQ(tk.app.boxes[0].Text, c.Box);
+            }
+        }
+        tk.app.boxes.clear();
         fs::remove(fs::path(temp / "mod/config.bin"));
     }
     EXPECT_TRUE(tk.app.errors.empty());
 }
 
-TEST_F(GameReadingTest, TheWarningsBoxShowsAtMostAHundredLines)
+// An include that is not there: the reason and the hint that the status line has no room for.
+TEST_F(GameReadingTest, AMissingIncludeGivesItsReasonAndHintInTheBox)
+{
+    Start();
+    TurnOn();
+    const std::string source = MakeAddon("#include \"inc\\weapon.hpp\"\nclass A { x = 1; };\n", "");
+    WriteFile(temp / "mod/inc/weapons.hpp", "class W {};\n");
+    Choose(source);
+    tk.btnMakeBin.Click();
+    EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:1: Error on #include"));
+    EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+    EXPECT_LE(tk.stPopis.caption.size(), std::size_t(TFakeStatic::kStatusRoom / kCharWidth));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    const std::string& box = tk.app.boxes[0].Text;
+    EXPECT_THAT(box, testing::StartsWith("config.cpp:1:10: error: Error on #include \"inc\\weapon.hpp\": not found; tried "));
+    EXPECT_THAT(box, HasSubstr(std::string("tried inc") + kSep + "weapon.hpp"));
+    EXPECT_THAT(box, testing::EndsWith("; did you mean \"inc\\weapons.hpp\"?"));
+    EXPECT_FALSE(Exists(temp / "mod/config.bin"));
+}
+
+// An error 5000 classes deep: the box's line names the first and last classes, as vantrelc's.
+TEST_F(GameReadingTest, AnErrorDeepInClassesStaysALineInTheBox)
+{
+    std::string config;
+    for (int i = 0; i < 5000; ++i) config += "class c" + std::to_string(i) + " {\n";
+    config += "speed 5;\n";
+    Start();
+    TurnOn();
+    Choose(MakeAddon(config));
+    tk.btnMakeBin.Click();
+    EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.cpp:5001: Error on property speed - c"));
+    EXPECT_TRUE(tk.stPopis.Fits(tk.stPopis.caption));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_EQ(tk.app.boxes[0].Text, "config.cpp:5001:7: error: Error on property speed - c4999 - c4998 - c4997 - "
+                                    "c4996 - c4995 - ... - c4 - c3 - c2 - c1 - c0: '=' expected after speed");
+}
+
+TEST_F(GameReadingTest, TheBoxShowsAHundredWarningsAndCountsTheRest)
 {
     std::string config = "class A\n{\n";
     for (int i = 0; i < 150; ++i) config += "\tv" + std::to_string(i) + " = 1e+01" + std::to_string(i % 10) + ";\n";
@@ -250,11 +331,136 @@ TEST_F(GameReadingTest, TheWarningsBoxShowsAtMostAHundredLines)
     tk.btnMakeBin.Click();
     EXPECT_EQ(tk.stPopis.caption, "Done, 150 warnings (click here)");
     tk.stPopis.Click();
-    ASSERT_EQ(tk.app.infos.size(), 1u);
-    const std::string& text = tk.app.infos[0].Text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 99);
-    EXPECT_THAT(text, testing::StartsWith("config.cpp:3:7: read 1e+010 as a float\n"));
-    EXPECT_THAT(text, testing::EndsWith("\nconfig.cpp:101:8: read 1e+018 as a float\nand 51 more warnings"));
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    const std::string& text = tk.app.boxes[0].Text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
+    EXPECT_THAT(text, testing::StartsWith("config.cpp:3:7: warning: read 1e+010 as a float [-Wloose-number]\n"));
+    EXPECT_THAT(text, testing::EndsWith("\nconfig.cpp:102:8: warning: read 1e+019 as a float [-Wloose-number]\n"
+                                        "config.cpp: note: 50 more warnings not shown"));
+}
+
+TEST_F(GameReadingTest, InTheModeAnyFileConvertsAndTheDialogOffersThem)
+{
+    const std::string source = temp / "mission/description.ext";
+    WriteFile(source, "class Header { gameType = Coop; };\nrespawn = 3;\n");
+    const std::vector<TFileFilter> plain{{"OFP files (*.CPP)", "*.cpp"}};
+    Start();
+    ASSERT_EQ(tk.odlgCPP.filters.size(), 1u);
+    EXPECT_EQ(tk.odlgCPP.filters[0].Pattern, "*.cpp");
+    Choose(source);
+    EXPECT_TRUE(tk.btnMakeBin.enabled);
+    tk.btnMakeBin.Click();
+    EXPECT_EQ(tk.stPopis.caption, "") << "the plain reading converts only a .cpp";
+    EXPECT_FALSE(Exists(temp / "mission/description.bin"));
+
+    TurnOn();
+    ASSERT_EQ(tk.odlgCPP.filters.size(), 2u);
+    EXPECT_EQ(tk.odlgCPP.filters[0].Pattern, "*.cpp;*.ext;*.hpp;*.h");
+    EXPECT_EQ(tk.odlgCPP.filters[1].Pattern, "*.*");
+    tk.btnMakeBin.Click();
+    EXPECT_EQ(tk.stPopis.caption, "Done.");
+    EXPECT_EQ(ReadFile(temp / "mission/description.bin").substr(0, 4), std::string("\0raP", 4));
+
+    tk.miGameReading.Click();
+    EXPECT_EQ(tk.odlgCPP.filters.size(), 1u) << "off again: the plain filter";
+    form.reset();
+    tk.miGameReading.checked = false;
+    WriteFile(tk.app.settingsPath, "[STARTUP]\r\nGameReading=1\r\n");
+    Start();
+    EXPECT_EQ(tk.odlgCPP.filters.size(), 2u) << "the mode read at start-up offers every file";
+}
+
+// A file that cannot be read or written ends the run with the system's reason on the status
+// line, never "Conversion in progress ...", and the window stays usable.
+TEST_F(GameReadingTest, InTheModeAFileFailureIsToldOnTheStatusLine)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(const std::string& source)> Break;
+        std::string Box;  // the box's one line, past "config.cpp: error: "
+    };
+    const Case cases[] = {
+        {"the source is gone", [](const std::string& s) { fs::remove(fs::path(s)); }, "Cannot open file config.cpp: "},
+        {"a source of 3 GB (sparse)",
+         [](const std::string& s) { fs::resize_file(fs::path(s), std::uintmax_t{3} << 30); },
+         "Cannot open file config.cpp: the file is larger than 2 GB"},
+        {"a folder where the output goes",
+         [&](const std::string&) { fs::create_directories(fs::path(temp / "mod/config.bin/x")); }, "Cannot "},
+    };
+    Start();
+    TurnOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string source = temp / "mod/config.cpp";
+        fs::remove_all(fs::path(temp / "mod"));
+        WriteFile(source, "class A { x = 1; };\n");
+        Choose(source);
+        c.Break(source);
+        tk.btnMakeBin.Click();
+        EXPECT_TRUE(tk.app.errors.empty()) << "told on the status line, not in an error box";
+        EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("Cannot "));
+        EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+        EXPECT_TRUE(tk.stPopis.Fits(tk.stPopis.caption));
+        EXPECT_TRUE(tk.btnMakeBin.enabled);
+        EXPECT_TRUE(tk.btnOpen.enabled);
+        EXPECT_FALSE(tk.app.busy);
+        tk.stPopis.Click();
+        ASSERT_EQ(tk.app.boxes.size(), 1u);
+        EXPECT_THAT(tk.app.boxes[0].Text, testing::StartsWith("config.cpp: error: " + c.Box));
+        EXPECT_EQ(tk.app.boxes[0].Text.find('\n'), std::string::npos);
+        tk.app.boxes.clear();
+        EXPECT_FALSE(Exists(temp / "mod/config.bin") && fs::is_regular_file(fs::path(temp / "mod/config.bin")));
+    }
+}
+
+// Memory or another failure in the middle of a run: a final status, the window usable.
+TEST_F(GameReadingTest, InTheModeAFailureDuringTheRunEndsItWithAStatus)
+{
+    struct Case {
+        std::function<void()> Throw;
+        std::string Status;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
+        {[] { throw std::runtime_error("Cannot write to the disk"); }, "Cannot write to the disk"},
+    };
+    Start();
+    TurnOn();
+    Choose(MakeAddon("class A { x = 1; };\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Status);
+        tk.app.onPump = c.Throw;
+        tk.btnMakeBin.Click();
+        tk.app.onPump = nullptr;
+        EXPECT_EQ(tk.stPopis.caption, c.Status + " (click here)");
+        EXPECT_TRUE(tk.app.errors.empty());
+        EXPECT_TRUE(tk.btnMakeBin.enabled);
+        EXPECT_FALSE(tk.app.busy);
+        tk.stPopis.Click();
+        ASSERT_EQ(tk.app.boxes.size(), 1u);
+        EXPECT_EQ(tk.app.boxes[0].Text, "config.cpp: error: " + c.Status);
+        tk.app.boxes.clear();
+        EXPECT_FALSE(Exists(temp / "mod/config.bin"));
+    }
+}
+
+// A .bin chosen in game reading would be its own output: refused, and the file kept.
+TEST_F(GameReadingTest, InTheModeABinIsNotConvertedOntoItself)
+{
+    const std::string source = temp / "mod/config.bin";
+    const std::string bytes("\0raP\x04\0\0\0\0", 9);
+    WriteFile(source, bytes);
+    Start();
+    TurnOn();
+    Choose(source);
+    tk.btnMakeBin.Click();
+    EXPECT_THAT(tk.stPopis.caption, testing::StartsWith("config.bin: its binarized config would"));
+    EXPECT_THAT(tk.stPopis.caption, testing::EndsWith(" (click here)"));
+    tk.stPopis.Click();
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_THAT(tk.app.boxes[0].Text, HasSubstr("vantrelc -d"));
+    EXPECT_EQ(ReadFile(source), bytes);
+    EXPECT_TRUE(tk.app.errors.empty());
 }
 
 // The box counts columns in characters where the line is UTF-8, as editors do.
@@ -265,8 +471,9 @@ TEST_F(GameReadingTest, TheWarningsBoxCountsColumnsInCharacters)
     Choose(MakeAddon("class A\n{\n\tn = \"Tan\xC4\x8D\xC3\xADk\"; v = 1e+010;\n\tm = \"Tan\xE8\xEDk\"; w = 1e+010;\n};\n"));
     tk.btnMakeBin.Click();
     tk.stPopis.Click();
-    ASSERT_EQ(tk.app.infos.size(), 1u);
-    EXPECT_EQ(tk.app.infos[0].Text, "config.cpp:3:20: read 1e+010 as a float\nconfig.cpp:4:20: read 1e+010 as a float");
+    ASSERT_EQ(tk.app.boxes.size(), 1u);
+    EXPECT_EQ(tk.app.boxes[0].Text, "config.cpp:3:20: warning: read 1e+010 as a float [-Wloose-number]\n"
+                                    "config.cpp:4:20: warning: read 1e+010 as a float [-Wloose-number]");
 }
 
 TEST_F(GameReadingTest, AFileOnTheCommandLineIsTakenAsIfChosen)
@@ -308,6 +515,46 @@ TEST_F(GameReadingTest, ANameOnTheCommandLineThatIsNoFileChangesNothing)
         EXPECT_EQ(RunVantrel(tk, name), 0);
         EXPECT_FALSE(Exists(tk.app.settingsPath));
     }
+}
+
+// The box of 185 warnings was once 1704 pixels tall at y = -330, its button off the screen.
+TEST(TextBoxPlace, FitsTheWorkAreaOverTheOwner)
+{
+    struct Case {
+        int Width, Height;
+        TPlace Owner, Work, Placed;
+    };
+    const Case cases[] = {
+        {400, 200, {235, 116, 375, 202}, {0, 0, 1024, 738}, {223, 117, 400, 200}},
+        {332, 1704, {235, 116, 375, 202}, {0, 0, 1024, 738}, {256, 8, 332, 722}},
+        {2000, 900, {0, 0, 375, 202}, {0, 30, 800, 570}, {8, 38, 784, 554}},
+        {500, 300, {700, 500, 375, 202}, {0, 0, 800, 600}, {292, 292, 500, 300}},
+        {50, 20, {235, 116, 375, 202}, {0, 0, 1024, 738}, {272, 137, kTextBoxMinWidth, kTextBoxMinHeight}},
+    };
+    for (const Case& c : cases) {
+        const TPlace p = TextBoxPlace(c.Width, c.Height, c.Owner, c.Work);
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        EXPECT_EQ(p.Left, c.Placed.Left);
+        EXPECT_EQ(p.Top, c.Placed.Top);
+        EXPECT_EQ(p.Width, c.Placed.Width);
+        EXPECT_EQ(p.Height, c.Placed.Height);
+        EXPECT_GE(p.Top, c.Work.Top);
+        EXPECT_LE(p.Top + p.Height, c.Work.Top + c.Work.Height);
+    }
+}
+
+TEST(GameReadingReport, TheStatusIsCutBetweenCharactersToFit)
+{
+    const auto fitsIn = [](std::size_t bytes) { return [bytes](std::string_view t) { return t.size() <= bytes; }; };
+    EXPECT_EQ(FittedStatus("Done, 3 warnings", kClickHere, fitsIn(60)), "Done, 3 warnings (click here)");
+    EXPECT_EQ(FittedStatus("Error on class A - B - C", kClickHere, fitsIn(34)), "Error on class A -\xE2\x80\xA6 (click here)");
+    // Two-byte letters: never half of one before the ellipsis.
+    const std::string letters = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // éééééé
+    const std::string cut = FittedStatus(letters, kClickHere, fitsIn(21));
+    EXPECT_EQ(cut, "\xC3\xA9\xC3\xA9\xE2\x80\xA6 (click here)");
+    // A class path of a megabyte is cut to what a line can hold.
+    const std::string huge(1 << 20, 'x');
+    EXPECT_EQ(FittedStatus(huge, kClickHere, fitsIn(100)).size(), 100u);
 }
 
 TEST(GameReadingReport, PathsAreShownFromTheSourcesFolder)

@@ -1,7 +1,7 @@
 #include "FltkToolkit.h"
 
 #include "vantrel/Settings.h"
-#include "InfoBox.h"
+#include "TextBox.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
@@ -42,6 +42,24 @@ std::string AnyCasePattern(std::string_view pattern)
     return out;
 }
 
+// A filter entry's patterns as the file list matches them: each in any letter case, several
+// as alternatives ("{*.[cC][pP][pP]|*.[hH]}"), and "*.*" as every file, with a dot or none.
+std::string ListPattern(std::string_view patterns)
+{
+    std::vector<std::string> each;
+    for (std::size_t start = 0; start <= patterns.size();) {
+        const std::size_t end = std::min(patterns.find(';', start), patterns.size());
+        const std::string_view one = patterns.substr(start, end - start);
+        if (one == "*.*") return "*";
+        if (!one.empty()) each.push_back(AnyCasePattern(one));
+        start = end + 1;
+    }
+    if (each.size() == 1) return each.front();
+    std::string out = "{";
+    for (const std::string& one : each) out += (out.size() > 1 ? "|" : "") + one;
+    return out + "}";
+}
+
 // Every widget below w, depth first.
 template <class F>
 void ForEachWidget(Fl_Widget* w, F&& f)
@@ -52,19 +70,21 @@ void ForEachWidget(Fl_Widget* w, F&& f)
 }
 
 // The chooser takes the pattern of a filter entry from its label, which must read
-// "OFP files (*.CPP)"; its file list gets the any-case pattern instead, again each time
-// the user picks that entry.
+// "OFP files (*.CPP)"; its file list gets the entry's own pattern in any letter case
+// instead, again each time the user picks an entry.
 struct TFilterFix {
     Fl_File_Chooser* Chooser = nullptr;
     Fl_File_Browser* List = nullptr;
     Fl_Choice* Choice = nullptr;
     Fl_Callback* ChoiceCallback = nullptr;
     void* ChoiceData = nullptr;
-    std::string Pattern;
+    std::vector<std::string> Patterns;  // one per entry; the chooser's own entries follow
 
     void Apply()
     {
-        if (List && Choice && Choice->value() == 0) List->filter(Pattern.c_str());
+        if (!List || !Choice || Choice->value() < 0) return;
+        const auto entry = static_cast<std::size_t>(Choice->value());
+        if (entry < Patterns.size()) List->filter(Patterns[entry].c_str());
     }
     static void OnChoice(Fl_Widget* w, void* data)
     {
@@ -120,19 +140,18 @@ struct TTypedName {
 
 } // namespace
 
-void TFltkOpenDialog::SetFilter(std::string_view description, std::string_view pattern)
-{
-    description_ = description;
-    pattern_ = pattern;
-}
-
 bool TFltkOpenDialog::Execute()
 {
     const std::string start = initialDir_.empty() ? std::string(".") : initialDir_;
-    Fl_File_Chooser chooser(start.c_str(), description_.c_str(), Fl_File_Chooser::CREATE, "Open");
+    // The chooser's filter: the entries' labels, separated by TABs.
+    std::string labels;
     TFilterFix fix;
+    for (const TFileFilter& entry : filters_) {
+        labels += (labels.empty() ? "" : "\t") + entry.Description;
+        fix.Patterns.push_back(ListPattern(entry.Pattern));
+    }
+    Fl_File_Chooser chooser(start.c_str(), labels.c_str(), Fl_File_Chooser::CREATE, "Open");
     fix.Chooser = &chooser;
-    fix.Pattern = AnyCasePattern(pattern_);
     TTypedName typed{&chooser};
     ForEachWidget(chooser.newButton->window(), [&](Fl_Widget* w) {
         if (auto* list = dynamic_cast<Fl_File_Browser*>(w)) fix.List = list;
@@ -223,9 +242,9 @@ void TFltkApplication::ShowErrorBox(std::string_view text, std::string_view capt
     fl_alert("%s", std::string(text).c_str());
 }
 
-void TFltkApplication::ShowInfoBox(std::string_view text, std::string_view caption)
+void TFltkApplication::ShowTextBox(std::string_view text, std::string_view caption)
 {
-    fltk::ShowInfoBox(text, caption);
+    fltk::ShowTextBox(text, caption, MainWindow);
 }
 
 std::string TFltkApplication::SettingsPath() const

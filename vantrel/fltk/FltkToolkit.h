@@ -9,12 +9,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vantrel::fltk {
 
 class TFltkOpenDialog : public TOpenDialog {
 public:
-    void SetFilter(std::string_view description, std::string_view pattern) override;
+    void SetFilter(const std::vector<TFileFilter>& entries) override { filters_ = entries; }
     std::string InitialDir() const override { return initialDir_; }
     void SetInitialDir(std::string_view folder) override { initialDir_ = folder; }
     std::string FileName() const override { return fileName_; }
@@ -22,7 +23,8 @@ public:
     bool Execute() override;
 
 private:
-    std::string description_, pattern_, initialDir_, fileName_;
+    std::vector<TFileFilter> filters_;
+    std::string initialDir_, fileName_;
 };
 
 class TFltkEvents : public TApplicationEvents {
@@ -62,7 +64,7 @@ public:
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowErrorBox(std::string_view text, std::string_view caption) override;
-    void ShowInfoBox(std::string_view text, std::string_view caption) override;
+    void ShowTextBox(std::string_view text, std::string_view caption) override;
     std::string SettingsPath() const override;
     std::unique_ptr<TSettingsFile> OpenSettings(const std::string& path) override;
     bool FileExists(const std::string& path) const override;

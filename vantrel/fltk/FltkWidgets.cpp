@@ -261,6 +261,12 @@ void TFltkStaticText::SetCaption(std::string_view text)
     redraw();
 }
 
+bool TFltkStaticText::Fits(std::string_view text) const
+{
+    fl_font(font_.Face, font_.Size);
+    return fl_width(text.data(), static_cast<int>(text.size())) <= w() - 6;  // as draw() has it
+}
+
 void TFltkStaticText::draw()
 {
     draw_box();

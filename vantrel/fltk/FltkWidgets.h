@@ -120,6 +120,7 @@ public:
     TFltkStaticText(const TPlace& p, const TFont& font);
     std::string Caption() const override { return caption_; }
     void SetCaption(std::string_view text) override;
+    bool Fits(std::string_view text) const override;
     void SetOnClick(std::function<void()> handler) override { handler_ = std::move(handler); }
 
 protected:

@@ -41,6 +41,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
@@ -76,7 +77,7 @@ struct TFormDesign {
     TPlace imgBkg, btnMakeBin, btnOpen, pbPrubeh, edtPath, stPopis;
     TFont ButtonFont;               // the flat buttons' font (they show no caption)
     std::string FilterDescription;  // the open dialog's one filter entry
-    std::string FilterPattern;      // "*.cpp": backends match it in any letter case
+    std::string FilterPattern;      // "*.cpp"
     std::string miGameReading;      // the caption of the window menu's checkable item
 };
 
@@ -159,6 +160,8 @@ class TStaticText {
 public:
     virtual std::string Caption() const = 0;
     virtual void SetCaption(std::string_view text) = 0;
+    // True when the text shows whole on the control's one line, in its font.
+    virtual bool Fits(std::string_view text) const = 0;
     // A click with the main mouse button on the text.
     virtual void SetOnClick(std::function<void()> handler) = 0;
 
@@ -166,10 +169,18 @@ protected:
     ~TStaticText() = default;
 };
 
-// A modal open-file dialog with one filter entry. It accepts typed names that do not exist.
+// One entry of the open-file dialog's filter: "OFP files (*.CPP)" and "*.cpp"; several
+// patterns are separated by ';' ("*.cpp;*.ext"), and "*.*" stands for every file.
+struct TFileFilter {
+    std::string Description;
+    std::string Pattern;  // backends match it in any letter case
+};
+
+// A modal open-file dialog with its filter entries, the first one selected. It accepts typed
+// names that do not exist.
 class TOpenDialog {
 public:
-    virtual void SetFilter(std::string_view description, std::string_view pattern) = 0;
+    virtual void SetFilter(const std::vector<TFileFilter>& entries) = 0;
     virtual std::string InitialDir() const = 0;
     virtual void SetInitialDir(std::string_view folder) = 0;  // empty: the platform's default
     virtual std::string FileName() const = 0;                 // full path after Execute()
@@ -241,9 +252,11 @@ public:
     // The standard error report: a modal box with the text, the caption, an error icon and
     // an OK button.
     virtual void ShowErrorBox(std::string_view text, std::string_view caption) = 0;
-    // A modal box with the text (lines joined by '\n'), the caption, an information icon
-    // and an OK button.
-    virtual void ShowInfoBox(std::string_view text, std::string_view caption) = 0;
+    // A modal, resizable box that fits the work area of the main window's screen: the text
+    // (lines joined by '\n') in a read-only field that scrolls both ways, a Copy button that
+    // puts the whole text on the clipboard, and a button that closes the box, as Esc and
+    // Enter do.
+    virtual void ShowTextBox(std::string_view text, std::string_view caption) = 0;
     // Where the settings file lives on this platform (full path).
     virtual std::string SettingsPath() const = 0;
     // Sets up access to the settings file; nullptr when that cannot be done.

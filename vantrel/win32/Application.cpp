@@ -2,6 +2,7 @@
 
 #include "vantrel/support/Utf8.h"
 #include "IniSettings.h"
+#include "TextBox.h"
 
 #include <string>
 #include <vector>
@@ -80,9 +81,9 @@ void TWin32Application::ShowErrorBox(std::string_view text, std::string_view cap
     MessageBoxW(mainWindow_, WidenUtf8(text).c_str(), WidenUtf8(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
-void TWin32Application::ShowInfoBox(std::string_view text, std::string_view caption)
+void TWin32Application::ShowTextBox(std::string_view text, std::string_view caption)
 {
-    MessageBoxW(mainWindow_, WidenUtf8(text).c_str(), WidenUtf8(caption).c_str(), MB_OK | MB_ICONINFORMATION);
+    win32::ShowTextBox(mainWindow_, text, caption);
 }
 
 std::string ProgramPath()

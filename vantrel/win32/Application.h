@@ -41,7 +41,7 @@ public:
     void ProcessMessages() override;
     void SetBusyCursor(bool busy) override;
     void ShowErrorBox(std::string_view text, std::string_view caption) override;
-    void ShowInfoBox(std::string_view text, std::string_view caption) override;
+    void ShowTextBox(std::string_view text, std::string_view caption) override;
     std::string SettingsPath() const override;
     std::unique_ptr<TSettingsFile> OpenSettings(const std::string& path) override;
     bool FileExists(const std::string& path) const override;

@@ -92,4 +92,22 @@ void TStaticTextControl::SetCaption(std::string_view text)
     SetWindowTextW(control_, WidenUtf8(caption_).c_str());
 }
 
+bool TStaticTextControl::Fits(std::string_view text) const
+{
+    // The control draws its text from the left of its client area, inside the sunken edge,
+    // in the font the window gave it; a text wider than that wraps.
+    RECT room{};
+    GetClientRect(control_, &room);
+    const HDC dc = GetDC(control_);
+    if (!dc) return true;
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(control_, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    const std::wstring wide = WidenUtf8(text);
+    SIZE extent{};
+    const bool measured = GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent) != FALSE;
+    if (old) SelectObject(dc, old);
+    ReleaseDC(control_, dc);
+    return !measured || extent.cx <= room.right - room.left;
+}
+
 } // namespace vantrel::win32

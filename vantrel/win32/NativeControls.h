@@ -57,6 +57,7 @@ public:
     // The text exactly as last set: the status line must give back every byte it got.
     std::string Caption() const override { return caption_; }
     void SetCaption(std::string_view text) override;
+    bool Fits(std::string_view text) const override;
     void SetOnClick(std::function<void()> handler) override { onClick_ = std::move(handler); }
 
     bool Contains(POINT p) const { return PtInRect(&bounds_, p) != FALSE; }

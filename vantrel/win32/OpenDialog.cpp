@@ -13,20 +13,21 @@ namespace {
 constexpr std::size_t kFileBufferSize = 32768;
 } // namespace
 
-std::string FilterString(std::string_view description, std::string_view pattern)
+std::string FilterString(const std::vector<TFileFilter>& entries)
 {
-    std::string filter(description);
-    filter += '\0';
-    filter += pattern;
-    filter += '\0';
+    std::string filter;
+    for (const TFileFilter& entry : entries) {
+        filter += entry.Description;
+        filter += '\0';
+        filter += entry.Pattern;
+        filter += '\0';
+    }
+    if (filter.empty()) filter += '\0';
     filter += '\0';
     return filter;
 }
 
-void TOpenDialogControl::SetFilter(std::string_view description, std::string_view pattern)
-{
-    filter_ = FilterString(description, pattern);
-}
+void TOpenDialogControl::SetFilter(const std::vector<TFileFilter>& entries) { filter_ = FilterString(entries); }
 
 bool TOpenDialogControl::Execute()
 {

@@ -1,4 +1,4 @@
-// The common open-file dialog with one filter entry.
+// The common open-file dialog with its filter entries.
 #pragma once
 
 #include "vantrel/toolkit/Toolkit.h"
@@ -6,16 +6,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel::win32 {
 
-// The dialog's filter: description and pattern, each ended by a zero byte, then one more.
-std::string FilterString(std::string_view description, std::string_view pattern);
+// The dialog's filter: each entry's description and pattern, each ended by a zero byte,
+// then one more.
+std::string FilterString(const std::vector<TFileFilter>& entries);
 
 class TOpenDialogControl final : public TOpenDialog {
 public:
     explicit TOpenDialogControl(HWND owner) : owner_(owner) {}
-    void SetFilter(std::string_view description, std::string_view pattern) override;
+    void SetFilter(const std::vector<TFileFilter>& entries) override;
     std::string InitialDir() const override { return initialDir_; }
     void SetInitialDir(std::string_view folder) override { initialDir_.assign(folder); }
     std::string FileName() const override { return fileName_; }
