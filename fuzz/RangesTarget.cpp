@@ -6,6 +6,7 @@
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/compiler/parallel/ParallelCompile.h"
 #include "vantrel/compiler/SourceText.h"
+#include "vantrel/model/ModelLints.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -94,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t state = size;
     for (unsigned char c : bytes) state = (state ^ c) * 1099511628211ull;
 
-    for (const TWarningSet warnings : {kAllWarnings, LenientWarnings()}) {
+    // The class model's lints run after either compile, on what it recorded: not the ranges' part.
+    for (const TWarningSet warnings : {kAllWarnings & ~model::kModelWarnings, LenientWarnings() & ~model::kModelWarnings}) {
         const TPlain plain = CompilePlain(text, warnings);
         // the ranges of one cut on threads of their own, the others one after another
         CheckCuts(text, ParallelCuts(text, 3), warnings, plain, 3);

@@ -7,6 +7,7 @@
 #include "PpState.h"
 
 #include "vantrel/support/FsPath.h"
+#include "vantrel/support/Paths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,14 +93,7 @@ bool IsFileToInclude(const fs::path& found, TResolvedInclude& r)
 
 // ---------------------------------------------------------------- the folders a mod may read
 
-bool IsSeparator(char c)
-{
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
+bool IsSeparator(char c) { return IsFolderSeparator(c); }
 
 // The real path of an entry, one spelling per file (see FilePathKey).
 std::string RealKey(const fs::path& path) { return FilePathKey(Utf8FromPath(path)); }
@@ -127,21 +121,6 @@ bool HiddenBelow(std::string_view key, std::string_view folder)
         rest.remove_prefix(j);
     }
     return false;
-}
-
-// The home folders the environment names: HOME, and on Windows USERPROFILE (taken on every
-// system, where set, as they cost nothing).
-std::vector<fs::path> HomeFolders()
-{
-    std::vector<fs::path> homes;
-#ifdef _WIN32
-    for (const wchar_t* name : {L"USERPROFILE", L"HOME"})
-        if (const wchar_t* value = _wgetenv(name); value && *value) homes.emplace_back(value);
-#else
-    for (const char* name : {"HOME", "USERPROFILE"})
-        if (const char* value = std::getenv(name); value && *value) homes.emplace_back(value);
-#endif
-    return homes;
 }
 
 // The folder above the top-level source's folder, with its real path in key; empty when it

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
@@ -17,5 +18,9 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // absolute and canonical as far as it exists, and on Windows, whose file systems ignore
 // letter case, in lower case.
 std::string FilePathKey(std::string_view utf8);
+
+// The home folders the environment names: HOME, and USERPROFILE (Windows's), each where set;
+// both on every system, as they cost nothing (one file per system).
+std::vector<std::filesystem::path> HomeFolders();
 
 } // namespace vantrel

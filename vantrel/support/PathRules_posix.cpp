@@ -1,7 +1,18 @@
 // The path rules of POSIX systems.
+#include "FsPath.h"
 #include "Paths.h"
 
+#include <cstdlib>
+
 namespace vantrel {
+
+std::vector<std::filesystem::path> HomeFolders()
+{
+    std::vector<std::filesystem::path> homes;
+    for (const char* name : {"HOME", "USERPROFILE"})
+        if (const char* value = std::getenv(name); value && *value) homes.emplace_back(value);
+    return homes;
+}
 
 bool IsPathSeparator(char c) { return c == '/'; }
 

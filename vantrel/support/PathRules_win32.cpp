@@ -5,8 +5,17 @@
 #include "vantrel/text/AsciiCase.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vantrel {
+
+std::vector<std::filesystem::path> HomeFolders()
+{
+    std::vector<std::filesystem::path> homes;
+    for (const wchar_t* name : {L"USERPROFILE", L"HOME"})
+        if (const wchar_t* value = _wgetenv(name); value && *value) homes.emplace_back(value);
+    return homes;
+}
 
 bool IsPathSeparator(char c) { return c == '\\' || c == ':'; }
 
