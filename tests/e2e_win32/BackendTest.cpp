@@ -230,9 +230,12 @@ TEST(DibBitmap, TextMayStartLeftOfTheBitmap)
 
 TEST(OpenDialogFilter, DescriptionAndPatternEachEndedThenOneMoreZero)
 {
-    EXPECT_EQ(FilterString({{"OFP files (*.CPP)", "*.cpp"}}), std::string("OFP files (*.CPP)\0*.cpp\0\0", 25));
+    // sizeof less the literal's own ending zero: the two zeros at the end are the filter's
+    static constexpr char one[] = "OFP files (*.CPP)\0*.cpp\0\0";
+    static constexpr char two[] = "Config files\0*.cpp;*.ext\0All files (*.*)\0*.*\0\0";
+    EXPECT_EQ(FilterString({{"OFP files (*.CPP)", "*.cpp"}}), std::string(one, sizeof one - 1));
     EXPECT_EQ(FilterString({{"Config files", "*.cpp;*.ext"}, {"All files (*.*)", "*.*"}}),
-              std::string("Config files\0*.cpp;*.ext\0All files (*.*)\0*.*\0\0", 50));
+              std::string(two, sizeof two - 1));
 }
 
 // ---- message pumping --------------------------------------------------------------------
