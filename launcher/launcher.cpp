@@ -71,19 +71,27 @@ void EnterGameFolder()
 
 #ifdef _WIN32
 
+// A program from the directories of PATH only (never the working folder); empty when none.
+std::string OnSearchPath(const char* program)
+{
+    char path[32768];
+    DWORD pathLength = GetEnvironmentVariableA("PATH", path, sizeof path);
+    if (pathLength == 0 || pathLength >= sizeof path)
+        return {};
+    char found[MAX_PATH];
+    DWORD length = SearchPathA(path, program, nullptr, sizeof found, found, nullptr);
+    if (length == 0 || length >= sizeof found)
+        return {};
+    return std::string(found, length);
+}
+
 // Where the command processor would find the game: the working folder, then PATH.
 bool GameFound()
 {
     DWORD attributes = GetFileAttributesA(GAME_PROGRAM);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return true;
-    char path[32768];
-    DWORD pathLength = GetEnvironmentVariableA("PATH", path, sizeof path);
-    if (pathLength == 0 || pathLength >= sizeof path)
-        return false;
-    char found[MAX_PATH];
-    DWORD length = SearchPathA(path, GAME_PROGRAM, nullptr, sizeof found, found, nullptr);
-    return length != 0 && length < sizeof found;
+    return !OnSearchPath(GAME_PROGRAM).empty();
 }
 
 std::string WorkingFolder()
@@ -118,7 +126,7 @@ bool InWorkingFolder()
     return found;
 }
 
-bool OnSearchPath()
+bool GameOnSearchPath()
 {
     const char* path = std::getenv("PATH");
     std::string list = path != nullptr ? path : "";
@@ -136,7 +144,7 @@ bool OnSearchPath()
 
 bool GameFound()
 {
-    return InWorkingFolder() || OnSearchPath();
+    return InWorkingFolder() || GameOnSearchPath();
 }
 
 std::string WorkingFolder()
@@ -188,27 +196,13 @@ std::string ComspecValue()
     return std::string(value, length);
 }
 
-// "cmd.exe" from the directories of PATH only, so a stray copy in the game's folder is
-// never picked up in its place.
-std::string CmdOnSearchPath()
-{
-    char path[32768];
-    DWORD pathLength = GetEnvironmentVariableA("PATH", path, sizeof path);
-    if (pathLength == 0 || pathLength >= sizeof path)
-        return {};
-    char found[MAX_PATH];
-    DWORD length = SearchPathA(path, "cmd.exe", nullptr, sizeof found, found, nullptr);
-    if (length == 0 || length >= sizeof found)
-        return {};
-    return std::string(found, length);
-}
-
 void RunGameCommand()
 {
     std::string comspec = ComspecValue();
     if (!comspec.empty() && RunProcessor(comspec))
         return;
-    std::string cmd = CmdOnSearchPath();
+    // from PATH only, so a stray cmd.exe in the game's folder is never picked up instead
+    std::string cmd = OnSearchPath("cmd.exe");
     if (!cmd.empty())
         (void)RunProcessor(cmd);
 }

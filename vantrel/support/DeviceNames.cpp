@@ -1,20 +1,12 @@
 #include "DeviceNames.h"
 
+#include "vantrel/text/AsciiCase.h"
+
 #include <array>
 
 namespace vantrel {
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
-}
 
 // COM and LPT take a digit, or one of the superscripts one to three (UTF-8).
 bool IsPortNumber(std::string_view rest)
@@ -35,13 +27,9 @@ std::string ReservedDeviceName(std::string_view path)
 
     static constexpr std::array<std::string_view, 6> plain{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (std::string_view device : plain)
-        if (SameLetters(name, device)) return std::string(device);
-    if (name.size() >= 4 && (SameLetters(name.substr(0, 3), "COM") || SameLetters(name.substr(0, 3), "LPT")) &&
-        IsPortNumber(name.substr(3))) {
-        std::string device(name);
-        for (int i = 0; i < 3; ++i) device[i] = Upper(device[i]);
-        return device;
-    }
+        if (EqualsUpper(name, device)) return std::string(device);
+    for (std::string_view port : {"COM", "LPT"})
+        if (StartsWithUpper(name, 0, port) && IsPortNumber(name.substr(3))) return std::string(port) + std::string(name.substr(3));
     return {};
 }
 
