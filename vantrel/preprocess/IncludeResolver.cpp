@@ -93,8 +93,6 @@ bool IsFileToInclude(const fs::path& found, TResolvedInclude& r)
 
 // ---------------------------------------------------------------- the folders a mod may read
 
-bool IsSeparator(char c) { return IsFolderSeparator(c); }
-
 // The real path of an entry, one spelling per file (see FilePathKey).
 std::string RealKey(const fs::path& path) { return FilePathKey(Utf8FromPath(path)); }
 
@@ -102,7 +100,7 @@ std::string RealKey(const fs::path& path) { return FilePathKey(Utf8FromPath(path
 bool Within(std::string_view key, std::string_view folder)
 {
     if (folder.empty() || !key.starts_with(folder)) return false;
-    return key.size() == folder.size() || IsSeparator(folder.back()) || IsSeparator(key[folder.size()]);
+    return key.size() == folder.size() || IsFolderSeparator(folder.back()) || IsFolderSeparator(key[folder.size()]);
 }
 
 // A part that starts with "." (".env", ".git"), other than "." and "..".
@@ -114,9 +112,9 @@ bool HiddenBelow(std::string_view key, std::string_view folder)
     std::string_view rest = key.substr(std::min(folder.size(), key.size()));
     while (!rest.empty()) {
         std::size_t i = 0;
-        while (i < rest.size() && IsSeparator(rest[i])) ++i;
+        while (i < rest.size() && IsFolderSeparator(rest[i])) ++i;
         std::size_t j = i;
-        while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+        while (j < rest.size() && !IsFolderSeparator(rest[j])) ++j;
         if (IsHidden(rest.substr(i, j - i))) return true;
         rest.remove_prefix(j);
     }
