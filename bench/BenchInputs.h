@@ -4,6 +4,8 @@
 
 #include "SourceGenerator.h"
 
+#include "vantrel/compiler/Converter.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@ struct TPart {
     std::string PreparedStorage;         // keeps the prepared text alive
     std::string_view Prepared;
     std::string PaddedJson;
+    TByty Output;                        // the binarized config, as ConvertFile saves it
 };
 
 using TParts = std::vector<TPart>;

@@ -91,6 +91,46 @@ TEST(ReplacingFile, ALargeFileInUnevenPiecesArrivesWhole)
     EXPECT_EQ(dir.Count(), 1u);
 }
 
+// Room reserved ahead is never content: whatever was reserved, flushed or not, early or
+// at the end, the target holds exactly the bytes written.
+TEST(ReplacingFile, ReservedRoomIsNeverContent)
+{
+    const std::string bytes(100000, 'b');
+    struct TCase {
+        unsigned long long Reserved;
+        TSaveFlush Flush;
+        bool FlushEarly;  // an explicit flush halfway, more bytes after it
+    } const cases[] = {
+        {0, TSaveFlush::ToDisk, false},      {1, TSaveFlush::ToDisk, false},
+        {bytes.size(), TSaveFlush::ToDisk, true}, {bytes.size() * 3 + (1u << 20), TSaveFlush::ToDisk, false},
+        {bytes.size(), TSaveFlush::Skip, false},  {bytes.size() * 3 + (1u << 20), TSaveFlush::Skip, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reserved " << c.Reserved << (c.Flush == TSaveFlush::Skip ? ", no flush" : "")
+                                        << (c.FlushEarly ? ", flushed halfway" : ""));
+        TTempFolder dir;
+        const std::string target = dir.Write("r.bin", "old");
+        {
+            TReplacingFile out(target, c.Flush);
+            out.Reserve(c.Reserved);
+            out.Write(std::string_view(bytes).substr(0, 40000));
+            if (c.FlushEarly) out.Flush();
+            out.Write(std::string_view(bytes).substr(40000));
+            EXPECT_EQ(TTempFolder::Read(target), "old");
+            out.Commit();
+        }
+        EXPECT_EQ(std::filesystem::file_size(target), bytes.size());
+        EXPECT_TRUE(TTempFolder::Read(target) == bytes);
+        EXPECT_EQ(dir.Count(), 1u);
+    }
+    // The save of a known size reserves its own; without the flush it saves the same.
+    TTempFolder dir;
+    const std::string target = dir.Write("s.bin", "old");
+    SaveReplacing(target, std::vector<unsigned char>{'n', 'e', 'w'}, TSaveFlush::Skip);
+    EXPECT_EQ(TTempFolder::Read(target), "new");
+    EXPECT_EQ(dir.Count(), 1u);
+}
+
 // A link in the target's place is replaced by the new file; the file it points to, outside
 // the folder, is never written. Without replacing, a link counts as an existing file.
 TEST(ReplacingFile, ALinkIsReplacedNeverWrittenThrough)

@@ -256,7 +256,7 @@ TRunResult TConverter::Run(const std::string& sourcePath, const std::function<TS
         options.WriteOutput(out);
     } else if (options.Write) {
         RefuseReadTarget(targetPath, filesRead);
-        SaveReplacing(targetPath, out);
+        SaveReplacing(targetPath, out, options.Flush);
     }
     host.SetStatus(kStatusDone);
     result.Compiled = true;

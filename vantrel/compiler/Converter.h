@@ -49,6 +49,9 @@ struct TRunOptions {
     // Set: the binarized config goes here instead of into the target file, whose name still
     // gives the root name (standard output). May throw TFileError.
     std::function<void(std::span<const std::uint8_t>)> WriteOutput{};
+    // ToDisk always, but for measuring the save (the bench): with Skip the target is replaced
+    // before its bytes reach the disk, and a power cut may lose it.
+    TSaveFlush Flush = TSaveFlush::ToDisk;
     // Set: an include's bytes come from here (an editor's unsaved buffer, else the disk);
     // throws std::runtime_error, what() telling why, when the file cannot be read.
     std::function<std::string(const std::string&)> ReadInclude{};

@@ -62,9 +62,10 @@ std::string TFileBytes::TakeString() &&
     return bytes;
 }
 
-void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes)
+void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes, TSaveFlush flush)
 {
-    TReplacingFile file(path);
+    TReplacingFile file(path, flush);
+    file.Reserve(bytes.size());
     file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     file.Commit();
 }

@@ -55,11 +55,18 @@ TFileBytes MapWholeFile(const std::string& path);
 // when it is a link: a link in a target's place is replaced, not written through.
 bool IsSameFile(const std::string& source, const std::string& target);
 
-// Writes the bytes beside the target under a temporary name and then replaces the target
-// in one step. On any failure the old target is left as it was, no temporary file stays
-// behind, and TFileError ("Cannot create file PATH") is thrown. A target that is a link is
-// replaced by the new file itself: the file it points to is never written.
-void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes);
+// Whether a save waits for its bytes to reach the disk before the file takes the target's
+// place. ToDisk always, but for measuring what the flush costs (the bench): a file saved
+// with Skip may be lost, or found empty, after a power cut.
+enum class TSaveFlush { ToDisk, Skip };
+
+// Writes the bytes beside the target under a temporary name, flushes them to the disk and
+// then replaces the target in one step. On any failure the old target is left as it was,
+// no temporary file stays behind, and TFileError ("Cannot create file PATH") is thrown. A
+// target that is a link is replaced by the new file itself: the file it points to is never
+// written.
+void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes,
+                   TSaveFlush flush = TSaveFlush::ToDisk);
 
 // The same save for a file written piece by piece: the pieces go to a temporary file beside
 // the target, which takes the target's place only at Commit. Until then, and on any failure,
@@ -67,12 +74,19 @@ void SaveReplacing(const std::string& path, std::span<const unsigned char> bytes
 // failure throws TFileError ("Cannot create file PATH").
 class TReplacingFile {
 public:
-    explicit TReplacingFile(std::string path);
+    explicit TReplacingFile(std::string path, TSaveFlush flush = TSaveFlush::ToDisk);
     ~TReplacingFile();
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
+    // Room on the disk for a file of this size, taken at once where the system can: a save
+    // of known size then writes without growing the file piece by piece. The file still
+    // holds only what is written; a refusal is no error (the writes find out).
+    void Reserve(unsigned long long bytes);
     void Write(std::string_view bytes);
+    // Sends the bytes written so far to the disk and waits until they are there. Commit
+    // does it first (unless made with Skip); on its own it is for measuring.
+    void Flush();
     // Puts the file in place. replace false: fails, keeping the existing file, when one
     // has appeared under the name meanwhile (reason "the file exists").
     void Commit(bool replace = true);
@@ -92,6 +106,7 @@ private:
     unsigned long long flushing_ = 0; // bytes whose write to the disk has been started
 #endif
     bool open_ = false;
+    bool flush_ = true;
 };
 
 } // namespace vantrel

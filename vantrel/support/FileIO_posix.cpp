@@ -114,7 +114,8 @@ std::string ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
+TReplacingFile::TReplacingFile(std::string path, TSaveFlush flush)
+    : path_(std::move(path)), flush_(flush == TSaveFlush::ToDisk)
 {
     // lstat: a link in the target's place is replaced by the new file, and neither the file
     // it points to nor that file's mode has a say.
@@ -145,6 +146,19 @@ void TReplacingFile::Discard()
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
+void TReplacingFile::Reserve(unsigned long long bytes)
+{
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+    // The blocks taken now, not at the writes: on ext4 a file written into room of its own
+    // writes faster, and replacing a target does not make the rename allocate the new
+    // file's blocks. KEEP_SIZE: the size stays what the writes make it, never a tail of
+    // zeros. (posix_fallocate is not used: where the system cannot, it writes zeros.)
+    if (fd_ >= 0 && bytes > 0) (void)::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+#else
+    (void)bytes;
+#endif
+}
+
 // Written in pieces of this size, each piece's way to the disk is started at once (where the
 // system can), so that the flush at Commit finds most of the file already on its way.
 constexpr std::size_t kFlushStep = std::size_t{4} << 20;
@@ -164,7 +178,7 @@ void TReplacingFile::Write(std::string_view bytes)
         done += static_cast<std::size_t>(put);
         written_ += static_cast<unsigned long long>(put);
 #if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
-        if (written_ - flushing_ >= kFlushStep) {
+        if (flush_ && written_ - flushing_ >= kFlushStep) {
             // only a start: a failure here shows again, and counts, at the flush in Commit
             (void)::sync_file_range(fd_, static_cast<off_t>(flushing_), static_cast<off_t>(written_ - flushing_),
                                     SYNC_FILE_RANGE_WRITE);
@@ -174,11 +188,19 @@ void TReplacingFile::Write(std::string_view bytes)
     }
 }
 
+void TReplacingFile::Flush()
+{
+    if (::fsync(fd_) == 0) return;
+    const int error = errno;
+    Discard();
+    FailCreate(path_, SystemReason(error));
+}
+
 void TReplacingFile::Commit(bool replace)
 {
     int error = 0;
     if (keepMode_) (void)::fchmod(fd_, mode_);  // the umask may have narrowed it
-    if (::fsync(fd_) != 0) error = errno;
+    if (flush_ && ::fsync(fd_) != 0) error = errno;
     if (::close(fd_) != 0 && !error) error = errno;
     fd_ = -1;
     if (!error) {

@@ -77,7 +77,8 @@ std::string ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-TReplacingFile::TReplacingFile(std::string path) : path_(std::move(path))
+TReplacingFile::TReplacingFile(std::string path, TSaveFlush flush)
+    : path_(std::move(path)), flush_(flush == TSaveFlush::ToDisk)
 {
     if (const std::string device = ReservedDeviceName(path_); !device.empty())
         FailCreate(path_, ReservedDeviceReason(device));
@@ -106,6 +107,14 @@ void TReplacingFile::Discard()
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
+void TReplacingFile::Reserve(unsigned long long bytes)
+{
+    // The allocation, not the end of the file: the file holds only what is written.
+    FILE_ALLOCATION_INFO info{};
+    info.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
+    if (handle_ && bytes > 0) (void)SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileAllocationInfo, &info, sizeof info);
+}
+
 void TReplacingFile::Write(std::string_view bytes)
 {
     std::size_t done = 0;
@@ -121,12 +130,20 @@ void TReplacingFile::Write(std::string_view bytes)
     }
 }
 
+void TReplacingFile::Flush()
+{
+    if (FlushFileBuffers(static_cast<HANDLE>(handle_))) return;
+    const DWORD error = GetLastError();
+    Discard();
+    FailCreate(path_, SystemReason(error));
+}
+
 void TReplacingFile::Commit(bool replace)
 {
-    DWORD error = FlushFileBuffers(static_cast<HANDLE>(handle_)) ? 0 : GetLastError();
+    DWORD error = !flush_ || FlushFileBuffers(static_cast<HANDLE>(handle_)) ? 0 : GetLastError();
     CloseHandle(static_cast<HANDLE>(handle_));
     handle_ = nullptr;
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    const DWORD flags = (flush_ ? MOVEFILE_WRITE_THROUGH : 0) | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!error && !MoveFileExW(WidenUtf8(temp_).c_str(), WidenUtf8(path_).c_str(), flags)) error = GetLastError();
     if (error) {
         Discard();
