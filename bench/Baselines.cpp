@@ -1,13 +1,17 @@
 #include "Baselines.h"
 
+#if VANTREL_BENCH_JSON
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <simdjson.h>
+#endif
 
 #include <cstring>
 #include <stdexcept>
 
 namespace vantrel::bench {
+
+#if VANTREL_BENCH_JSON
 
 namespace {
 std::size_t RootMembers(const rapidjson::Document& doc, const char* what)
@@ -54,6 +58,7 @@ std::string PaddedCopy(const std::string& json)
     padded.append(json);
     return padded;
 }
+#endif
 
 std::size_t CountLineFeeds(std::string_view text)
 {

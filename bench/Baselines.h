@@ -8,6 +8,8 @@
 
 namespace vantrel::bench {
 
+// VANTREL_BENCH_JSON: the JSON parsers are there (not in the 32-bit Windows build).
+#if VANTREL_BENCH_JSON
 // Each gives the number of members of the root object, and throws std::runtime_error when
 // the document does not parse.
 std::size_t ParseRapidJsonDom(std::string_view json);
@@ -17,6 +19,7 @@ std::size_t ParseSimdjsonDom(const std::string& json);
 std::size_t JsonPadding();
 // A copy of json with that padding behind it.
 std::string PaddedCopy(const std::string& json);
+#endif
 
 std::size_t CountLineFeeds(std::string_view text);
 

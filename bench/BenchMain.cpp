@@ -1,5 +1,7 @@
 // vantrel-bench: the config compiler against the memory floor and two JSON DOM parsers on
 // the same content, its peak memory, and how its time grows with size and with nesting.
+// The 32-bit Windows build has the compiler's own cases only: neither the JSON parsers nor
+// the child processes of the peak memory and of the deep nesting.
 #include "Baselines.h"
 #include "BenchInputs.h"
 #include "BenchOptions.h"
@@ -137,6 +139,7 @@ std::vector<TCase> MakeCases(const TParts& parts)
             OverParts(parts, [](const TPart& p) { return TimeConvertFile(p, true, TSaveFlush::Skip); }));
     AddCase(cases, "ConvertFile, no write", source, OverParts(parts, [](const TPart& p) { return TimeConvertFile(p, false); }));
     AddCase(cases, "the save's flush alone", source, OverParts(parts, TimeFlush));
+#if VANTREL_BENCH_JSON
     AddCase(cases, "RapidJSON DOM Parse", json, OverParts(parts, [](const TPart& p) {
                 const auto start = TClock::now();
                 gSink = gSink + ParseRapidJsonDom(p.Config->Json);
@@ -153,6 +156,9 @@ std::vector<TCase> MakeCases(const TParts& parts)
                 gSink = gSink + ParseSimdjsonDom(p.PaddedJson);
                 return SecondsSince(start);
             }));
+#else
+    (void)json;
+#endif
     AddCase(cases, "memchr line feeds (floor)", source, OverParts(parts, [](const TPart& p) {
                 const auto start = TClock::now();
                 gSink = gSink + CountLineFeeds(p.Config->Source);
@@ -179,11 +185,13 @@ void PrintTable(const std::vector<TCase>& cases, std::size_t sourceBytes)
     }
 }
 
+#if VANTREL_BENCH_JSON
 void PrintRatio(const char* label, double compileSeconds, double otherSeconds, double target)
 {
     const double ratio = otherSeconds / compileSeconds;
     std::printf("%-34s %6.2fx   (target >= %.1fx: %s)\n", label, ratio, target, ratio >= target ? "met" : "NOT MET");
 }
+#endif
 
 void PrintRatios(const std::vector<TCase>& cases)
 {
@@ -191,17 +199,21 @@ void PrintRatios(const std::vector<TCase>& cases)
     const double prepare = Find(cases, "PrepareSourceText").MedianSeconds();
     std::printf("\nthroughput ratios on the same content (the other's time / the compile's time):\n");
     const double parallel = Find(cases, ParallelName()).MedianSeconds();
+    const std::string onThreads = std::to_string(gThreads) + (gThreads == 1 ? " thread" : " threads");
+#if VANTREL_BENCH_JSON
     PrintRatio("compile / RapidJSON DOM", compile, Find(cases, "RapidJSON DOM Parse").MedianSeconds(), 2.0);
     PrintRatio("compile / simdjson DOM", compile, Find(cases, "simdjson").MedianSeconds(), 1.0);
-    const std::string onThreads = std::to_string(gThreads) + (gThreads == 1 ? " thread" : " threads");
     PrintRatio((onThreads + " / RapidJSON DOM").c_str(), parallel, Find(cases, "RapidJSON DOM Parse").MedianSeconds(), 2.0);
     PrintRatio((onThreads + " / simdjson DOM").c_str(), parallel, Find(cases, "simdjson").MedianSeconds(), 1.0);
-    std::printf("%-34s %6.2fx   (the JSON parsers run on one thread in every figure)\n",
-                (onThreads + " / 1 thread").c_str(), compile / parallel);
     std::printf("%-34s %6.2fx\n", "compile / RapidJSON DOM in situ",
                 Find(cases, "RapidJSON DOM ParseInsitu").MedianSeconds() / compile);
     std::printf("%-34s %6.2fx\n", "prepare+compile / RapidJSON DOM",
                 Find(cases, "RapidJSON DOM Parse").MedianSeconds() / (compile + prepare));
+#else
+    (void)prepare;
+#endif
+    std::printf("%-34s %6.2fx   (the JSON parsers run on one thread in every figure)\n",
+                (onThreads + " / 1 thread").c_str(), compile / parallel);
     std::printf("%-34s %6.2fx\n", "compile / memchr floor", Find(cases, "memchr").MedianSeconds() / compile);
     // The flush waits for the disk, whose speed is the machine's: it is measured apart, and
     // the save's own cost is the figure without it.
@@ -217,6 +229,7 @@ void PrintRatios(const std::vector<TCase>& cases)
                 unsaved / compile);
 }
 
+#ifndef _WIN32
 void PrintPeak(const std::string& exe, const TParts& parts)
 {
     const TPart& first = parts.front();
@@ -232,6 +245,7 @@ void PrintPeak(const std::string& exe, const TParts& parts)
     std::printf("  run's own peak %.2f MB; peak / (source + output) = %.2f   (target <= 1.5: %s)\n",
                 peak.RunBytes() / kMB, ratio, ratio <= 1.5 ? "met" : "NOT MET");
 }
+#endif
 
 // How the parts use their shared strings, beside the figures of a real addon config.
 void PrintStringStats(const TParts& parts)
@@ -302,6 +316,7 @@ void PrintSizeScaling(const TOptions& o, const TPart& in)
                 t2 / t1, bytes2 / bytes1, (t2 / bytes2) / (t1 / bytes1));
 }
 
+#ifndef _WIN32
 void PrintDeepNesting(const TOptions& o, double flatSecondsPerByte)
 {
     std::printf("\ndeep nesting (one chain of classes, compile only; flat source: %.1f MB/s):\n",
@@ -324,6 +339,7 @@ void PrintDeepNesting(const TOptions& o, double flatSecondsPerByte)
             depths.push_back(depths[i] * 10);
     }
 }
+#endif
 
 // ---------------------------------------------------------------- driver
 
@@ -368,14 +384,16 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
         TSourceText prepared = PrepareOrThrow(p.Config->Source);
         p.PreparedStorage = std::move(prepared.Storage);
         p.Prepared = std::string_view(p.PreparedStorage).substr(prepared.Begin, prepared.End - prepared.Begin);
+#if VANTREL_BENCH_JSON
         p.PaddedJson = PaddedCopy(p.Config->Json);
+#endif
         p.Output = CompileOrThrow(p.Prepared, rootName);
     }
     const TDecompileInputs decompile = PrepareDecompile(parts);
     std::printf("checked in %.2f s: the source compiles (%.2f MB output, %zu shared strings), the output walks back "
                 "with the generated counts, ConvertFile saves the same bytes, the output decompiles to a text that "
-                "compiles back to them, both JSON parsers take the JSON\n",
-                SecondsSince(start), outputBytes / kMB, shared);
+                "compiles back to them%s\n",
+                SecondsSince(start), outputBytes / kMB, shared, VANTREL_BENCH_JSON ? ", both JSON parsers take the JSON" : "");
     PrintStringStats(parts);
     PrintParallelCheck(parts);
 
@@ -396,12 +414,16 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
     RunInterleaved(cases, o.Reps);
     PrintTable(cases, SourceBytes(parts));
     PrintRatios(cases);
+#ifndef _WIN32
     PrintPeak(exe, parts);
+#endif
     PrintDecompile(cases, decompile, Find(cases, "compile").MedianSeconds(), SourceBytes(parts));
     PrintPreprocessCost(o.Reps, parts, exe);
     if (o.Scaling && shape == TShape::Nested) {
         PrintSizeScaling(o, parts.front());
+#ifndef _WIN32
         PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / parts.front().Prepared.size());
+#endif
     }
 }
 
@@ -409,7 +431,11 @@ int Run(const TOptions& o)
 {
     // never more than the cores: the compile itself takes no more
     gThreads = std::min({o.Threads ? o.Threads : UsableCores(), UsableCores(), kParallelMaxThreads});
+#ifdef _WIN32
+    const std::string exe;  // no child processes here
+#else
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+#endif
     std::printf("vantrel-bench: %.1f MB source, %d interleaved repetitions (medians), seed %llu, %u cores, load %s; "
                 "MB = 10^6 bytes\n",
                 o.SizeMb, o.Reps, static_cast<unsigned long long>(o.Seed), std::thread::hardware_concurrency(),
@@ -430,8 +456,10 @@ int main(int argc, char** argv)
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) return 2;
     try {
+#ifndef _WIN32
         if (!options->PeakChildSource.empty())
             return RunPeakChild(options->PeakChildSource, options->PeakChildTarget, options->PeakChildPreprocess);
+#endif
         return Run(*options);
     } catch (const std::exception& e) {
         std::fflush(stdout);

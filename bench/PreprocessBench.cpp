@@ -90,6 +90,9 @@ void PrintPreprocessCost(int reps, const TParts& parts, const std::string& exe)
     std::printf("  preprocessing adds %.1f %% to the compile   (target <= 15 %%: %s); the stage alone is %.1f %% of it\n",
                 added, added <= 15 ? "met" : "NOT MET", cases[2].MedianSeconds() / plain * 100);
 
+#ifdef _WIN32
+    (void)exe;  // the peak memory is measured in a child process, on POSIX systems only
+#else
     const TPart& first = parts.front();
     const TPeakMemory peak = MeasureConversionPeak(exe, first.SourcePath, first.TargetPath, true);
     if (!peak.Ok) throw std::runtime_error("peak memory with preprocessing: " + peak.Error);
@@ -98,6 +101,7 @@ void PrintPreprocessCost(int reps, const TParts& parts, const std::string& exe)
                 "(target <= 1.5: %s)\n",
                 parts.size() > 1 ? " (the first source)" : "", peak.RunBytes() / kMB, ratio,
                 ratio <= 1.5 ? "met" : "NOT MET");
+#endif
 }
 
 } // namespace vantrel::bench
