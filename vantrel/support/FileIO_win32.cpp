@@ -107,13 +107,9 @@ void TReplacingFile::Discard()
 
 TReplacingFile::~TReplacingFile() { Discard(); }
 
-void TReplacingFile::Reserve(unsigned long long bytes)
-{
-    // The allocation, not the end of the file: the file holds only what is written.
-    FILE_ALLOCATION_INFO info{};
-    info.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes);
-    if (handle_ && bytes > 0) (void)SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileAllocationInfo, &info, sizeof info);
-}
+// Nothing taken ahead here: setting the allocation first (FileAllocationInfo) made the save
+// slower where it is measured (wine), and the writes of a save are few and large.
+void TReplacingFile::Reserve(unsigned long long) {}
 
 void TReplacingFile::Write(std::string_view bytes)
 {
