@@ -200,6 +200,8 @@ void TReplacingFile::Commit(bool replace)
 {
     int error = 0;
     if (keepMode_) (void)::fchmod(fd_, mode_);  // the umask may have narrowed it
+    // fsync, not fdatasync: no slower for a new file (its size and blocks go to the disk
+    // either way), and the mode just restored goes with it.
     if (flush_ && ::fsync(fd_) != 0) error = errno;
     if (::close(fd_) != 0 && !error) error = errno;
     fd_ = -1;
