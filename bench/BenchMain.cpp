@@ -392,7 +392,7 @@ int Run(const TOptions& o)
     if (o.Shape == "both" || o.Shape == "all" || o.Shape == "nested") RunShape(o, exe, TShape::Nested);
     if (o.Shape == "both" || o.Shape == "all" || o.Shape == "flat") RunShape(o, exe, TShape::Flat);
     if (o.Shape == "all" || o.Shape == "real") RunShape(o, exe, TShape::Real);
-    PrintLanguageServerCost(o.Reps);
+    if (!o.CompileOnly) PrintLanguageServerCost(o.Reps);  // a profile shows the compile alone
     return 0;
 }
 
