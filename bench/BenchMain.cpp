@@ -7,6 +7,7 @@
 #include "DeepNesting.h"
 #include "PeakMemory.h"
 #include "LspBench.h"
+#include "NameTableBench.h"
 #include "PreprocessBench.h"
 #include "SourceGenerator.h"
 #include "StringStats.h"
@@ -363,6 +364,7 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
         }
         std::printf("compile only: median %.2f ms, %.1f MB/s\n", Median(seconds) * 1e3,
                     SourceBytes(parts) / kMB / Median(seconds));
+        PrintNameTableCost(parts, o.Reps, Median(seconds));
         return;
     }
 
@@ -371,6 +373,7 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
     RunInterleaved(cases, o.Reps);
     PrintTable(cases, SourceBytes(parts));
     PrintRatios(cases);
+    PrintNameTableCost(parts, o.Reps, Find(cases, "compile").MedianSeconds());
     PrintPeak(exe, parts);
     PrintDecompile(cases, decompile, Find(cases, "compile").MedianSeconds(), SourceBytes(parts));
     PrintPreprocessCost(o.Reps, parts, exe);
