@@ -364,7 +364,6 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
         }
         std::printf("compile only: median %.2f ms, %.1f MB/s\n", Median(seconds) * 1e3,
                     SourceBytes(parts) / kMB / Median(seconds));
-        PrintNameTableCost(parts, o.Reps, Median(seconds));
         return;
     }
 

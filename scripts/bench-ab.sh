@@ -6,7 +6,7 @@ old=$1 new=$2 rounds=$3 shape=$4 cpu=${5:-3}
 for r in $(seq "$rounds"); do
     for side in old new; do
         eval "bin=\$$side"
-        line=$(taskset -c "$cpu" "$bin" --size-mb 20 --reps 5 --shape "$shape" --compile-only | grep -E 'compile only|name table alone' | sed 's/the name table alone, the compile.s [0-9]* lookups in its order/table alone/' | tr '\n' ' ')
+        line=$(taskset -c "$cpu" "$bin" --size-mb 20 --reps 5 --shape "$shape" --compile-only | grep 'compile only')
         echo "$side $line  load $(cut -d' ' -f1 /proc/loadavg)"
     done
 done
