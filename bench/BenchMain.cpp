@@ -9,6 +9,7 @@
 #include "DeepNesting.h"
 #include "PeakMemory.h"
 #include "LspBench.h"
+#include "NameTableBench.h"
 #include "PreprocessBench.h"
 #include "SourceGenerator.h"
 #include "StringStats.h"
@@ -414,6 +415,7 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
     RunInterleaved(cases, o.Reps);
     PrintTable(cases, SourceBytes(parts));
     PrintRatios(cases);
+    PrintNameTableCost(parts, o.Reps, Find(cases, "compile").MedianSeconds());
 #ifndef _WIN32
     PrintPeak(exe, parts);
 #endif
@@ -443,7 +445,7 @@ int Run(const TOptions& o)
     if (o.Shape == "both" || o.Shape == "all" || o.Shape == "nested") RunShape(o, exe, TShape::Nested);
     if (o.Shape == "both" || o.Shape == "all" || o.Shape == "flat") RunShape(o, exe, TShape::Flat);
     if (o.Shape == "all" || o.Shape == "real") RunShape(o, exe, TShape::Real);
-    PrintLanguageServerCost(o.Reps);
+    if (!o.CompileOnly) PrintLanguageServerCost(o.Reps);  // a profile shows the compile alone
     return 0;
 }
 

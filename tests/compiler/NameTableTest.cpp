@@ -34,8 +34,8 @@ TEST(NameTable, OneByteDifferencesAtEveryLength)
     }
 }
 
-// Strings of 64 KB and more, and positions beyond 65535, are kept in the long form of a
-// record; short and long records mix in one table and are taken back alike.
+// Strings of 64 KB and more and positions beyond 65535, past any 16-bit field, mix with
+// short ones in one table and are taken back alike.
 TEST(NameTable, LongStringsAndManyEntries)
 {
     TNameTable t;

@@ -82,37 +82,18 @@ TNameTable::TNameTable() { Clear(); }
 // it would grow to. The format's 32767 strings fit in the largest index at half load.
 void TNameTable::Clear(std::size_t textBytes)
 {
-    offsets_.clear();
+    starts_.assign(1, 0);
     chars_.clear();
     std::uint32_t size = 1024;
     while (size < 65536 && size < textBytes / 90) size *= 2;
-    slots_.assign(size, Slot{0, 0});
+    slots_.assign(size, Slot{});
     mask_ = size - 1;
 }
 
-// A record is [length: 2 bytes][position: 2 bytes][bytes], or, where either does not fit,
-// [FFFF FFFF][length: 4 bytes][position: 4 bytes][bytes]: the short header keeps the
-// table small enough to stay in the second-level cache.
-std::string_view TNameTable::TextAt(std::uint32_t offset) const
+inline bool TNameTable::Holds(std::uint32_t position, std::string_view s) const
 {
-    const char* p = chars_.data() + offset;
-    std::uint16_t length;
-    std::memcpy(&length, p, 2);
-    if (length != 0xFFFF) return {p + 4, length};
-    std::uint32_t longLength;
-    std::memcpy(&longLength, p + 4, 4);
-    return {p + 12, longLength};
-}
-
-std::uint32_t TNameTable::PositionAt(std::uint32_t offset) const
-{
-    const char* p = chars_.data() + offset;
-    std::uint16_t position;
-    std::memcpy(&position, p + 2, 2);
-    if (position != 0xFFFF) return position;
-    std::uint32_t longPosition;
-    std::memcpy(&longPosition, p + 8, 4);
-    return longPosition;
+    const std::uint32_t start = starts_[position - 1];
+    return starts_[position] - start == s.size() && SameBytes(chars_.data() + start, s.data(), s.size());
 }
 
 // The 1-based position of s, or 0 with `slot` at the free slot where it belongs.
@@ -120,14 +101,11 @@ inline std::uint32_t TNameTable::Lookup(std::string_view s, std::uint32_t h, std
 {
     for (std::uint32_t i = h & mask_;; i = (i + 1) & mask_) {
         const Slot here = slots_[i];
-        if (here.Offset == 0) {
+        if (here.Position == 0) {
             slot = i;
             return 0;
         }
-        if (here.Hash == h) {
-            const std::string_view text = TextAt(here.Offset - 1);
-            if (text.size() == s.size() && SameBytes(text.data(), s.data(), s.size())) return PositionAt(here.Offset - 1);
-        }
+        if (here.Hash == h && Holds(here.Position, s)) return here.Position;
     }
 }
 
@@ -138,21 +116,20 @@ std::int32_t TNameTable::FindName(std::string_view s) const
 }
 
 // The entries go back in the order of their positions, as they came: then no probe of an
-// entry passes the slot of a newer one, and the newest entries can be taken back by
-// freeing their slots alone.
+// entry passes the slot of a newer one.
 void TNameTable::Grow()
 {
     const std::uint32_t size = (mask_ + 1) * 2;
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(size, Slot{0, 0});
+    slots_.assign(size, Slot{});
     mask_ = size - 1;
-    std::vector<std::uint32_t> hashes(offsets_.size());
+    std::vector<std::uint32_t> hashes(this->size());
     for (const Slot& slot : old)
-        if (slot.Offset != 0) hashes[PositionAt(slot.Offset - 1) - 1] = slot.Hash;
-    for (std::size_t k = 0; k < offsets_.size(); ++k) {
+        if (slot.Position != 0) hashes[slot.Position - 1] = slot.Hash;
+    for (std::uint32_t k = 0; k < hashes.size(); ++k) {
         std::uint32_t i = hashes[k] & mask_;
-        while (slots_[i].Offset != 0) i = (i + 1) & mask_;
-        slots_[i] = {hashes[k], offsets_[k] + 1};
+        while (slots_[i].Position != 0) i = (i + 1) & mask_;
+        slots_[i] = {hashes[k], k + 1};
     }
 }
 
@@ -162,11 +139,9 @@ TInterned TNameTable::InternName(std::string_view s)
     const std::uint32_t h = Hash(s);
     for (std::uint32_t i = h & mask_;; i = (i + 1) & mask_) {
         const Slot here = slots_[i];
-        if (here.Hash == h && here.Offset != 0) {
-            const std::string_view text = TextAt(here.Offset - 1);
-            if (text.size() == s.size() && SameBytes(text.data(), s.data(), s.size()))
-                return {PackIndex(PositionAt(here.Offset - 1)), false};
-        } else if (here.Offset == 0) {
+        if (here.Hash == h && here.Position != 0) {
+            if (Holds(here.Position, s)) return {PackIndex(here.Position), false};
+        } else if (here.Position == 0) {
             return Append(s, h, i);
         }
     }
@@ -174,26 +149,11 @@ TInterned TNameTable::InternName(std::string_view s)
 
 TInterned TNameTable::Append(std::string_view s, std::uint32_t h, std::uint32_t slot)
 {
-    const auto offset = static_cast<std::uint32_t>(chars_.size());
-    const auto position = static_cast<std::uint32_t>(offsets_.size() + 1);
-    const auto length = static_cast<std::uint32_t>(s.size());
-    const bool shortHeader = length < 0xFFFF && position < 0xFFFF;
-    const std::size_t header = shortHeader ? 4 : 12;
-    chars_.resize(chars_.size() + header + s.size());
-    char* p = chars_.data() + offset;
-    if (shortHeader) {
-        const auto shortLength = static_cast<std::uint16_t>(length), shortPosition = static_cast<std::uint16_t>(position);
-        std::memcpy(p, &shortLength, 2);
-        std::memcpy(p + 2, &shortPosition, 2);
-    } else {
-        std::memset(p, 0xFF, 4);
-        std::memcpy(p + 4, &length, 4);
-        std::memcpy(p + 8, &position, 4);
-    }
-    if (!s.empty()) std::memcpy(p + header, s.data(), s.size());
-    offsets_.push_back(offset);
-    slots_[slot] = {h, offset + 1};
-    if (offsets_.size() * 4 > static_cast<std::size_t>(mask_) * 3) Grow();  // load below three quarters
+    const auto position = static_cast<std::uint32_t>(size() + 1);
+    chars_.insert(chars_.end(), s.begin(), s.end());
+    starts_.push_back(static_cast<std::uint32_t>(chars_.size()));
+    slots_[slot] = {h, position};
+    if (size() * 4 > static_cast<std::size_t>(mask_) * 3) Grow();  // load below three quarters
     return {PackIndex(position), true};
 }
 
@@ -202,7 +162,7 @@ TInterned TNameTable::Append(std::string_view s, std::uint32_t h, std::uint32_t 
 void TNameTable::RemoveSlot(std::uint32_t i)
 {
     std::uint32_t gap = i;
-    for (std::uint32_t j = (i + 1) & mask_; slots_[j].Offset != 0; j = (j + 1) & mask_) {
+    for (std::uint32_t j = (i + 1) & mask_; slots_[j].Position != 0; j = (j + 1) & mask_) {
         const std::uint32_t home = slots_[j].Hash & mask_;
         // The entry may move back unless its home lies cyclically in (gap, j].
         if (((j - home) & mask_) >= ((j - gap) & mask_)) {
@@ -210,19 +170,18 @@ void TNameTable::RemoveSlot(std::uint32_t i)
             gap = j;
         }
     }
-    slots_[gap] = Slot{0, 0};
+    slots_[gap] = Slot{};
 }
 
 void TNameTable::TakeBack(std::size_t size)
 {
-    while (offsets_.size() > size) {
-        const std::uint32_t offset = offsets_.back();
-        const std::uint32_t h = HashBytes(TextAt(offset));
-        std::uint32_t i = h & mask_;
-        while (slots_[i].Offset != offset + 1) i = (i + 1) & mask_;
+    while (this->size() > size) {
+        const auto position = static_cast<std::uint32_t>(this->size());
+        std::uint32_t i = Hash((*this)[position - 1]) & mask_;
+        while (slots_[i].Position != position) i = (i + 1) & mask_;
         RemoveSlot(i);
-        offsets_.pop_back();
-        chars_.resize(offset);
+        starts_.pop_back();
+        chars_.resize(starts_.back());
     }
 }
 

@@ -35,31 +35,33 @@ public:
     // entries removed, not to the table.
     void TakeBack(std::size_t size);
 
-    std::size_t size() const { return offsets_.size(); }
+    std::size_t size() const { return starts_.size() - 1; }
     // Valid until the next string is appended.
-    std::string_view operator[](std::size_t i) const { return TextAt(offsets_[i]); }
+    std::string_view operator[](std::size_t i) const
+    {
+        return {chars_.data() + starts_[i], static_cast<std::size_t>(starts_[i + 1] - starts_[i])};
+    }
     // Empties the table, its index sized for a source of about `textBytes`: a table that
     // never grows spends no time moving entries and stays where the cache already has it.
     void Clear(std::size_t textBytes = 0);
 
 private:
-    // Each string is kept with its length and position in front of it (TextAt), so that
-    // one slot and one nearby read answer a lookup.
+    // A slot gives the position by itself: a lookup's answer does not wait for the reads of
+    // the stored string, which only confirm it.
     struct Slot {
         std::uint32_t Hash;
-        std::uint32_t Offset;  // into chars_, + 1; 0 = free
+        std::uint32_t Position;  // 1-based; 0 = free
     };
-    std::string_view TextAt(std::uint32_t offset) const;
-    std::uint32_t PositionAt(std::uint32_t offset) const;
+    bool Holds(std::uint32_t position, std::string_view s) const;
     std::uint32_t Lookup(std::string_view s, std::uint32_t h, std::uint32_t& slot) const;
     TInterned Append(std::string_view s, std::uint32_t h, std::uint32_t slot);
     void Grow();
     void RemoveSlot(std::uint32_t i);
 
-    std::vector<std::uint32_t> offsets_;  // by position
-    std::vector<Slot> slots_;             // open addressing with linear probing
+    std::vector<std::uint32_t> starts_;  // by position, into chars_, and the end
+    std::vector<Slot> slots_;            // open addressing with linear probing
     std::uint32_t mask_ = 0;
-    std::vector<char> chars_;
+    std::vector<char> chars_;            // the strings one after the other, in the order of their positions
 };
 
 std::uint32_t HashBytes(std::string_view s);
