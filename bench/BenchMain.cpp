@@ -16,6 +16,7 @@
 
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/compiler/parallel/ParallelCompile.h"
+#include "vantrel/model/ModelLints.h"
 #include "vantrel/support/Paths.h"
 
 #include <cstdio>
@@ -57,7 +58,7 @@ double TimeCompile(std::string_view text, bool lints = false, unsigned threads =
     const auto start = TClock::now();
     const bool ok = lints || threads > 1
                         ? converter.CompileText(text, kRootName, host, out,
-                                                {false, lints ? kAllWarnings : LenientWarnings(), threads}, report)
+                                                {false, lints ? kAllWarnings : LenientWarnings(), threads, lints ? model::ClassChecks() : TCompileCheck{}}, report)
                         : converter.CompileText(text, kRootName, host, out);
     const double seconds = SecondsSince(start);
     if (!ok) throw std::runtime_error("a timed compile failed: " + host.GetStatus());

@@ -137,7 +137,7 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
     return build;
 }
 
-TClassModel ModelFromPlaces(std::string_view text, const std::vector<TClassPlace>& places, bool members)
+TClassModel ModelFromPlaces(std::string_view text, const TClassHeaders& places, bool members)
 {
     TClassModel model;
     model.Classes.resize(places.size() + 1);
@@ -145,7 +145,7 @@ TClassModel ModelFromPlaces(std::string_view text, const std::vector<TClassPlace
         return pos < 0 ? std::string_view{} : text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length));
     };
     for (std::uint32_t i = 0; i < places.size(); ++i) {
-        const TClassPlace& p = places[i];
+        const TClassHeader& p = places[i];
         TModelClass& c = model.Classes[i + 1];
         c.Name = cut(p.Name, p.NameLength);
         c.HasBase = p.Base >= 0;

@@ -1,14 +1,14 @@
-// A class header as the compiler read it, for the class model and its lints: the compiler
-// records one per header, in file order, when asked to. Plain data, shared by the compiler
-// and the model.
+// A class header as the compiler read it, for the checks run on a compile (the class
+// model's lints): the compiler records one per header, in file order, when asked to.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-namespace vantrel::model {
+namespace vantrel {
 
 // 0-based positions in the compiled text.
-struct TClassPlace {
+struct TClassHeader {
     std::int32_t Name = 0;
     std::int32_t NameLength = 0;
     std::int32_t Base = -1;  // -1: no base
@@ -17,4 +17,6 @@ struct TClassPlace {
     bool Empty = false;        // its body has no entries
 };
 
-} // namespace vantrel::model
+using TClassHeaders = std::vector<TClassHeader>;
+
+} // namespace vantrel
