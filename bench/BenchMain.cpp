@@ -192,6 +192,10 @@ void PrintRatios(const std::vector<TCase>& cases)
                 convert / compile <= 1.1 ? "met" : "NOT MET");
     std::printf("%-34s %6.2fx   (read, prepare and compile; no save, no flush)\n", "ConvertFile no write / compile",
                 convertNoWrite / compile);
+    // Every lint on, the class model's among them, against the compile that looks for none.
+    const double lints = Find(cases, "compile with the lints").MedianSeconds();
+    std::printf("%-34s %6.2fx   (target <= 1.1x: %s)\n", "compile with the lints / compile", lints / compile,
+                lints / compile <= 1.1 ? "met" : "NOT MET");
 }
 
 void PrintPeak(const std::string& exe, const TParts& parts)

@@ -28,6 +28,8 @@ public:
     // The class that `name` names as a base in the body of class `scope`, for a header
     // declared at seq.
     TLookupResult Find(std::string_view name, std::uint32_t scope, std::uint64_t seq);
+    // The same with the name's FoldedNameHash at hand.
+    TLookupResult Find(std::string_view name, std::uint64_t hash, std::uint32_t scope, std::uint64_t seq);
     // The base class of class id (None for a class without a base, Unknown where the
     // lookup cannot tell, or the chain loops).
     TLookupResult BaseOf(std::uint32_t id);
@@ -64,9 +66,8 @@ private:
     // Names compared for the nearest spellings of the whole model: a few notes on a huge
     // config cost a moment, and past it a note is left out.
     std::int64_t nearBudget_ = 50'000;
-    // Made for the first note: per class, which characters its name holds, and the classes
-    // of each body (those of class p at children_[childStart_[p] .. childStart_[p + 1])).
-    std::vector<std::uint64_t> letters_;
+    // Made for the first note: the classes of each body (those of class p at
+    // children_[childStart_[p] .. childStart_[p + 1])).
     std::vector<std::uint32_t> childStart_, children_;
 };
 

@@ -32,6 +32,8 @@ struct TModelClass {
     std::string_view Name;
     std::string_view Base;
     bool HasBase = false;
+    TNameKey NameKey{};          // KeyOfName(Name)
+    std::uint64_t BaseHash = 0;  // FoldedNameHash(Base)
     std::uint32_t Parent = kNoClass;  // the class whose body declares it; kNoClass for the root
     // Where it stands among the declarations of the whole model: a class is looked up only
     // among those declared before it (the configs loaded first come first).

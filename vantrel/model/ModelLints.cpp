@@ -36,7 +36,7 @@ void UndefinedBases(const TClassModel& model, bool loadedBefore, TBaseLookup& lo
     if (loadedBefore) std::ranges::sort(order, {}, [&](std::uint32_t id) { return model.Classes[id].Ordinal; });
     for (const std::uint32_t id : order) {
         const TModelClass& c = model.Classes[id];
-        if (lookup.Find(c.Base, c.Parent, c.HeaderSeq).Found != TFound::None) continue;
+        if (lookup.Find(c.Base, c.BaseHash, c.Parent, c.HeaderSeq).Found != TFound::None) continue;
         // past the warnings that can be kept, the count is all
         if (findings.size() >= kKeptWarnings) {
             ++more;
