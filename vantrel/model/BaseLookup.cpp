@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <set>
+#include <string>
+#include <unordered_set>
 
 namespace vantrel::model {
 
@@ -177,18 +179,49 @@ std::uint32_t TBaseLookup::DeclaredLater(std::string_view name, std::uint32_t sc
     return kNoClass;
 }
 
+void TBaseLookup::ListBodies()
+{
+    if (!childStart_.empty()) return;
+    // the classes of each body, from their parents, in the order they were declared
+    const std::size_t n = model_.Classes.size();
+    childStart_.assign(n + 1, 0);
+    children_.resize(n);
+    for (std::size_t id = 1; id < n; ++id) ++childStart_[model_.Classes[id].Parent + 1];
+    for (std::size_t p = 0; p < n; ++p) childStart_[p + 1] += childStart_[p];
+    std::vector<std::uint32_t> next(childStart_.begin(), childStart_.end() - 1);
+    for (std::uint32_t id = 1; id < n; ++id) children_[next[model_.Classes[id].Parent]++] = id;
+}
+
+std::vector<std::uint32_t> TBaseLookup::ClassesInView(std::uint32_t scope, std::uint64_t seq)
+{
+    ListBodies();
+    std::vector<std::uint32_t> found;
+    std::unordered_set<std::string> names;
+    // a body's classes declared before `before`, the latest first (the one a lookup takes)
+    const auto body = [&](std::uint32_t p, std::uint64_t before) {
+        for (std::uint32_t k = childStart_[p + 1]; k-- > childStart_[p];) {
+            const std::uint32_t id = children_[k];
+            if (model_.Classes[id].Seq < before && names.insert(Folded(model_.Classes[id].Name)).second) found.push_back(id);
+        }
+    };
+    for (std::uint32_t p = scope; p != kNoClass;) {
+        body(p, seq);
+        TLookupResult base = BaseOf(p);
+        // past a stand-in on the chain nothing is known
+        for (unsigned steps = 0; base.Found == TFound::Class && steps < kMaxDepth; ++steps) {
+            body(base.Class, UINT64_MAX);
+            if (model_.Classes[base.Class].StandIn) break;
+            base = BaseOf(base.Class);
+        }
+        seq = model_.Classes[p].HeaderSeq + 1;
+        p = model_.Classes[p].Parent;
+    }
+    return found;
+}
+
 std::uint32_t TBaseLookup::NearestInView(std::string_view name, std::uint32_t scope, std::uint64_t seq)
 {
-    if (childStart_.empty()) {
-        // the classes of each body, from their parents
-        const std::size_t n = model_.Classes.size();
-        childStart_.assign(n + 1, 0);
-        children_.resize(n);
-        for (std::size_t id = 1; id < n; ++id) ++childStart_[model_.Classes[id].Parent + 1];
-        for (std::size_t p = 0; p < n; ++p) childStart_[p + 1] += childStart_[p];
-        std::vector<std::uint32_t> next(childStart_.begin(), childStart_.end() - 1);
-        for (std::uint32_t id = 1; id < n; ++id) children_[next[model_.Classes[id].Parent]++] = id;
-    }
+    ListBodies();
     // each edit changes at most two bits of the characters a name holds, so names whose
     // sets differ in more than 2k bits are more than k edits apart
     const std::uint64_t letters = KeyOfName(name).Letters;

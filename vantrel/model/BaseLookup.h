@@ -40,6 +40,9 @@ public:
     // names, none for one or two letters; in any letter case) among those a lookup in
     // class scope's body at seq can see; kNoClass when none is that near.
     std::uint32_t NearestInView(std::string_view name, std::uint32_t scope, std::uint64_t seq);
+    // Every class a lookup in class scope's body at seq can see, in the order Find looks
+    // (nearest first), the first of each name only: the one Find would give for it.
+    std::vector<std::uint32_t> ClassesInView(std::uint32_t scope, std::uint64_t seq);
 
 private:
     // The newest class named `name` (of that hash) in the body of class `parent`, the head
@@ -50,6 +53,8 @@ private:
     TLookupResult NextHolding(std::uint32_t id);
     // The last class named `name` in the body of class `parent` declared before seq.
     std::uint32_t InBody(std::uint32_t parent, std::string_view name, std::uint64_t hash, std::uint64_t seq) const;
+    // Fills childStart_ and children_ once.
+    void ListBodies();
 
     const TClassModel& model_;
     std::vector<std::uint32_t> table_;     // open addressing on (parent, folded name): a class id or kNoClass
