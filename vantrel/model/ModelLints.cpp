@@ -80,13 +80,14 @@ void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* 
 
     const TClassHeaders at = places();
     std::vector<TTextWarning> found;
-    for (const TFinding& f : findings) {
+    found.reserve(findings.size());
+    for (TFinding& f : findings) {
         if (f.Ordinal >= at.size()) continue;  // no place: nothing to point at
         const TClassHeader& p = at[f.Ordinal];
-        TTextWarning w{(p.Base >= 0 ? p.Base : p.Name) + 1, f.Text, TWarningKind::UndefinedBase, {}};
+        TTextWarning w{(p.Base >= 0 ? p.Base : p.Name) + 1, std::move(f.Text), TWarningKind::UndefinedBase, {}};
         if (!f.Note.empty()) {
             const bool there = f.NoteOrdinal < at.size();
-            w.Notes.push_back({(there ? at[f.NoteOrdinal].Name + 1 : w.Cursor), f.Note});
+            w.Notes.push_back({(there ? at[f.NoteOrdinal].Name + 1 : w.Cursor), std::move(f.Note)});
         }
         found.push_back(std::move(w));
     }
