@@ -19,6 +19,7 @@
 
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/compiler/parallel/ParallelCompile.h"
+#include "vantrel/model/ModelLints.h"
 #include "vantrel/support/Paths.h"
 
 #include <cstdio>
@@ -60,7 +61,7 @@ double TimeCompile(std::string_view text, bool lints = false, unsigned threads =
     const auto start = TClock::now();
     const bool ok = lints || threads > 1
                         ? converter.CompileText(text, kRootName, host, out,
-                                                {false, lints ? kAllWarnings : LenientWarnings(), threads}, report)
+                                                {false, lints ? kAllWarnings : LenientWarnings(), threads, lints ? model::ClassChecks() : TCompileCheck{}}, report)
                         : converter.CompileText(text, kRootName, host, out);
     const double seconds = SecondsSince(start);
     if (!ok) throw std::runtime_error("a timed compile failed: " + host.GetStatus());
@@ -228,6 +229,10 @@ void PrintRatios(const std::vector<TCase>& cases)
                 Find(cases, "the save's flush").MedianSeconds() / compile);
     std::printf("%-40s %6.2fx   (read, prepare and compile; no save, no flush)\n", "ConvertFile no write / compile",
                 unsaved / compile);
+    // Every lint on, the class model's among them, against the compile that looks for none.
+    const double lints = Find(cases, "compile with the lints").MedianSeconds();
+    std::printf("%-40s %6.2fx   (target <= 1.1x: %s)\n", "compile with the lints / compile", lints / compile,
+                lints / compile <= 1.1 ? "met" : "NOT MET");
 }
 
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 #include "vantrel/decompile/BinReader.h"
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/compiler/SourceText.h"
+#include "vantrel/model/ModelLints.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,7 +37,7 @@ TRun Compile(TConverter& converter, std::string_view text, bool lenient)
     TRun run;
     TSilentHost host;
     TCompileReport report;
-    run.Ok = converter.CompileText(text, kRootName, host, run.Out, {lenient, kAllWarnings}, report);
+    run.Ok = converter.CompileText(text, kRootName, host, run.Out, {lenient, kAllWarnings, 1, model::ClassChecks()}, report);
     run.Status = host.GetStatus();
     run.Cursor = report.Fault.Cursor;
     run.Reason = report.Fault.Reason;

@@ -1,95 +1,90 @@
 #include "ClassLookup.h"
 
+#include "vantrel/model/BaseLookup.h"
+
 #include <algorithm>
-#include <unordered_set>
+#include <memory>
 
 namespace vantrel::lsp {
 
-namespace {
+// The outline's classes as a class model, in text order, so that the editor finds a base
+// exactly where the load check (the undefined-base lint) finds it: one lookup for both.
+struct TClassView::TModelView {
+    model::TClassModel Model;
+    std::vector<int> EntryOf;            // per class of the model, its outline entry (-1: the root)
+    std::vector<std::uint32_t> ClassOf;  // per outline entry, its class of the model (kNoClass: not a class)
+    std::vector<std::size_t> Begins;     // per class of the model but the root, where its entry begins
+    std::unique_ptr<model::TBaseLookup> Lookup;
 
-const std::vector<int>& BodyOf(const TOutline& o, int cls)
-{
-    return cls < 0 ? o.Top : o.Entries[static_cast<std::size_t>(cls)].Children;
-}
-
-// The classes of a body, those before `before` only (all when before is npos), latest first.
-template <typename F>
-bool EachClassIn(const TOutline& o, int body, std::size_t before, F&& f)
-{
-    const std::vector<int>& entries = BodyOf(o, body);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const TEntry& e = o.Entries[static_cast<std::size_t>(*it)];
-        if (e.Kind != TEntryKind::Class || e.Whole.Begin >= before) continue;
-        if (f(*it)) return true;
-    }
-    return false;
-}
-
-// One lookup over an outline. The base of each class is found once and kept: a view holds
-// the base chains of every enclosing body, which would otherwise be looked up again at each
-// level, twice as often with each level of nesting.
-class TLookup {
-public:
-    explicit TLookup(const TOutline& o) : o_(o), base_(o.Entries.size(), kUnknown) {}
-
-    // The class a class's base names, -1 for none (or a loop of bases).
-    int BaseOf(int cls)
+    explicit TModelView(const TOutline& o) : ClassOf(o.Entries.size(), model::kNoClass)
     {
-        const auto at = static_cast<std::size_t>(cls);
-        if (base_[at] == kBusy) return -1;
-        if (base_[at] != kUnknown) return base_[at];
-        const TEntry& e = o_.Entries[at];
-        if (e.Base.empty()) return base_[at] = -1;
-        if (depth_ >= kMaxDepth) return -1;  // not kept: a shallower lookup may find it
-        base_[at] = kBusy;
-        ++depth_;
-        int found = -1;
-        EachInView(e.Parent, e.Whole.Begin, [&](int c) {
-            if (o_.Entries[static_cast<std::size_t>(c)].Name != e.Base) return false;
-            found = c;
-            return true;
-        });
-        --depth_;
-        return base_[at] = found;
-    }
-
-    // Walks the view of a class header: stops when f returns true.
-    template <typename F>
-    void EachInView(int parent, std::size_t before, F&& f)
-    {
-        for (int body = parent;;) {
-            if (EachClassIn(o_, body, before, f)) return;
-            // the base chain of this body, each class once
-            std::unordered_set<int> chain{body};
-            for (int cls = body; cls >= 0;) {
-                const int base = BaseOf(cls);
-                if (base < 0 || !chain.insert(base).second) break;
-                if (EachClassIn(o_, base, std::string_view::npos, f)) return;
-                cls = base;
-            }
-            if (body < 0) return;
-            before = o_.Entries[static_cast<std::size_t>(body)].Whole.Begin;
-            body = o_.Entries[static_cast<std::size_t>(body)].Parent;
+        Model.Classes.push_back({});
+        EntryOf.push_back(-1);
+        for (std::size_t i = 0; i < o.Entries.size(); ++i) {
+            const TEntry& e = o.Entries[i];
+            if (e.Kind != TEntryKind::Class) continue;
+            // an entry's class comes after its parent's: the entries are in text order
+            model::TModelClass c;
+            c.Name = e.Name;
+            c.Base = e.Base;
+            c.HasBase = !e.Base.empty();
+            c.NameKey = KeyOfName(c.Name);
+            c.BaseHash = FoldedNameHash(c.Base);
+            c.Parent = e.Parent < 0 ? 0 : ClassOf[static_cast<std::size_t>(e.Parent)];
+            if (c.Parent == model::kNoClass) c.Parent = 0;
+            c.Seq = c.HeaderSeq = Model.NextSeq++;
+            // an empty class (or "class X;") stands in for the game's, whose members are not known
+            c.StandIn = e.Children.empty();
+            ClassOf[i] = static_cast<std::uint32_t>(Model.Classes.size());
+            EntryOf.push_back(static_cast<int>(i));
+            Begins.push_back(e.Whole.Begin);
+            Model.Classes.push_back(std::move(c));
         }
+        Lookup = std::make_unique<model::TBaseLookup>(Model);
     }
 
-private:
-    static constexpr int kUnknown = -2;
-    static constexpr int kBusy = -3;
-    static constexpr int kMaxDepth = 256;  // lookups inside lookups, for the stack's sake
-    const TOutline& o_;
-    std::vector<int> base_;
-    int depth_ = 0;
+    std::uint32_t Scope(int parent) const
+    {
+        if (parent < 0) return 0;
+        const std::uint32_t id = ClassOf[static_cast<std::size_t>(parent)];
+        return id == model::kNoClass ? 0 : id;
+    }
+    // The place in the model's order of a header at offset: after every class begun before it.
+    std::uint64_t SeqAt(std::size_t offset) const
+    {
+        return static_cast<std::uint64_t>(std::lower_bound(Begins.begin(), Begins.end(), offset) - Begins.begin()) + 1;
+    }
 };
 
-} // namespace
+TClassView::TClassView(const TOutline& outline) : view_(std::make_unique<TModelView>(outline)) {}
+
+TClassView::~TClassView() = default;
+
+int TClassView::FindBase(int parent, std::size_t before, std::string_view name)
+{
+    const model::TLookupResult found = view_->Lookup->Find(name, view_->Scope(parent), view_->SeqAt(before));
+    return found.Found == model::TFound::Class ? view_->EntryOf[found.Class] : -1;
+}
+
+std::vector<int> TClassView::ClassesInView(int parent, std::size_t before)
+{
+    const std::uint32_t scope = view_->Scope(parent);
+    std::vector<int> found;
+    for (const std::uint32_t id : view_->Lookup->ClassesInView(scope, view_->SeqAt(before))) {
+        // a class is not offered as a base inside its own body: it would inherit itself
+        bool around = false;
+        for (std::uint32_t p = scope; p != 0 && !around; p = view_->Model.Classes[p].Parent) around = p == id;
+        if (!around) found.push_back(view_->EntryOf[id]);
+    }
+    return found;
+}
 
 int ClassAt(const TOutline& outline, std::size_t offset)
 {
     int found = -1;
-    for (int body = -1;;) {
+    for (const std::vector<int>* body = &outline.Top;;) {
         int inner = -1;
-        for (const int c : BodyOf(outline, body)) {
+        for (const int c : *body) {
             const TEntry& e = outline.Entries[static_cast<std::size_t>(c)];
             if (e.Kind == TEntryKind::Class && e.HasBody && offset >= e.Body.Begin && offset <= e.Body.End) {
                 inner = c;
@@ -97,30 +92,19 @@ int ClassAt(const TOutline& outline, std::size_t offset)
             }
         }
         if (inner < 0) return found;
-        found = body = inner;
+        found = inner;
+        body = &outline.Entries[static_cast<std::size_t>(inner)].Children;
     }
 }
 
 int FindBase(const TOutline& outline, int parent, std::size_t before, std::string_view name)
 {
-    int found = -1;
-    TLookup(outline).EachInView(parent, before, [&](int c) {
-        if (outline.Entries[static_cast<std::size_t>(c)].Name != name) return false;
-        found = c;
-        return true;
-    });
-    return found;
+    return TClassView(outline).FindBase(parent, before, name);
 }
 
 std::vector<int> ClassesInView(const TOutline& outline, int parent, std::size_t before)
 {
-    std::vector<int> found;
-    std::unordered_set<std::string_view> names;
-    TLookup(outline).EachInView(parent, before, [&](int c) {
-        if (names.insert(outline.Entries[static_cast<std::size_t>(c)].Name).second) found.push_back(c);
-        return false;
-    });
-    return found;
+    return TClassView(outline).ClassesInView(parent, before);
 }
 
 } // namespace vantrel::lsp

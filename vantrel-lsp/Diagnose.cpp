@@ -3,6 +3,7 @@
 #include "Uri.h"
 
 #include "vantrel/compiler/Converter.h"
+#include "vantrel/model/ModelLints.h"
 #include "vantrel/support/FileIO.h"
 
 #include <charconv>
@@ -213,6 +214,7 @@ TPublished Diagnose(const TDocument& doc, const TDocuments& open)
     options.Preprocess = true;
     options.Lenient = true;
     options.Warnings = kAllWarnings;
+    options.Checks = model::ClassChecks();
     options.ReadInclude = [&open](const std::string& path) { return ReadIncludeFrom(open, path); };
     TConverter converter;
     TSilentHost host;

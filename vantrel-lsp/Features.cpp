@@ -119,8 +119,9 @@ std::string BaseChain(const TOutline& o, const TEntry& cls)
 {
     std::string chain = "class " + cls.Name;
     const TEntry* at = &cls;
+    TClassView view(o);
     for (int steps = 0; !at->Base.empty() && steps < 32; ++steps) {
-        const int base = FindBase(o, at->Parent, at->Whole.Begin, at->Base);
+        const int base = view.FindBase(at->Parent, at->Whole.Begin, at->Base);
         chain += ": " + at->Base;
         if (base < 0) {
             chain += " (not declared before it in view)";

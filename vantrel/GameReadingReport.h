@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vantrel/compiler/Converter.h"
+#include "vantrel/model/ModelLints.h"
 
 #include <cstddef>
 #include <functional>
@@ -12,8 +13,11 @@
 namespace vantrel {
 
 // The run of vantrelc with no options: preprocessing, lenient reading and every kind of
-// warning (kinds added later among them).
-inline TRunOptions GameReadingOptions() { return TRunOptions{.Preprocess = true, .Lenient = true}; }
+// warning (kinds added later among them), the class model's lints too.
+inline TRunOptions GameReadingOptions()
+{
+    return TRunOptions{.Preprocess = true, .Lenient = true, .Checks = model::ClassChecks()};
+}
 
 // Warnings the box shows with their notes, as vantrelc does; a note then counts the rest.
 inline constexpr std::size_t kWarningsShown = 100;

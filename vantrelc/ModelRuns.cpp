@@ -78,7 +78,7 @@ int LoadBaseConfigs(const std::vector<std::string>& files, const vantrel::TRunOp
             vantrel::TRunOptions options = run;
             options.Warnings = 0;
             options.ErrorWarnings = 0;
-            options.Base = nullptr;
+            options.Checks = {};
             if (const int status = CompileSource(file, options, showing, bytes); status != 0) return status;
         }
         vantrel::model::TModelBuild build = vantrel::model::BuildModel(bytes, true, ++origin);
@@ -93,7 +93,7 @@ int LoadBaseConfigs(const std::vector<std::string>& files, const vantrel::TRunOp
 }
 
 int ShowClassOf(const std::string& source, const std::string& classPath, const vantrel::TRunOptions& run,
-                const TShowing& showing)
+                const std::shared_ptr<const vantrel::model::TClassModel>& base, const TShowing& showing)
 {
     std::vector<std::uint8_t> bytes;
     if (const int status = CompileSource(source, run, showing, bytes); status != 0) return status;
@@ -104,8 +104,8 @@ int ShowClassOf(const std::string& source, const std::string& classPath, const v
         return 1;
     }
     vantrel::model::TClassModel model;
-    if (run.Base) {
-        model = *run.Base;
+    if (base) {
+        model = *base;
         vantrel::model::MergeInto(model, build.Model);
     } else {
         model = std::move(build.Model);

@@ -22,8 +22,9 @@ int LoadBaseConfigs(const std::vector<std::string>& files, const vantrel::TRunOp
 
 // --show CLASS/PATH: compiles the one source (its warnings and errors on standard error, as
 // a conversion gives them; nothing written) and prints the class at the path on standard
-// output. Exit status: 0 shown, 1 an error of the source or no such class, 2 a file fault.
+// output, over the configs loaded before (base, may be none). Exit status: 0 shown, 1 an
+// error of the source or no such class, 2 a file fault.
 int ShowClassOf(const std::string& source, const std::string& classPath, const vantrel::TRunOptions& run,
-                const TShowing& showing);
+                const std::shared_ptr<const vantrel::model::TClassModel>& base, const TShowing& showing);
 
 } // namespace vantrelc

@@ -12,6 +12,7 @@
 #include "PrintPreprocessed.h"
 #include "Sources.h"
 
+#include "vantrel/model/ModelLints.h"
 #include "vantrel/support/FsPath.h"
 #include "vantrel/compiler/parallel/ParallelCompile.h"
 #include "vantrel/support/Process.h"
@@ -111,11 +112,13 @@ int Run(int argc, char** argv)
     run.Defines = options.Defines;
     if (options.PrintPreprocessed)
         return FinishOutput(PrintPreprocessed(options.Paths.front(), run, showing, options.Output));
+    std::shared_ptr<const vantrel::model::TClassModel> base;
     if (!options.BaseFiles.empty())
-        if (const int status = LoadBaseConfigs(options.BaseFiles, run, showing, run.Base); status != 0)
+        if (const int status = LoadBaseConfigs(options.BaseFiles, run, showing, base); status != 0)
             return FinishOutput(std::max(status, kExitUsage));
+    run.Checks = vantrel::model::ClassChecks(base);
     if (options.Show)
-        return FinishOutput(ShowClassOf(NativePath(options.Paths.front()), *options.Show, run, showing));
+        return FinishOutput(ShowClassOf(NativePath(options.Paths.front()), *options.Show, run, base, showing));
 
     std::vector<TSourceItem> items = CollectSources(options);
     // A single source gets the cores; several are already converted side by side.

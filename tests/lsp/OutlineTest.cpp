@@ -60,6 +60,29 @@ TEST(Outline, BaseLookupOrder)
     EXPECT_EQ(names, (std::vector<std::string>{"T1", "After", "Later", "Near", "Base", "Vehicles"}));
 }
 
+// Where the editor's lookup once read the text otherwise than the load check: it is now the
+// class model's own, and answers as the undefined-base lint does.
+TEST(Outline, BaseLookupAsTheLoadCheck)
+{
+    struct TCase {
+        const char* Text;
+        const char* Class;
+        const char* Found;
+    };
+    const TCase cases[] = {
+        {"class Tank {};\nclass MyTank: tank {};\n", "MyTank", "top"},              // any letter case
+        {"class Out { class In: Out {}; };\n", "In", "top"},                         // the class around it is declared
+        {"class Wheel {};\nclass Car {};\nclass X: Car { class Y: Wheel {}; };\n", "Y",
+         "none"},  // Car stands in for the game's: what it holds is not known
+        {"class Car { class Wheel {}; };\nclass X: Car { class Y: WHEEL {}; };\n", "Y", "Car"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TOutline o = MakeOutline(c.Text);
+        EXPECT_EQ(BaseFound(o, c.Class, c.Text), c.Found);
+    }
+}
+
 TEST(Outline, KeepsGoingThroughWhatDoesNotCompile)
 {
     const std::string text =

@@ -155,3 +155,25 @@ TEST(UndefinedBase, NoSpellingIsOfferedForANameOfOneOrTwoLetters)
     EXPECT_EQ(Lint("class V { class A: B {}; };", BitOf(TWarningKind::UndefinedBase)).Warnings,
               "20: [undefined-base] base class B of class A is not defined before it\n");
 }
+
+// The names' hash folds A-Z and nothing else, at every length (it takes eight bytes a step):
+// a fold that slips turns a found base into an undefined one, or the other way round.
+TEST(BaseLookup, NamesHashTheSameInAnyLetterCaseOnly)
+{
+    const std::string letters = "AbCdEfGhIjKlMnOpQrStUvWxYz09_";
+    for (std::size_t length = 1; length <= letters.size(); ++length) {
+        const std::string name = letters.substr(letters.size() - length);
+        std::string upper = name, lower = name;
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        EXPECT_EQ(FoldedNameHash(upper), FoldedNameHash(lower)) << name;
+        EXPECT_EQ(KeyOfName(upper).Letters, KeyOfName(lower).Letters) << name;
+    }
+    // the neighbours of the letters, and bytes past ASCII, are not letters
+    for (const char* pair : {"@`", "[{", "\xC1\xE1", "Z[", "z{"}) {
+        const std::string a(1, pair[0]), b(1, pair[1]);
+        EXPECT_NE(FoldedNameHash("x" + a + "12345678"), FoldedNameHash("x" + b + "12345678")) << pair;
+    }
+    EXPECT_EQ(FoldedNameHash("x@12345678"), FoldedNameHash("X@12345678"));
+    EXPECT_NE(FoldedNameHash("abc"), FoldedNameHash(std::string("abc\0", 4)));
+}

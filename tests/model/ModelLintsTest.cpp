@@ -47,7 +47,7 @@ TEST(ModelLints, NeverChangeAByteAndFindNothingInWorkingAddons)
             TConverter converter;
             TSilentHost host;
             std::vector<std::uint8_t> bytes;
-            TRunOptions options{.Preprocess = true, .Lenient = true, .Warnings = warnings};
+            TRunOptions options{.Preprocess = true, .Lenient = true, .Warnings = warnings, .Checks = vantrel::model::ClassChecks()};
             options.WriteOutput = [&](std::span<const std::uint8_t> out) { bytes.assign(out.begin(), out.end()); };
             result = converter.ConvertFile(source.string(), (source.parent_path() / "config.bin").string(), host, options);
             return bytes;

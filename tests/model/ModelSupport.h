@@ -4,6 +4,7 @@
 #include "vantrel/compiler/Converter.h"
 #include "vantrel/model/ClassModel.h"
 #include "vantrel/model/MergeConfigs.h"
+#include "vantrel/model/ModelLints.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ inline TLinted Lint(const std::string& source, TWarningSet enabled = kAllWarning
     TSilentHost host;
     TCompileReport report;
     TLinted l;
-    l.Ok = conv.CompileText(src.Text(), "t.bin", host, l.Bytes, {lenient, enabled, 1, base}, report);
+    l.Ok = conv.CompileText(src.Text(), "t.bin", host, l.Bytes, {lenient, enabled, 1, model::ClassChecks(std::move(base))}, report);
     for (const TTextWarning& w : report.Warnings.Kept) {
         l.Warnings += std::to_string(w.Cursor) + ": [" + InfoOf(w.Kind).Name + "] " + w.Text;
         for (const TTextNote& n : w.Notes) l.Warnings += " (" + std::to_string(n.Cursor) + ": " + n.Text + ")";

@@ -255,8 +255,10 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     }
     if (s.Places) {
         body.Place = static_cast<std::int32_t>(s.Places->size());
+        // the names are hashed here, where they were just read, not later across the text
         s.Places->push_back({namePos, static_cast<std::int32_t>(body.Name.size()), basePos,
-                             static_cast<std::int32_t>(body.Base.size()), bodies.back().Place, false});
+                             static_cast<std::int32_t>(body.Base.size()), bodies.back().Place, false,
+                             KeyOfName(body.Name), FoldedNameHash(body.Base)});
     }
     ++s.Pos;
     SkipBlanks(s);

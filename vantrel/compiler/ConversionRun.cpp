@@ -9,8 +9,6 @@
 #include "Scanner.h"
 #include "SourceReading.h"
 
-#include "vantrel/model/ModelLints.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -106,11 +104,10 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
 bool TConverter::CompileText(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
                              const TCompileOptions& options, TCompileReport& report)
 {
-    const bool modelLints = (options.Warnings & model::kModelWarnings) != 0;
-    // the places of the classes for the model's lints: recorded on the way on one thread (a
-    // push per class), asked for again only when the ranges compiled it and there is
-    // something to say
-    detail::TClassPlaces places;
+    const bool checked = (options.Warnings & options.Checks.Kinds) != 0 && options.Checks.Run;
+    // the class headers for the checks: recorded on the way on one thread (a push per class),
+    // read again only when the ranges compiled it and a check asks for them
+    TClassHeaders headers;
     bool recorded = false;
     bool compiled;
     // never more threads than cores: on fewer, the ranges only add their join to the work
@@ -118,32 +115,27 @@ bool TConverter::CompileText(std::string_view text, std::string_view rootName, T
         CompileInRanges(*this, text, rootName, host, out, options, report, std::min(options.Threads, UsableCores()))) {
         compiled = true;
     } else {
-        compiled = CompileOnOneThread(text, rootName, host, out, options, report, modelLints ? &places : nullptr);
+        compiled = CompileOnOneThread(text, rootName, host, out, options, report, checked ? &headers : nullptr);
         recorded = true;
     }
-    if (compiled && modelLints) {
-        const auto placesOf = [&] {
+    if (compiled && checked) {
+        const auto headersOf = [&] {
             if (!recorded) {
                 TSilentHost quiet;
                 TByty again;
                 TCompileReport ignored;
-                CompileOnOneThread(text, rootName, quiet, again, {options.Lenient, 0, 1, {}}, ignored, &places);
+                CompileOnOneThread(text, rootName, quiet, again, {options.Lenient, 0, 1, {}}, ignored, &headers);
             }
-            return std::move(places);
+            return std::move(headers);
         };
-        // the ranges recorded nothing: their output is read back instead
-        model::TModelBuild read;
-        if (!recorded) read = model::BuildModel(out, false);
-        if (recorded || read.Ok)
-            model::CheckModel(recorded ? model::ModelFromPlaces(text, places, options.Base != nullptr) : read.Model, options.Warnings,
-                              options.Base.get(), placesOf, report.Warnings);
+        options.Checks.Run({text, out, recorded, headersOf}, options.Warnings, report.Warnings);
     }
     return compiled;
 }
 
 bool TConverter::CompileOnOneThread(std::string_view text, std::string_view rootName, TConversionHost& host,
                                     TByty& out, const TCompileOptions& options, TCompileReport& report,
-                                    detail::TClassPlaces* places)
+                                    TClassHeaders* headers)
 {
     NameTable.Clear(text.size());
     const std::int32_t length = static_cast<std::int32_t>(
@@ -171,7 +163,7 @@ bool TConverter::CompileOnOneThread(std::string_view text, std::string_view root
     s.Enabled = options.Warnings;
     detail::TLintState lint;
     if (options.Warnings & BitOf(TWarningKind::DuplicateName)) s.Lint = &lint;
-    s.Places = places;
+    s.Places = headers;
     detail::TConstantLint constants;
     if (options.Warnings & BitOf(TWarningKind::ConstantRedefined)) s.Constants = &constants;
     if (text.size() > static_cast<std::size_t>(length)) {
@@ -235,7 +227,7 @@ TRunResult TConverter::Run(const std::string& sourcePath, const std::function<TS
     TSourceLocation fault;
     TCompileReport report;
     const bool compiled = CompileReadSource(*this, source, FileNamePart(targetPath), host, out,
-                                            {options.Lenient, options.Warnings, options.Threads, options.Base}, report, &fault);
+                                            {options.Lenient, options.Warnings, options.Threads, options.Checks}, report, &fault);
     const TTextWarnings& warnings = report.Warnings;
     GatherWarnings(source, warnings, result.Warnings, result.WarningCount);
     CountWarningsOfKind(source, warnings, result);

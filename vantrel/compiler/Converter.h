@@ -1,6 +1,7 @@
 // The converter object: the state of one conversion run and its operations.
 #pragma once
 
+#include "ClassHeaders.h"
 #include "CompactInt.h"
 #include "ConversionHost.h"
 #include "vantrel/text/Diagnostics.h"
@@ -19,13 +20,28 @@
 
 namespace vantrel {
 
-namespace model {
-struct TClassModel;
-struct TClassPlace;
-}
-
 inline constexpr char kStatusInProgress[] = "Conversion in progress ...";
 inline constexpr char kStatusDone[] = "Done.";
+
+struct TTextWarnings;
+
+// What a compile made, for a check run on it afterwards.
+struct TCompiledText {
+    std::string_view Text;                  // the text compiled
+    std::span<const std::uint8_t> Output;   // the binarized config
+    // The compile recorded its class headers on the way: Headers gives them at no cost.
+    // Otherwise (a text compiled in ranges) Headers compiles the text once more for them.
+    bool HeadersRecorded = false;
+    std::function<TClassHeaders()> Headers;  // every class header, in file order; call once
+};
+
+// A check run after each successful compile that has one of its kinds enabled; it adds its
+// warnings of the enabled kinds in reading order. The class model's lints are one (the
+// model provides them): the compiler knows only this shape.
+struct TCompileCheck {
+    TWarningSet Kinds = 0;  // the kinds it can add: none enabled, it is not run
+    std::function<void(const TCompiledText&, TWarningSet enabled, TTextWarnings&)> Run{};
+};
 
 struct TRunOptions {
     bool Write = true;  // false: compile only, touch no file but the source
@@ -55,9 +71,9 @@ struct TRunOptions {
     // Set: an include's bytes come from here (an editor's unsaved buffer, else the disk);
     // throws std::runtime_error, what() telling why, when the file cannot be read.
     std::function<std::string(const std::string&)> ReadInclude{};
-    // The configs the game has loaded before this one (--base), merged: they fill the
-    // stand-ins of the model's lints.
-    std::shared_ptr<const model::TClassModel> Base{};
+    // Run on the compiled text when it compiles (the class model's lints); none: only the
+    // compiler's own lints.
+    TCompileCheck Checks{};
 };
 
 // Where a run's error is, filled once (PlaceRunError).
@@ -117,7 +133,7 @@ struct TCompileOptions {
     TWarningSet Warnings = kAllWarnings; // the kinds recorded; lints cost nothing when off
     unsigned Threads = 1;                // above 1: a large text is compiled in ranges side by side,
                                          // on no more threads than the usable cores
-    std::shared_ptr<const model::TClassModel> Base{};  // the configs loaded before (TRunOptions::Base)
+    TCompileCheck Checks{};              // run on what compiled (TRunOptions::Checks)
 };
 
 struct TCompileReport {
@@ -156,11 +172,10 @@ public:
 private:
     TRunResult Run(const std::string& sourcePath, const std::function<TSourceText()>& prepare,
                    const std::string& targetPath, TConversionHost& host, const TRunOptions& options);
-    // The compile without the ranges and the model's lints; places set: every class
-    // header's place is recorded there.
+    // The compile without the ranges and the checks; headers set: every class header is
+    // recorded there.
     bool CompileOnOneThread(std::string_view text, std::string_view rootName, TConversionHost& host, TByty& out,
-                            const TCompileOptions& options, TCompileReport& report,
-                            std::vector<model::TClassPlace>* places);
+                            const TCompileOptions& options, TCompileReport& report, TClassHeaders* headers);
 };
 
 } // namespace vantrel

@@ -2,8 +2,8 @@
 // scanner's moves on it. Internal to the compiler.
 #pragma once
 
+#include "ClassHeaders.h"
 #include "Converter.h"
-#include "vantrel/model/ClassPlace.h"
 #include "Numbers.h"
 #include "Output.h"
 #include "ShortNumber.h"
@@ -32,7 +32,6 @@ struct TWideCount {
 
 struct TLenientState;
 struct TLintState;
-using TClassPlaces = std::vector<model::TClassPlace>;
 struct TConstantLint;
 
 struct TCompileState {
@@ -56,7 +55,7 @@ struct TCompileState {
     std::uint32_t QuickName = 0;       // the name reference of the last quick value entry
     std::int32_t Stop = 0;             // no statement starts at or past it: the length, or a range's end
     TRangeMarks* Range = nullptr;      // set: a range compile, which stops at Stop (above)
-    TClassPlaces* Places = nullptr;    // set: every class header's place is recorded (for the model's lints)
+    TClassHeaders* Places = nullptr;   // set: every class header is recorded (for the checks run after)
 };
 
 // ---------------------------------------------------------------- scanner

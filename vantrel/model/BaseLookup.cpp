@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <set>
+#include <string>
+#include <unordered_set>
 
 namespace vantrel::model {
 
@@ -17,40 +19,12 @@ constexpr std::int64_t kLookupBudget = 50'000'000;
 constexpr unsigned kMaxDepth = 256;
 
 // The letter case of A-Z does not count in a name.
-unsigned char FoldedChar(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldedChar(a[i]) != FoldedChar(b[i])) return false;
+        if (FoldedNameChar(a[i]) != FoldedNameChar(b[i])) return false;
     return true;
-}
-
-// FNV-1a of the folded name: the keys are sorted by it, equal names next to each other.
-std::uint64_t HashOf(std::string_view name)
-{
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : name) h = (h ^ FoldedChar(c)) * 1099511628211ull;
-    return h;
-}
-
-// One bit per character a name holds (folded: letters, digits, the rest shared). Each edit
-// changes at most two bits, so names whose sets differ in more than 2k bits are more than
-// k edits apart.
-std::uint64_t LettersOf(std::string_view name)
-{
-    std::uint64_t bits = 0;
-    for (const char c : name) {
-        const unsigned u = FoldedChar(c);
-        const unsigned bit = u >= 'a' && u <= 'z' ? u - 'a' : u >= '0' && u <= '9' ? 26 + (u - '0') : 36 + (u % 28);
-        bits |= std::uint64_t{1} << bit;
-    }
-    return bits;
 }
 
 } // namespace
@@ -68,7 +42,9 @@ TBaseLookup::TBaseLookup(const TClassModel& model)
     holds_.assign(model.Classes.size(), false);
     for (std::uint32_t id = 1; id < model.Classes.size(); ++id) {
         const TModelClass& c = model.Classes[id];
-        hashes_[id] = HashOf(c.Name) ^ (std::uint64_t{c.Parent} * 0x9E3779B97F4A7C15ull);
+        // the name's hash from its key: the names themselves are not read (over a large text,
+        // each would be a miss of the cache)
+        hashes_[id] = c.NameKey.Hash ^ (std::uint64_t{c.Parent} * 0x9E3779B97F4A7C15ull);
         if (c.Parent < holds_.size()) holds_[c.Parent] = true;
         for (std::size_t at = hashes_[id] & (size - 1);; at = (at + 1) & (size - 1)) {
             std::uint32_t& slot = table_[at];
@@ -107,7 +83,11 @@ std::uint32_t TBaseLookup::InBody(std::uint32_t parent, std::string_view name, s
 
 TLookupResult TBaseLookup::Find(std::string_view name, std::uint32_t scope, std::uint64_t seq)
 {
-    const std::uint64_t hash = HashOf(name);
+    return Find(name, FoldedNameHash(name), scope, seq);
+}
+
+TLookupResult TBaseLookup::Find(std::string_view name, std::uint64_t hash, std::uint32_t scope, std::uint64_t seq)
+{
     for (std::uint32_t p = scope; p != kNoClass;) {
         if (--budget_ < 0) return {};
         if (const std::uint32_t c = InBody(p, name, hash, seq); c != kNoClass) return {TFound::Class, c};
@@ -145,7 +125,7 @@ TLookupResult TBaseLookup::BaseOf(std::uint32_t id)
     if (depth_ >= kMaxDepth) return {};
     known = kBusy;
     ++depth_;
-    const TLookupResult found = Find(c.Base, c.Parent, c.HeaderSeq);
+    const TLookupResult found = Find(c.Base, c.BaseHash, c.Parent, c.HeaderSeq);
     --depth_;
     // a base not found leaves the chain unknown: that base has its own warning
     bases_[id] = found.Found == TFound::Class ? static_cast<std::int64_t>(found.Class) : kUnknown;
@@ -187,7 +167,7 @@ TLookupResult TBaseLookup::NextHolding(std::uint32_t id)
 
 std::uint32_t TBaseLookup::DeclaredLater(std::string_view name, std::uint32_t scope)
 {
-    const std::uint64_t hash = HashOf(name);
+    const std::uint64_t hash = FoldedNameHash(name);
     for (std::uint32_t p = scope; p != kNoClass; p = model_.Classes[p].Parent) {
         if (--budget_ < 0) return kNoClass;
         // the first of the name in the body
@@ -199,23 +179,52 @@ std::uint32_t TBaseLookup::DeclaredLater(std::string_view name, std::uint32_t sc
     return kNoClass;
 }
 
+void TBaseLookup::ListBodies()
+{
+    if (!childStart_.empty()) return;
+    // the classes of each body, from their parents, in the order they were declared
+    const std::size_t n = model_.Classes.size();
+    childStart_.assign(n + 1, 0);
+    children_.resize(n);
+    for (std::size_t id = 1; id < n; ++id) ++childStart_[model_.Classes[id].Parent + 1];
+    for (std::size_t p = 0; p < n; ++p) childStart_[p + 1] += childStart_[p];
+    std::vector<std::uint32_t> next(childStart_.begin(), childStart_.end() - 1);
+    for (std::uint32_t id = 1; id < n; ++id) children_[next[model_.Classes[id].Parent]++] = id;
+}
+
+std::vector<std::uint32_t> TBaseLookup::ClassesInView(std::uint32_t scope, std::uint64_t seq)
+{
+    ListBodies();
+    std::vector<std::uint32_t> found;
+    std::unordered_set<std::string> names;
+    // a body's classes declared before `before`, the latest first (the one a lookup takes)
+    const auto body = [&](std::uint32_t p, std::uint64_t before) {
+        for (std::uint32_t k = childStart_[p + 1]; k-- > childStart_[p];) {
+            const std::uint32_t id = children_[k];
+            if (model_.Classes[id].Seq < before && names.insert(Folded(model_.Classes[id].Name)).second) found.push_back(id);
+        }
+    };
+    for (std::uint32_t p = scope; p != kNoClass;) {
+        body(p, seq);
+        TLookupResult base = BaseOf(p);
+        // past a stand-in on the chain nothing is known
+        for (unsigned steps = 0; base.Found == TFound::Class && steps < kMaxDepth; ++steps) {
+            body(base.Class, UINT64_MAX);
+            if (model_.Classes[base.Class].StandIn) break;
+            base = BaseOf(base.Class);
+        }
+        seq = model_.Classes[p].HeaderSeq + 1;
+        p = model_.Classes[p].Parent;
+    }
+    return found;
+}
+
 std::uint32_t TBaseLookup::NearestInView(std::string_view name, std::uint32_t scope, std::uint64_t seq)
 {
-    if (letters_.empty()) {
-        // the classes of each body, from their parents, and the characters of each name
-        const std::size_t n = model_.Classes.size();
-        letters_.resize(n);
-        childStart_.assign(n + 1, 0);
-        children_.resize(n);
-        for (std::size_t id = 1; id < n; ++id) ++childStart_[model_.Classes[id].Parent + 1];
-        for (std::size_t p = 0; p < n; ++p) childStart_[p + 1] += childStart_[p];
-        std::vector<std::uint32_t> next(childStart_.begin(), childStart_.end() - 1);
-        for (std::uint32_t id = 1; id < n; ++id) {
-            children_[next[model_.Classes[id].Parent]++] = id;
-            letters_[id] = LettersOf(model_.Classes[id].Name);
-        }
-    }
-    const std::uint64_t letters = LettersOf(name);
+    ListBodies();
+    // each edit changes at most two bits of the characters a name holds, so names whose
+    // sets differ in more than 2k bits are more than k edits apart
+    const std::uint64_t letters = KeyOfName(name).Letters;
     // a letter or two apart, one for short names, none for a name of one or two letters
     const std::size_t most = name.size() <= 2 ? 0 : name.size() <= 4 ? 1 : 2;
     std::uint32_t best = kNoClass;
@@ -227,7 +236,7 @@ std::uint32_t TBaseLookup::NearestInView(std::string_view name, std::uint32_t sc
             if (model_.Classes[id].Seq >= before) continue;
             const std::string_view candidate = model_.Classes[id].Name;
             if (candidate.size() + most < name.size() || name.size() + most < candidate.size() ||
-                static_cast<std::size_t>(std::popcount(letters ^ letters_[id])) > 2 * most)
+                static_cast<std::size_t>(std::popcount(letters ^ model_.Classes[id].NameKey.Letters)) > 2 * most)
                 continue;
             const std::size_t d = EditDistance(candidate, name);
             if (d > 0 && d < bestDistance) {

@@ -28,6 +28,8 @@ public:
     // The class that `name` names as a base in the body of class `scope`, for a header
     // declared at seq.
     TLookupResult Find(std::string_view name, std::uint32_t scope, std::uint64_t seq);
+    // The same with the name's FoldedNameHash at hand.
+    TLookupResult Find(std::string_view name, std::uint64_t hash, std::uint32_t scope, std::uint64_t seq);
     // The base class of class id (None for a class without a base, Unknown where the
     // lookup cannot tell, or the chain loops).
     TLookupResult BaseOf(std::uint32_t id);
@@ -38,6 +40,9 @@ public:
     // names, none for one or two letters; in any letter case) among those a lookup in
     // class scope's body at seq can see; kNoClass when none is that near.
     std::uint32_t NearestInView(std::string_view name, std::uint32_t scope, std::uint64_t seq);
+    // Every class a lookup in class scope's body at seq can see, in the order Find looks
+    // (nearest first), the first of each name only: the one Find would give for it.
+    std::vector<std::uint32_t> ClassesInView(std::uint32_t scope, std::uint64_t seq);
 
 private:
     // The newest class named `name` (of that hash) in the body of class `parent`, the head
@@ -48,6 +53,8 @@ private:
     TLookupResult NextHolding(std::uint32_t id);
     // The last class named `name` in the body of class `parent` declared before seq.
     std::uint32_t InBody(std::uint32_t parent, std::string_view name, std::uint64_t hash, std::uint64_t seq) const;
+    // Fills childStart_ and children_ once.
+    void ListBodies();
 
     const TClassModel& model_;
     std::vector<std::uint32_t> table_;     // open addressing on (parent, folded name): a class id or kNoClass
@@ -64,9 +71,8 @@ private:
     // Names compared for the nearest spellings of the whole model: a few notes on a huge
     // config cost a moment, and past it a note is left out.
     std::int64_t nearBudget_ = 50'000;
-    // Made for the first note: per class, which characters its name holds, and the classes
-    // of each body (those of class p at children_[childStart_[p] .. childStart_[p + 1])).
-    std::vector<std::uint64_t> letters_;
+    // Made for the first note: the classes of each body (those of class p at
+    // children_[childStart_[p] .. childStart_[p + 1])).
     std::vector<std::uint32_t> childStart_, children_;
 };
 

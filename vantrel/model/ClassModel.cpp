@@ -96,6 +96,8 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
             c.Name = keep(item.Name);
             c.Base = keep(item.Base);
             c.HasBase = !item.Base.empty();
+            c.NameKey = KeyOfName(c.Name);
+            c.BaseHash = FoldedNameHash(c.Base);
             c.Parent = parent;
             c.Seq = c.HeaderSeq = model.NextSeq++;
             c.StandIn = item.Count == 0 && origin == 0;
@@ -137,7 +139,7 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
     return build;
 }
 
-TClassModel ModelFromPlaces(std::string_view text, const std::vector<TClassPlace>& places, bool members)
+TClassModel ModelFromPlaces(std::string_view text, const TClassHeaders& places, bool members)
 {
     TClassModel model;
     model.Classes.resize(places.size() + 1);
@@ -145,11 +147,13 @@ TClassModel ModelFromPlaces(std::string_view text, const std::vector<TClassPlace
         return pos < 0 ? std::string_view{} : text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(length));
     };
     for (std::uint32_t i = 0; i < places.size(); ++i) {
-        const TClassPlace& p = places[i];
+        const TClassHeader& p = places[i];
         TModelClass& c = model.Classes[i + 1];
         c.Name = cut(p.Name, p.NameLength);
         c.HasBase = p.Base >= 0;
         c.Base = cut(p.Base, p.BaseLength);
+        c.NameKey = p.NameKey;
+        c.BaseHash = p.BaseHash;
         // a parent's header always comes before its members'
         c.Parent = p.Parent >= 0 && static_cast<std::uint32_t>(p.Parent) < i ? static_cast<std::uint32_t>(p.Parent) + 1 : 0;
         c.Seq = c.HeaderSeq = model.NextSeq++;

@@ -4,7 +4,7 @@
 // and a .bin of the game itself gives one too.
 #pragma once
 
-#include "ClassPlace.h"
+#include "vantrel/compiler/ClassHeaders.h"
 
 #include <cstdint>
 #include <deque>
@@ -32,6 +32,8 @@ struct TModelClass {
     std::string_view Name;
     std::string_view Base;
     bool HasBase = false;
+    TNameKey NameKey{};          // KeyOfName(Name)
+    std::uint64_t BaseHash = 0;  // FoldedNameHash(Base)
     std::uint32_t Parent = kNoClass;  // the class whose body declares it; kNoClass for the root
     // Where it stands among the declarations of the whole model: a class is looked up only
     // among those declared before it (the configs loaded first come first).
@@ -71,7 +73,7 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
 // The model of the classes a compile recorded (their headers, in file order) in the text it
 // compiled: the classes only, as BuildModel without the values. members: fill each class's
 // Members too (a merge needs them, a lookup does not).
-TClassModel ModelFromPlaces(std::string_view text, const std::vector<TClassPlace>& places, bool members);
+TClassModel ModelFromPlaces(std::string_view text, const TClassHeaders& places, bool members);
 
 // A path of names from the root ("CfgVehicles/Tank"), as the class's members say.
 std::string PathOf(const TClassModel& model, std::uint32_t id);

@@ -50,6 +50,7 @@ void MergeInto(TClassModel& merged, const TClassModel& later)
                 t.HeaderSeq = merged.NextSeq++;
                 if (c.HasBase) {
                     t.Base = c.Base;
+                    t.BaseHash = c.BaseHash;
                     t.HasBase = true;
                     t.Origin = c.Origin;
                     t.Ordinal = c.Ordinal;

@@ -36,7 +36,7 @@ void UndefinedBases(const TClassModel& model, bool loadedBefore, TBaseLookup& lo
     if (loadedBefore) std::ranges::sort(order, {}, [&](std::uint32_t id) { return model.Classes[id].Ordinal; });
     for (const std::uint32_t id : order) {
         const TModelClass& c = model.Classes[id];
-        if (lookup.Find(c.Base, c.Parent, c.HeaderSeq).Found != TFound::None) continue;
+        if (lookup.Find(c.Base, c.BaseHash, c.Parent, c.HeaderSeq).Found != TFound::None) continue;
         // past the warnings that can be kept, the count is all
         if (findings.size() >= kKeptWarnings) {
             ++more;
@@ -63,7 +63,7 @@ void UndefinedBases(const TClassModel& model, bool loadedBefore, TBaseLookup& lo
 } // namespace
 
 void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* base,
-                const std::function<std::vector<TClassPlace>()>& places, TTextWarnings& warnings)
+                const std::function<TClassHeaders()>& places, TTextWarnings& warnings)
 {
     if (!(enabled & kModelWarnings)) return;
     TClassModel merged;
@@ -78,15 +78,16 @@ void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* 
     if (enabled & BitOf(TWarningKind::UndefinedBase)) UndefinedBases(model, base != nullptr, lookup, findings, more);
     if (findings.empty()) return;
 
-    const std::vector<TClassPlace> at = places();
+    const TClassHeaders at = places();
     std::vector<TTextWarning> found;
-    for (const TFinding& f : findings) {
+    found.reserve(findings.size());
+    for (TFinding& f : findings) {
         if (f.Ordinal >= at.size()) continue;  // no place: nothing to point at
-        const TClassPlace& p = at[f.Ordinal];
-        TTextWarning w{(p.Base >= 0 ? p.Base : p.Name) + 1, f.Text, TWarningKind::UndefinedBase, {}};
+        const TClassHeader& p = at[f.Ordinal];
+        TTextWarning w{(p.Base >= 0 ? p.Base : p.Name) + 1, std::move(f.Text), TWarningKind::UndefinedBase, {}};
         if (!f.Note.empty()) {
             const bool there = f.NoteOrdinal < at.size();
-            w.Notes.push_back({(there ? at[f.NoteOrdinal].Name + 1 : w.Cursor), f.Note});
+            w.Notes.push_back({(there ? at[f.NoteOrdinal].Name + 1 : w.Cursor), std::move(f.Note)});
         }
         found.push_back(std::move(w));
     }
@@ -102,6 +103,21 @@ void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* 
     warnings.OfKind[static_cast<std::size_t>(TWarningKind::UndefinedBase)] += static_cast<std::uint32_t>(found.size() + more);
     if (all.size() > kKeptWarnings) all.resize(kKeptWarnings);
     warnings.Kept = std::move(all);
+}
+
+TCompileCheck ClassChecks(std::shared_ptr<const TClassModel> base)
+{
+    return {kModelWarnings, [base = std::move(base)](const TCompiledText& compiled, TWarningSet enabled, TTextWarnings& warnings) {
+        if (compiled.HeadersRecorded) {
+            TClassHeaders headers = compiled.Headers();
+            const TClassModel own = ModelFromPlaces(compiled.Text, headers, base != nullptr);
+            CheckModel(own, enabled, base.get(), [&] { return std::move(headers); }, warnings);
+            return;
+        }
+        // compiled in ranges, which record no headers: the output is read back instead
+        const TModelBuild read = BuildModel(compiled.Output, false);
+        if (read.Ok) CheckModel(read.Model, enabled, base.get(), compiled.Headers, warnings);
+    }};
 }
 
 } // namespace vantrel::model

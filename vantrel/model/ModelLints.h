@@ -1,16 +1,16 @@
 // The lints on the class model: what the game checks when it loads a config, said before
-// the game says it. Run on the binarized config a compile made; the places of the classes
-// are asked for only when there is something to say.
+// the game says it. Run as a check of the compile (ClassChecks) on what it made; the class
+// headers are asked for only when there is something to say.
 //   undefined-base  a base class that the game's lookup does not find.
 #pragma once
 
 #include "ClassModel.h"
-#include "ClassPlace.h"
 
 #include "vantrel/compiler/Converter.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -24,6 +24,10 @@ inline constexpr TWarningSet kModelWarnings = BitOf(TWarningKind::UndefinedBase)
 // file order (asked for only when there is something to say). base: the configs loaded
 // before this one, merged (none: an addon on its own).
 void CheckModel(const TClassModel& own, TWarningSet enabled, const TClassModel* base,
-                const std::function<std::vector<TClassPlace>()>& places, TTextWarnings& warnings);
+                const std::function<TClassHeaders()>& places, TTextWarnings& warnings);
+
+// The lints as a check for TRunOptions/TCompileOptions::Checks. base: the configs the game
+// has loaded before (--base), merged, which fill the stand-ins; none: an addon on its own.
+TCompileCheck ClassChecks(std::shared_ptr<const TClassModel> base = nullptr);
 
 } // namespace vantrel::model

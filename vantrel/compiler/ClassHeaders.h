@@ -1,0 +1,98 @@
+// A class header as the compiler read it, for the checks run on a compile (the class
+// model's lints): the compiler records one per header, in file order, when asked to.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// What a lookup of a class by its name needs of the name, taken while the compile has the
+// name at hand, so that a lookup over a large text does not read it again: the hash of
+// the name with the letter case of A-Z folded (FoldedNameHash), and one bit per character it
+// holds (letters, digits, the rest shared), for the nearest spellings.
+struct TNameKey {
+    std::uint64_t Hash = 0;
+    std::uint64_t Letters = 0;
+};
+
+inline constexpr unsigned char FoldedNameChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+namespace detail {
+
+// Per byte, the bit of TNameKey::Letters it sets: a-z (either case), then 0-9, the rest shared.
+inline constexpr auto kLetterBits = [] {
+    std::array<std::uint8_t, 256> bits{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned u = FoldedNameChar(static_cast<char>(b));
+        bits[b] = static_cast<std::uint8_t>(u >= 'a' && u <= 'z' ? u - 'a' : u >= '0' && u <= '9' ? 26 + (u - '0') : 36 + (u % 28));
+    }
+    return bits;
+}();
+
+// Eight bytes with A-Z made a-z, all at once.
+inline constexpr std::uint64_t FoldedWord(std::uint64_t x)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const std::uint64_t low = x & ~kHigh;
+    const std::uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+    return x | ((atLeastA & ~pastZ & ~x & kHigh) >> 2);
+}
+
+inline constexpr std::uint64_t MixWord(std::uint64_t h, std::uint64_t word)
+{
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+} // namespace detail
+
+// The hash of a name with the letter case of A-Z folded, eight bytes a step: the names of a
+// large config are hashed as they are read.
+inline constexpr std::uint64_t FoldedNameHash(std::string_view name)
+{
+    std::uint64_t h = 0x243F6A8885A308D3ull ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k) word |= std::uint64_t{static_cast<unsigned char>(name[i + k])} << (8 * k);
+        h = detail::MixWord(h, detail::FoldedWord(word));
+    }
+    if (i < name.size()) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; i + k < name.size(); ++k) word |= std::uint64_t{static_cast<unsigned char>(name[i + k])} << (8 * k);
+        h = detail::MixWord(h, detail::FoldedWord(word));
+    }
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
+inline constexpr TNameKey KeyOfName(std::string_view name)
+{
+    TNameKey key{FoldedNameHash(name), 0};
+    for (const char c : name) key.Letters |= std::uint64_t{1} << detail::kLetterBits[static_cast<unsigned char>(c)];
+    return key;
+}
+
+// 0-based positions in the compiled text.
+struct TClassHeader {
+    std::int32_t Name = 0;
+    std::int32_t NameLength = 0;
+    std::int32_t Base = -1;  // -1: no base
+    std::int32_t BaseLength = 0;
+    std::int32_t Parent = -1;  // the header of the class whose body holds it; -1: the top level
+    bool Empty = false;        // its body has no entries
+    TNameKey NameKey{};
+    std::uint64_t BaseHash = 0;  // FoldedNameHash of the base; with no base, of ""
+};
+
+using TClassHeaders = std::vector<TClassHeader>;
+
+} // namespace vantrel
