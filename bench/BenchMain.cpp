@@ -8,6 +8,7 @@
 #include "PeakMemory.h"
 #include "LspBench.h"
 #include "PreprocessBench.h"
+#include "ProcessBench.h"
 #include "SourceGenerator.h"
 #include "StringStats.h"
 #include "TempFolder.h"
@@ -374,6 +375,7 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
     PrintPeak(exe, parts);
     PrintDecompile(cases, decompile, Find(cases, "compile").MedianSeconds(), SourceBytes(parts));
     PrintPreprocessCost(o.Reps, parts, exe);
+    PrintProcessCost(o.Reps, parts, exe);
     if (o.Scaling && shape == TShape::Nested) {
         PrintSizeScaling(o, parts.front());
         PrintDeepNesting(o, Find(cases, "compile").MedianSeconds() / parts.front().Prepared.size());
