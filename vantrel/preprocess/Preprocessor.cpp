@@ -5,6 +5,8 @@
 #include "FormatInteger.h"
 #include "PpState.h"
 
+#include "vantrel/support/Memory.h"
+
 #include <cstring>
 
 namespace vantrel::preprocess {
@@ -97,14 +99,6 @@ bool AtStatementStart(const TState& s)
     return s.Lex.ListDepth == 0 && (c == 0 || c == ';' || c == '{' || c == '}');
 }
 
-bool IsClassKeyword(std::string_view word)
-{
-    if (word.size() != 5) return false;
-    for (std::size_t i = 0; i < 5; ++i)
-        if ((word[i] | 0x20) != "class"[i]) return false;
-    return true;
-}
-
 // A quoted string opens only where the compiler reads a value or a list element; elsewhere
 // a quotation mark is part of a bare token.
 bool OpensString(const TState& s, std::string_view t, std::size_t at)
@@ -162,12 +156,15 @@ void ProcessFile(TState& s, int file)
     };
     auto active = [&] { return s.Conditions.empty() || s.Conditions.back().Active; };
     bool lineStart = true;
+    TPlainRuns runs;
+    std::size_t lettersFor = npos;  // the macros' letters the runs were set up for
     while (i < t.size()) {
         if (lineStart) {
             lineStart = false;
             std::size_t q = i;
             while (q < t.size() && IsSpace(t[q])) ++q;
             if (q < t.size() && t[q] == '#') {
+                runs.HashSeen = q;
                 flush(i);
                 const std::size_t end = Directive(s, file, q, active());
                 if (end != npos) {
@@ -180,6 +177,15 @@ void ProcessFile(TState& s, int file)
             flush(i);
             i = run = SkipLine(s, file, t, i);
             lineStart = true;
+            continue;
+        }
+        if (s.MacroLetters.size() != lettersFor) {
+            lettersFor = s.MacroLetters.size();
+            runs.SetLetters(s.MacroLetters.find('e') == npos ? s.MacroLetters + 'e' : s.MacroLetters);  // e: enum blocks
+        }
+        const std::size_t next = runs.Skip(t, i, s.Lex, lineStart);
+        if (next != i || lineStart) {
+            i = next;
             continue;
         }
         const char c = t[i];
@@ -224,7 +230,6 @@ void ProcessFile(TState& s, int file)
             i = run = end;
             continue;
         }
-        s.Lex.LastWordClass = false;
         if (c == '"' && OpensString(s, t, i)) {
             i = SkipQuoted(t, i);
             s.Lex.LastSignificant = '"';
@@ -259,7 +264,6 @@ void ProcessFile(TState& s, int file)
                     continue;
                 }
             }
-            s.Lex.LastWordClass = IsClassKeyword(word);
             s.Lex.LastSignificant = t[j - 1];
             i = j;
             continue;
@@ -293,6 +297,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
     TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}, {}, 0, 0, 0, topFile.Text().size(), false, {}, {}};
     s.Map.Files.push_back(std::move(topFile));
     s.Out.reserve(s.Map.Files[0].Text().size() + 64);
+    AdviseLargePages(s.Out.data(), s.Out.capacity());
     try {
         for (const std::string& d : options.Defines) detail::DefineFromCommandLine(s, d);
         detail::ProcessFile(s, 0);
