@@ -51,6 +51,8 @@ struct TStretch {
     std::size_t Known;  // Lex.LastSignificant stands for the text before here
     std::size_t End = npos;
     bool LineStart = false;
+    bool InString = false;     // in a quoted string: only its closing mark counts
+    std::size_t Doubled = 0;   // the second mark of a doubled one inside a string
 
     // The last character before k that is not blank.
     char LastBefore(std::size_t k) const
@@ -60,27 +62,39 @@ struct TStretch {
         return Lex.LastSignificant;
     }
 
-    // A candidate at k: npos when the stretch goes on after it, else where it goes on (End
-    // set when the stretch ends).
+    // A candidate at k: npos when the stretch goes on after it, else where the loop goes on
+    // (End set: the stretch ends).
     std::size_t At(std::size_t k)
     {
         const char c = T[k];
+        if (InString) {
+            if (c != '"' || k == Doubled) return npos;
+            if (k + 1 < T.size() && T[k + 1] == '"') {
+                Doubled = k + 1;  // a doubled mark stays inside
+                return npos;
+            }
+            InString = false;
+            Known = k + 1;
+            return npos;
+        }
         switch (c) {
         case '"': {
             const char last = LastBefore(k);
-            const bool opens = last == '=' || (Lex.ListDepth > 0 && (k == 0 || IsCompilerDelimiter(T[k - 1])));
+            InString = last == '=' || (Lex.ListDepth > 0 && (k == 0 || IsCompilerDelimiter(T[k - 1])));
             Lex.LastSignificant = '"';
-            Known = opens ? SkipQuoted(T, k) : k + 1;
-            return Known;
+            Known = k + 1;
+            return npos;
         }
         case '{':
             if (LastBefore(k) == '=' || Lex.ListDepth > 0) ++Lex.ListDepth;
             Lex.LastSignificant = c;
-            return Known = k + 1;
+            Known = k + 1;
+            return npos;
         case '}':
             if (Lex.ListDepth > 0) --Lex.ListDepth;
             Lex.LastSignificant = c;
-            return Known = k + 1;
+            Known = k + 1;
+            return npos;
         case '/':
             End = k;
             return k;
@@ -159,6 +173,7 @@ std::size_t TPlainRuns::Skip(std::string_view t, std::size_t from, TLexContext& 
         const std::size_t next = Stops[static_cast<unsigned char>(t[k])] ? s.At(k) : npos;
         k = next == npos ? k + 1 : next;
     }
+    if (s.InString) s.Known = n;  // a string not closed takes the rest of the text
     const std::size_t end = s.End == npos ? n : s.End;
     lex.LastSignificant = s.LastBefore(end);
     lineStart = s.LineStart;

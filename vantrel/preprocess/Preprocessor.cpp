@@ -59,7 +59,7 @@ bool EnumBlockAhead(std::string_view t)
 // that the compiler skips the same way. Then the text goes to the compiler as it is.
 bool NothingToDo(std::string_view t, const TPreprocessOptions& options)
 {
-    if (!options.Defines.empty() || EnumBlockAhead(t)) return false;
+    if (!options.Defines.empty()) return false;
     const char* const end = t.data() + t.size();
     for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '#', end - p))); ++p) {
         const std::size_t at = static_cast<std::size_t>(p - t.data());
@@ -88,7 +88,8 @@ bool NothingToDo(std::string_view t, const TPreprocessOptions& options)
         lastQuietEnd = lineEnd;
         p = t.data() + lineEnd;
     }
-    return true;
+    // Last: it looks at every brace, and most texts that need the stage say so earlier.
+    return !EnumBlockAhead(t);
 }
 
 // ---------------------------------------------------------------- the text loop
