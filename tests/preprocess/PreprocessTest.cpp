@@ -273,6 +273,8 @@ TEST(Preprocess, MacroUsesAndDirectivesAreFoundAnywhereInLongText)
         {"#pragma abc\r\n#include = abc;", "#pragma zz\r\n#include = zz;"},
         {"x = 1; enum { m, n };", "x = 1; #define m 0\r\n#define n 1"},
         {"x = 1; /* abc */ y = abc; // abc", "x = 1;   y = zz; // abc"},
+        // what follows a string on its line still counts: the list's end, the kept comments
+        {"a[] = {\"Mex\", \"b\"}; // kept\r\n// kept too\r\nabc = 1;", "a[] = {\"Mex\", \"b\"}; // kept\r\n// kept too\r\nzz = 1;"},
     };
     // Before each case, lines of every length up to two blocks move it across their edges.
     for (std::size_t pad = 0; pad < 34; ++pad) {

@@ -96,6 +96,15 @@ struct TStretch {
             Known = k + 1;
             return npos;
         case '/':
+            // A line comment kept where it stands (after a statement's end, "{" or a list's
+            // ","): the text loop goes past it, and its words count for nothing.
+            if (k + 1 < T.size() && T[k + 1] == '/') {
+                const char last = LastBefore(k);
+                if (last == 0 || last == ';' || last == '{' || last == ',') {
+                    Lex.LastSignificant = last;
+                    return Known = LineEnd(T, k);
+                }
+            }
             End = k;
             return k;
         case '#': {
@@ -162,9 +171,16 @@ std::size_t TPlainRuns::Skip(std::string_view t, std::size_t from, TLexContext& 
                     m = _mm_or_si128(m, _mm_andnot_si128(ident, hits));
                 }
             }
+            // inside a string only quotation marks count
+            const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, fixed[1])));
             std::size_t jump = npos;
-            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask && jump == npos; mask &= mask - 1)
-                jump = s.At(k + static_cast<std::size_t>(__builtin_ctz(mask)));
+            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); jump == npos;) {
+                const unsigned live = s.InString ? mask & quotes : mask;
+                if (!live) break;
+                const unsigned bit = static_cast<unsigned>(__builtin_ctz(live));
+                jump = s.At(k + bit);
+                mask &= bit == 15 ? 0u : ~0u << (bit + 1);
+            }
             k = jump == npos ? k + 16 : jump;
         }
     }
