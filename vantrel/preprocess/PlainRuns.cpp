@@ -44,6 +44,7 @@ std::size_t DirectiveLineStart(std::string_view t, std::size_t k)
 
 // One stretch: what the text loop would know of the text read so far.
 struct TStretch {
+    const TState& State;
     std::string_view T;
     std::size_t From;
     TLexContext& Lex;
@@ -116,10 +117,16 @@ struct TStretch {
             End = line;
             return line;
         }
-        default:
+        default: {
             if (!WordStartsAt(T, k)) return npos;
+            // Only a macro's use or an enum block ends the stretch; any other word is text.
+            std::size_t j = k + 1;
+            while (j < T.size() && IsIdentChar(T[j])) ++j;
+            const std::string_view word = T.substr(k, j - k);
+            if (word != "enum" && !FindExpandable(State, word)) return npos;
             End = k;
             return k;
+        }
         }
     }
 };
@@ -134,9 +141,9 @@ void TPlainRuns::SetLetters(std::string_view letters)
     for (const char c : letters) Stops[static_cast<unsigned char>(c)] = true;
 }
 
-std::size_t TPlainRuns::Skip(std::string_view t, std::size_t from, TLexContext& lex, bool& lineStart)
+std::size_t TPlainRuns::Skip(TState& state, std::string_view t, std::size_t from, bool& lineStart)
 {
-    TStretch s{t, from, lex, HashSeen, from};
+    TStretch s{state, t, from, state.Lex, HashSeen, from};
     const std::size_t n = t.size();
     std::size_t k = from;
     // The first byte alone: a letter's word start looks one byte back.
@@ -191,7 +198,7 @@ std::size_t TPlainRuns::Skip(std::string_view t, std::size_t from, TLexContext& 
     }
     if (s.InString) s.Known = n;  // a string not closed takes the rest of the text
     const std::size_t end = s.End == npos ? n : s.End;
-    lex.LastSignificant = s.LastBefore(end);
+    state.Lex.LastSignificant = s.LastBefore(end);
     lineStart = s.LineStart;
     return end;
 }

@@ -137,6 +137,8 @@ struct TFolderCache {
 
 using TMacroTable = std::unordered_map<std::string, TMacro, TNameHash, std::equal_to<>>;
 
+struct TState;
+
 // The text loop's fast stretch (PlainRuns.cpp): text with nothing the stage changes goes by
 // in blocks, its strings and lists followed on the way; it ends where a comment, a
 // directive's line or a word that may be a macro (by its first letter) begins.
@@ -147,8 +149,8 @@ struct TPlainRuns {
 
     void SetLetters(std::string_view letters);
     // From a token boundary: where the loop must look again (lineStart set when that is a
-    // directive's line), with lex as the loop would have left it there.
-    std::size_t Skip(std::string_view t, std::size_t from, TLexContext& lex, bool& lineStart);
+    // directive's line), with s.Lex as the loop would have left it there.
+    std::size_t Skip(TState& s, std::string_view t, std::size_t from, bool& lineStart);
 };
 
 struct TState {

@@ -184,7 +184,7 @@ void ProcessFile(TState& s, int file)
             lettersFor = s.MacroLetters.size();
             runs.SetLetters(s.MacroLetters.find('e') == npos ? s.MacroLetters + 'e' : s.MacroLetters);  // e: enum blocks
         }
-        const std::size_t next = runs.Skip(t, i, s.Lex, lineStart);
+        const std::size_t next = runs.Skip(s, t, i, lineStart);
         if (next != i || lineStart) {
             i = next;
             continue;
