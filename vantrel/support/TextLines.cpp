@@ -53,11 +53,12 @@ constexpr std::size_t kLinesPerMark = 1024;
 std::optional<TTextLine> TLineFinder::Line(std::size_t number)
 {
     if (number < 1) return std::nullopt;
-    if (number < line_) {
-        // back to the last mark before it, or to the start
-        const auto mark = std::upper_bound(marks_.begin(), marks_.end(), number,
-                                           [](std::size_t n, const std::pair<std::size_t, std::size_t>& m) { return n < m.first; });
-        line_ = mark == marks_.begin() ? 1 : std::prev(mark)->first;
+    // From the last mark at or before it when that is nearer (back, or far ahead again).
+    const auto mark = std::upper_bound(marks_.begin(), marks_.end(), number,
+                                       [](std::size_t n, const std::pair<std::size_t, std::size_t>& m) { return n < m.first; });
+    const std::size_t markLine = mark == marks_.begin() ? 1 : std::prev(mark)->first;
+    if (number < line_ || markLine > line_) {
+        line_ = markLine;
         start_ = mark == marks_.begin() ? 0 : std::prev(mark)->second;
         found_.reset();
     }

@@ -26,7 +26,7 @@ std::int32_t CharacterColumn(const TTextLine& line, std::int32_t byteColumn);
 
 // Finds lines by number, going on from the line found last: places come mostly in order,
 // and no table of every line is kept, only where every 1024th line starts, so that a place
-// before the last one is found again from near it, not from the start.
+// before the last one, or far after it again, is found from near it.
 class TLineFinder {
 public:
     explicit TLineFinder(std::string_view bytes) : bytes_(bytes) {}
