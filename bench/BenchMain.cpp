@@ -11,6 +11,7 @@
 #include "LspBench.h"
 #include "NameTableBench.h"
 #include "PreprocessBench.h"
+#include "ProcessBench.h"
 #include "SourceGenerator.h"
 #include "StringStats.h"
 #include "TempFolder.h"
@@ -426,6 +427,9 @@ void RunShape(const TOptions& o, const std::string& exe, TShape shape)
 #endif
     PrintDecompile(cases, decompile, Find(cases, "compile").MedianSeconds(), SourceBytes(parts));
     PrintPreprocessCost(o.Reps, parts, exe);
+#ifndef _WIN32
+    PrintProcessCost(o.Reps, parts, exe);  // child processes of vantrelc
+#endif
     if (o.Scaling && shape == TShape::Nested) {
         PrintSizeScaling(o, parts.front());
 #ifndef _WIN32

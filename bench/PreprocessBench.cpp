@@ -89,6 +89,10 @@ void PrintPreprocessCost(int reps, const TParts& parts, const std::string& exe)
     const double added = (cases[1].MedianSeconds() / plain - 1) * 100;
     std::printf("  preprocessing adds %.1f %% to the compile   (target <= 15 %%: %s); the stage alone is %.1f %% of it\n",
                 added, added <= 15 ? "met" : "NOT MET", cases[2].MedianSeconds() / plain * 100);
+    // What a source that needs the stage costs: the stage reads all of it, then the compile.
+    const double full = cases[3].MedianSeconds() / plain;
+    std::printf("  full reading + compile / plain compile: %.2fx   (target <= 1.15x: %s)\n", full,
+                full <= 1.15 ? "met" : "NOT MET");
 
 #ifdef _WIN32
     (void)exe;  // the peak memory is measured in a child process, on POSIX systems only

@@ -83,6 +83,22 @@ TEST(LenientRun, WarningsPointIntoTheFileAsItIs)
     EXPECT_EQ(Placed(r), "3:7: read 6G30 as a string\n4:10: read \";\" as \",\"");
 }
 
+// The class lints of a source read leniently past where plain reading stopped: each once,
+// whatever plain reading had read of it before.
+TEST(LenientRun, ClassLintsBeforeTheLenientPlaceAreGivenOnce)
+{
+    TTempFolder dir;
+    const std::string source =
+        dir.Write("a.cpp", "class Cfg {\r\n class B: Z { y = 1; };\r\n class Z {};\r\n};\r\nx = {1, 2};\r\n");
+    TConverter conv;
+    TSilentHost host;
+    TRunOptions options;
+    options.Lenient = true;
+    const TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
+    ASSERT_TRUE(r.Compiled) << host.GetStatus();
+    EXPECT_EQ(Placed(r), "2:11: base class Z of class B is not defined before it\n5:1: read x = {...} as an array");
+}
+
 TEST(LenientRun, WarningsAsErrorsWriteNothing)
 {
     TTempFolder dir;

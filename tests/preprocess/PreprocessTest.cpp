@@ -250,3 +250,44 @@ TEST(Preprocess, BlockCommentsBeyondTheMapsRoomKeepTheirWidth)
     EXPECT_EQ(bad.Where.Line, 20002);
     EXPECT_EQ(bad.Where.Column, 8);  // the ";" after the second value, as plain reading says
 }
+
+// Text the stage leaves as it is goes by in blocks; what ends a block (a word that may be a
+// macro, a string, a list, a directive's line) is found at every place within one, and
+// nothing inside a number, a word or a string is taken for a macro use.
+TEST(Preprocess, MacroUsesAndDirectivesAreFoundAnywhereInLongText)
+{
+    const struct {
+        std::string source;
+        std::string text;
+    } cases[] = {
+        {"x = abc;", "x = zz;"},
+        {"abc = 1;", "zz = 1;"},
+        {"x = 12abc; y = 1.abc; z = a.abc; w = abcd + xabc;", "x = 12abc; y = 1.abc; z = a.zz; w = abcd + xabc;"},
+        {"x = 1.5e3; y = e; z = 2.e.abc;", "x = 1.5e3; y = ee; z = 2.e.abc;"},
+        // a quotation mark opens a string only after "=" or at a list's delimiter
+        {"s = \"abc abc\"; t = ab\"c abc\";", "s = \"abc abc\"; t = ab\"c zz\";"},
+        {"a[] = {\"abc\", abc, {\"x\" abc}}; b = {abc\"abc\"};", "a[] = {\"abc\", zz, {\"x\" zz}}; b = {zz\"zz\"};"},
+        {"s = \"long text \"\"abc\"\" of a string\"; abc = 2;", "s = \"long text \"\"abc\"\" of a string\"; zz = 2;"},
+        // a directive only where a line starts
+        {"x = 1;      \r\n   #ifdef abc\r\ny = 2;\r\n#endif\r\ns = a#b;", "x = 1;      \r\n\r\ny = 2;\r\n\r\ns = a#b;"},
+        {"#pragma abc\r\n#include = abc;", "#pragma zz\r\n#include = zz;"},
+        {"x = 1; enum { m, n };", "x = 1; #define m 0\r\n#define n 1"},
+        {"x = 1; /* abc */ y = abc; // abc", "x = 1;   y = zz; // abc"},
+        // what follows a string on its line still counts: the list's end, the kept comments
+        {"a[] = {\"Mex\", \"b\"}; // kept\r\n// kept too\r\nabc = 1;", "a[] = {\"Mex\", \"b\"}; // kept\r\n// kept too\r\nzz = 1;"},
+    };
+    // Before each case, lines of every length up to two blocks move it across their edges.
+    for (std::size_t pad = 0; pad < 34; ++pad) {
+        const std::string lead = "p = \"" + std::string(pad, 'v') + "\";\r\n";
+        for (const auto& c : cases) {
+            const TPreprocessedSource r = PreprocessSource(lead + c.source, Preprocessing({}, {"abc=zz", "e=ee"}));
+            EXPECT_EQ(r.Error, "") << c.source;
+            EXPECT_EQ(Trimmed(r.Text), Trimmed(lead + c.text)) << "after " << pad << ": " << c.source;
+        }
+    }
+    // With more macros' first letters than the block compare takes, byte by byte.
+    const TPreprocessedSource many =
+        PreprocessSource("p = \"vvvvvvvvvvvvvvvvvvvvvvvv\";\r\nx = a1 + b1 + c1 + d1 + e1 + f1 + g1 + h1 + i1 + j1;",
+                         Preprocessing({}, {"a1=A", "b1=B", "c1=C", "d1=D", "e1=E", "f1=F", "g1=G", "h1=H", "i1=I", "j1=J"}));
+    EXPECT_EQ(Trimmed(many.Text), "p = \"vvvvvvvvvvvvvvvvvvvvvvvv\";\r\nx = A + B + C + D + E + F + G + H + I + J;");
+}

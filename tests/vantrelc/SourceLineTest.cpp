@@ -76,3 +76,21 @@ TEST(SourceLine, MessageTextsAreBounded)
     for (int i = 0; i < 300; ++i) letters += "\xC4\x8D";
     EXPECT_EQ(BoundedText(letters), letters.substr(0, 300) + kEllipsis);
 }
+
+// Lines are found by number in any order, with CR, LF and CR LF ends alike, also far back in
+// a long text (where the finder starts again from a line it marked, not from the start).
+TEST(SourceLine, LinesAreFoundInAnyOrder)
+{
+    std::string text;
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 1; i <= 5000; ++i) text += "line " + std::to_string(i) + ends[i % 3];
+    vantrel::TLineFinder finder(text);
+    for (const std::size_t n : {1u, 2u, 3u, 4999u, 1023u, 1024u, 1025u, 4097u, 7u, 5000u, 2048u, 2047u, 1u}) {
+        const auto line = finder.Line(n);
+        ASSERT_TRUE(line) << n;
+        EXPECT_EQ(line->Text, "line " + std::to_string(n));
+    }
+    EXPECT_FALSE(finder.Line(5002));  // the text ends with a line end: an empty line 5001 is all
+    EXPECT_EQ(finder.Line(5001)->Text, "");
+    EXPECT_EQ(finder.Line(10)->Text, "line 10");
+}

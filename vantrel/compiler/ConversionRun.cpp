@@ -137,6 +137,19 @@ bool TConverter::CompileOnOneThread(std::string_view text, std::string_view root
                                     TByty& out, const TCompileOptions& options, TCompileReport& report,
                                     TClassHeaders* headers)
 {
+    if (options.Lenient) {
+        // Plain reading first: every lenient rule acts only where plain reading stops, so a
+        // source it reads comes out the same, and without the marks lenient reading keeps
+        // for taking text back it reads several times faster. Only a source it refuses is
+        // read again leniently, from the start.
+        const std::string status = host.GetStatus();
+        const std::size_t placed = headers ? headers->size() : 0;
+        TCompileOptions plain = options;
+        plain.Lenient = false;
+        if (CompileOnOneThread(text, rootName, host, out, plain, report, headers)) return true;
+        host.SetStatus(status);
+        if (headers) headers->resize(placed);
+    }
     NameTable.Clear(text.size());
     const std::int32_t length = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max() - 1));

@@ -252,7 +252,6 @@ std::size_t Directive(TState& s, int file, std::size_t at, bool active)
         if (end != npos) {
             EmitCopy(s, file, at, t.substr(at, end - at));
             s.Lex.LastSignificant = ';';
-            s.Lex.LastWordClass = false;
             if (IsIdentifier(name)) {
                 TMacro m;
                 m.Constant = true;

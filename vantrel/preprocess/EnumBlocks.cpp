@@ -106,7 +106,6 @@ std::size_t EnumBlock(TState& s, int file, std::size_t at)
     while (j < t.size() && IsBlank(t[j])) ++j;
     if (j < t.size() && t[j] == ';') i = j + 1;
     s.Lex.LastSignificant = ';';
-    s.Lex.LastWordClass = false;
     return i;
 }
 

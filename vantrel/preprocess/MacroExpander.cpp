@@ -316,6 +316,8 @@ void DefineMacro(TState& s, const std::string& name, TMacro macro)
                  macro.File, macro.Offset,
                  it->second.File >= 0 ? Printable(name) + " first defined here" : Printable(name) + " first defined on the command line",
                  it->second.File, it->second.Offset});
+    if (!macro.Constant && !name.empty() && IsIdentStart(name[0]) && s.MacroLetters.find(name[0]) == npos)
+        s.MacroLetters += name[0];
     if (!name.empty()) {
         s.MacroFirst[static_cast<unsigned char>(name[0])] = true;
         s.MacroLengths |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);

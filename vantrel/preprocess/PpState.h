@@ -109,7 +109,6 @@ struct TCondition {
 // a quoted string and where a list or a statement begins.
 struct TLexContext {
     char LastSignificant = 0;  // the last non-blank character emitted (0: none yet)
-    bool LastWordClass = false; // the last word was the keyword class
     int ListDepth = 0;         // inside name[] = { ... }
 };
 
@@ -138,6 +137,22 @@ struct TFolderCache {
 
 using TMacroTable = std::unordered_map<std::string, TMacro, TNameHash, std::equal_to<>>;
 
+struct TState;
+
+// The text loop's fast stretch (PlainRuns.cpp): text with nothing the stage changes goes by
+// in blocks, its strings and lists followed on the way; it ends where a comment, a
+// directive's line or a word that may be a macro (by its first letter) begins.
+struct TPlainRuns {
+    std::string Letters;  // the first letters of the words looked at
+    std::array<bool, 256> Stops{};
+    std::size_t HashSeen = std::string_view::npos;  // the last "#" the loop has looked at
+
+    void SetLetters(std::string_view letters);
+    // From a token boundary: where the loop must look again (lineStart set when that is a
+    // directive's line), with s.Lex as the loop would have left it there.
+    std::size_t Skip(TState& s, std::string_view t, std::size_t from, bool& lineStart);
+};
+
 struct TState {
     const TPreprocessOptions& Options;
     TSourceMap Map;
@@ -161,6 +176,7 @@ struct TState {
     TFolderCache SearchFolders;
     std::size_t OpenArgumentBytes = 0;  // of the macro uses being expanded now
     TNameIndex MacroNameIndex{};  // each name's place in Map.MacroNames
+    std::string MacroLetters{};   // the first letters of the expandable macros defined so far
 };
 
 inline bool MapHasRoom(const TState& s)

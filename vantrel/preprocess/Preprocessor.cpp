@@ -5,7 +5,13 @@
 #include "FormatInteger.h"
 #include "PpState.h"
 
+#include "vantrel/support/Memory.h"
+
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vantrel::preprocess {
 
@@ -39,16 +45,34 @@ bool QuietComment(std::string_view t, std::size_t at, std::size_t lastQuiet, std
     return lastQuiet != npos && k - 1 >= lastQuiet && k - 1 < lastQuietEnd;
 }
 
-// "enum" then blanks before a "{" (with a comment between them the slashes say enough).
-// Looked for from the braces: "e" is too common a letter to search for.
-bool EnumBlockAhead(std::string_view t)
+// "enum" then blanks before the "{" at `at` (with a comment between them the slashes say
+// enough). Looked for from the braces: "e" is too common a letter to search for.
+bool EnumBefore(std::string_view t, std::size_t at)
 {
-    const char* const end = t.data() + t.size();
-    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '{', end - p))); ++p) {
-        std::size_t k = static_cast<std::size_t>(p - t.data());
-        while (k > 0 && detail::IsBlank(t[k - 1])) --k;
-        if (k >= 4 && t.substr(k - 4, 4) == "enum" && (k == 4 || !detail::IsIdentChar(t[k - 5]))) return true;
+    std::size_t k = at;
+    while (k > 0 && detail::IsBlank(t[k - 1])) --k;
+    return k >= 4 && t.substr(k - 4, 4) == "enum" && (k == 4 || !detail::IsIdentChar(t[k - 5]));
+}
+
+// Calls look(at) at every "#", "/" and "{" of the text in order, in one pass; true as soon
+// as look does.
+template <typename TLook>
+bool AnyMark(std::string_view t, TLook look)
+{
+    const char* const d = t.data();
+    const std::size_t n = t.size();
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i hash = _mm_set1_epi8('#'), slash = _mm_set1_epi8('/'), brace = _mm_set1_epi8('{');
+    for (; k + 16 <= n; k += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, hash), _mm_cmpeq_epi8(b, slash)), _mm_cmpeq_epi8(b, brace));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask; mask &= mask - 1)
+            if (look(k + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
     }
+#endif
+    for (; k < n; ++k)
+        if ((d[k] == '#' || d[k] == '/' || d[k] == '{') && look(k)) return true;
     return false;
 }
 
@@ -57,36 +81,32 @@ bool EnumBlockAhead(std::string_view t)
 // that the compiler skips the same way. Then the text goes to the compiler as it is.
 bool NothingToDo(std::string_view t, const TPreprocessOptions& options)
 {
-    if (!options.Defines.empty() || EnumBlockAhead(t)) return false;
-    const char* const end = t.data() + t.size();
-    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '#', end - p))); ++p) {
-        const std::size_t at = static_cast<std::size_t>(p - t.data());
-        if (AtLineStart(t, at) && ConstantLineEnd(t, at, nullptr, nullptr) == npos) return false;
-    }
-    // Every "/" outside strings begins a line comment in a text that compiles plainly.
-    std::size_t lastQuiet = npos, lastQuietEnd = 0;
-    for (const char* p = t.data(); (p = static_cast<const char*>(std::memchr(p, '/', end - p)));) {
-        const std::size_t at = static_cast<std::size_t>(p - t.data());
-        if (at + 1 < t.size() && t[at + 1] == '*') return false;
-        if (at + 1 >= t.size() || t[at + 1] != '/') {
-            ++p;
-            continue;
-        }
-        if (!QuietComment(t, at, lastQuiet, lastQuietEnd)) return false;
+    if (!options.Defines.empty()) return false;
+    // Every "/" outside strings begins a line comment in a text that compiles plainly; the
+    // slashes before slashFrom are inside a comment already looked at.
+    std::size_t lastQuiet = npos, lastQuietEnd = 0, slashFrom = 0;
+    return !AnyMark(t, [&](std::size_t at) {
+        const char c = t[at];
+        if (c == '#') return AtLineStart(t, at) && ConstantLineEnd(t, at, nullptr, nullptr) == npos;
+        if (c == '{') return EnumBefore(t, at);
+        if (at < slashFrom) return false;
+        if (at + 1 < t.size() && t[at + 1] == '*') return true;
+        if (at + 1 >= t.size() || t[at + 1] != '/') return false;
+        if (!QuietComment(t, at, lastQuiet, lastQuietEnd)) return true;
         // The quick look does not know strings. After a "//" that might stand inside one, a
         // quotation mark on the rest of the line could close it: then every later "/" of the
         // line is looked at too, and the comment vouches for no line after it.
         const std::size_t lineEnd = detail::LineEnd(t, at);
         if (t.substr(at, lineEnd - at).find('"') != npos) {
             lastQuiet = npos;
-            p += 2;
-            continue;
+            slashFrom = at + 2;
+            return false;
         }
         lastQuiet = at;
         lastQuietEnd = lineEnd;
-        p = t.data() + lineEnd;
-    }
-    return true;
+        slashFrom = lineEnd;
+        return false;
+    });
 }
 
 // ---------------------------------------------------------------- the text loop
@@ -95,14 +115,6 @@ bool AtStatementStart(const TState& s)
 {
     const char c = s.Lex.LastSignificant;
     return s.Lex.ListDepth == 0 && (c == 0 || c == ';' || c == '{' || c == '}');
-}
-
-bool IsClassKeyword(std::string_view word)
-{
-    if (word.size() != 5) return false;
-    for (std::size_t i = 0; i < 5; ++i)
-        if ((word[i] | 0x20) != "class"[i]) return false;
-    return true;
 }
 
 // A quoted string opens only where the compiler reads a value or a list element; elsewhere
@@ -162,12 +174,15 @@ void ProcessFile(TState& s, int file)
     };
     auto active = [&] { return s.Conditions.empty() || s.Conditions.back().Active; };
     bool lineStart = true;
+    TPlainRuns runs;
+    std::size_t lettersFor = npos;  // the macros' letters the runs were set up for
     while (i < t.size()) {
         if (lineStart) {
             lineStart = false;
             std::size_t q = i;
             while (q < t.size() && IsSpace(t[q])) ++q;
             if (q < t.size() && t[q] == '#') {
+                runs.HashSeen = q;
                 flush(i);
                 const std::size_t end = Directive(s, file, q, active());
                 if (end != npos) {
@@ -180,6 +195,15 @@ void ProcessFile(TState& s, int file)
             flush(i);
             i = run = SkipLine(s, file, t, i);
             lineStart = true;
+            continue;
+        }
+        if (s.MacroLetters.size() != lettersFor) {
+            lettersFor = s.MacroLetters.size();
+            runs.SetLetters(s.MacroLetters.find('e') == npos ? s.MacroLetters + 'e' : s.MacroLetters);  // e: enum blocks
+        }
+        const std::size_t next = runs.Skip(s, t, i, lineStart);
+        if (next != i || lineStart) {
+            i = next;
             continue;
         }
         const char c = t[i];
@@ -224,7 +248,6 @@ void ProcessFile(TState& s, int file)
             i = run = end;
             continue;
         }
-        s.Lex.LastWordClass = false;
         if (c == '"' && OpensString(s, t, i)) {
             i = SkipQuoted(t, i);
             s.Lex.LastSignificant = '"';
@@ -259,7 +282,6 @@ void ProcessFile(TState& s, int file)
                     continue;
                 }
             }
-            s.Lex.LastWordClass = IsClassKeyword(word);
             s.Lex.LastSignificant = t[j - 1];
             i = j;
             continue;
@@ -293,6 +315,7 @@ TPreprocessed Preprocess(const TTopFile& top, const TPreprocessOptions& options)
     TState s{options, {}, {}, {}, {}, 0, {}, {}, {}, 0, {}, {}, 0, 0, 0, topFile.Text().size(), false, {}, {}};
     s.Map.Files.push_back(std::move(topFile));
     s.Out.reserve(s.Map.Files[0].Text().size() + 64);
+    AdviseLargePages(s.Out.data(), s.Out.capacity());
     try {
         for (const std::string& d : options.Defines) detail::DefineFromCommandLine(s, d);
         detail::ProcessFile(s, 0);

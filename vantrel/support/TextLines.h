@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
 
@@ -23,7 +25,8 @@ TTextLine ClassifiedLine(std::string_view text);
 std::int32_t CharacterColumn(const TTextLine& line, std::int32_t byteColumn);
 
 // Finds lines by number, going on from the line found last: places come mostly in order,
-// and no table of every line is kept.
+// and no table of every line is kept, only where every 1024th line starts, so that a place
+// before the last one, or far after it again, is found from near it.
 class TLineFinder {
 public:
     explicit TLineFinder(std::string_view bytes) : bytes_(bytes) {}
@@ -35,6 +38,7 @@ private:
     std::size_t line_ = 1;   // the line found last
     std::size_t start_ = 0;  // and where it starts
     std::optional<TTextLine> found_;
+    std::vector<std::pair<std::size_t, std::size_t>> marks_;  // (line, start), every 1024th line
 };
 
 } // namespace vantrel
