@@ -3,6 +3,8 @@
 #include "../compiler/TempFolder.h"
 #include "LenientSupport.h"
 
+#include "vantrel/model/ModelLints.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -94,6 +96,7 @@ TEST(LenientRun, ClassLintsBeforeTheLenientPlaceAreGivenOnce)
     TSilentHost host;
     TRunOptions options;
     options.Lenient = true;
+    options.Checks = model::ClassChecks();
     const TRunResult r = conv.ConvertFile(source, dir.File("a.bin"), host, options);
     ASSERT_TRUE(r.Compiled) << host.GetStatus();
     EXPECT_EQ(Placed(r), "2:11: base class Z of class B is not defined before it\n5:1: read x = {...} as an array");
