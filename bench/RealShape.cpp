@@ -148,6 +148,17 @@ private:
     void Family(const char* name, std::size_t untilBytes, TMaker make)
     {
         Open(0, name, "");
+        // An addon names the game's own classes it builds on as empty stand-ins at the top of
+        // the body (class Tank {};), so that its bases are found as the game finds them.
+        standIns_.clear();
+        for (int i = 0; i < 12; ++i) {
+            std::string w = Capitalized(Pick(words_));
+            if (std::find(standIns_.begin(), standIns_.end(), w) != standIns_.end()) continue;
+            Open(1, w, "");
+            Close(1);
+            standIns_.push_back(std::move(w));
+        }
+        familyStart_ = classes_.size();
         while (src_.size() < untilBytes) (this->*make)(1);
         Close(0);
     }
@@ -249,7 +260,9 @@ private:
 
     std::string Base()
     {
-        return classes_.size() > 1 && rng_.Percent(70) ? classes_[classes_.size() - 2] : Capitalized(Pick(words_));
+        // the class before it in the same body, or one of the game's, declared as a stand-in
+        if (classes_.size() > familyStart_ + 1 && rng_.Percent(70)) return classes_[classes_.size() - 2];
+        return standIns_[static_cast<std::size_t>(rng_.Range(0, static_cast<std::int64_t>(standIns_.size()) - 1))];
     }
 
     // ------------------------------------------------------------ the families
@@ -305,7 +318,8 @@ private:
     std::string& src_;
     std::string& json_;
     std::string prefix_;
-    std::vector<std::string> words_, ownNames_, selections_, simulations_, classes_;
+    std::vector<std::string> words_, ownNames_, selections_, simulations_, classes_, standIns_;
+    std::size_t familyStart_ = 0;  // the first of classes_ in the family's body
 };
 
 } // namespace
