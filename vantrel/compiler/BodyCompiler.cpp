@@ -30,6 +30,13 @@ struct TBody {
 
 enum class TStep { Next, Error, RootEnded };
 
+// An entry's name as far as the quick value entry read it: where it ends and where the
+// blanks after it end (-1: not read).
+struct TReadName {
+    std::int32_t NameEnd = -1;
+    std::int32_t After = -1;
+};
+
 std::string TitleOf(const TBody& b)
 {
     std::string title(b.Name);
@@ -154,8 +161,9 @@ inline std::int32_t QuickBlanks(TCompileState& s, std::int32_t pos)
    in a register and without a call per token; what it writes is what ValueEntry writes.
    False, with nothing read, for anything else, near the end of the text, and where a
    count or the string table is about to be full (the full path reports those). The name's
-   reference is left in s.QuickName for the duplicate-name lint. */
-bool QuickValueEntry(TCompileState& s, TBody& body)
+   reference is left in s.QuickName for the duplicate-name lint; when it read the name of
+   an entry that is no value, where that name ends goes to read. */
+bool QuickValueEntry(TCompileState& s, TBody& body, TReadName& read)
 {
     const char* const text = s.Text;
     std::int32_t pos = s.Pos;
@@ -167,7 +175,11 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     if (nameEnd >= quickEnd) return false;
     const std::string_view name{text + pos, static_cast<std::size_t>(nameEnd - pos)};
     pos = QuickBlanks(s, nameEnd);
-    if (pos >= quickEnd || text[pos] != '=' || EqualsUpper(name, "CLASS")) return false;
+    if (pos >= quickEnd) return false;
+    if (text[pos] != '=' || EqualsUpper(name, "CLASS")) {
+        read = {nameEnd, pos};
+        return false;
+    }
     const std::int32_t start = QuickBlanks(s, pos + 1);
     if (start >= quickEnd) return false;
     const char c = text[start];
@@ -200,14 +212,10 @@ bool QuickValueEntry(TCompileState& s, TBody& body)
     const TInterned ref = s.Conv.NameTable.InternName(name);
     s.QuickName = ref.Ref;
     if (c == '"') {
-        s.Out.Put2(1, 0);
-        WriteNameRef(s, name, ref);
         const TInterned r = s.Conv.NameTable.InternName(value);
-        s.Out.PutRef(r.Ref, r.FirstUse, value);
+        s.Out.PutStringEntry(ref.Ref, ref.FirstUse, name, r.Ref, r.FirstUse, value);
     } else {
-        s.Out.Put2(1, kind);
-        WriteNameRef(s, name, ref);
-        s.Out.Put32(bits);
+        s.Out.PutNumberEntry(kind, ref.Ref, ref.FirstUse, name, bits);
     }
     pos = QuickBlanks(s, end);
     if (pos < s.Length && text[pos] == ';') ++pos;
@@ -267,16 +275,23 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
     return true;
 }
 
-/* entry -> class | array | value   (every entry counts, even one that fails) */
+/* entry -> class | array | value   (every entry counts, even one that fails)
+   read: the name and the blanks after it, when the quick value entry has read them. */
 template <bool kLenient>
-bool Entry(TCompileState& s, std::vector<TBody>& bodies)
+bool Entry(TCompileState& s, std::vector<TBody>& bodies, const TReadName& read = {})
 {
     const std::int32_t start = s.Pos;
     if (!CountOne(bodies.back().Count))
         return Fail(s, "Error on entry count: more than 32767 entries in one body",
                     "a class body holds at most 32767 entries; split it into classes", start);
-    const std::string_view name = ReadBareToken(s);
-    SkipBlanks(s);
+    std::string_view name;
+    if (read.After >= 0) {
+        name = {s.Text + start, static_cast<std::size_t>(read.NameEnd - start)};
+        s.Pos = read.After;
+    } else {
+        name = ReadBareToken(s);
+        SkipBlanks(s);
+    }
     if (EqualsUpper(name, "CLASS")) return ClassEntry(s, bodies, start);
     TInterned ref;
     if (!InternEntryName(s, name, ref)) return false;
@@ -397,18 +412,24 @@ inline void CheckQuickEntry(TCompileState& s, const TBody& body, std::int32_t at
 TStep Statement(TCompileState& s, std::vector<TBody>& bodies)
 {
     const std::int32_t at = s.Pos;
-    if (LookAhead2(s, '/', '/')) {
-        SkipComment(s);
-        return TStep::Next;
+    // one test of the first character for the three rarer statements: a test each would
+    // branch on how the entry's name begins
+    const char c = Peek(s);
+    if ((c == '/') | (c == '#') | (c == '}')) [[unlikely]] {
+        if (LookAhead2(s, '/', '/')) {
+            SkipComment(s);
+            return TStep::Next;
+        }
+        if (AtDefine(s)) return ConstantDefinition(s) ? TStep::Next : TStep::Error;
+        if (c == '}') return EndOfBody(s, bodies);
     }
-    if (AtDefine(s)) return ConstantDefinition(s) ? TStep::Next : TStep::Error;
-    if (Peek(s) == '}') return EndOfBody(s, bodies);
     if (s.Lenient) return LenientEntry(s, bodies);
-    if (QuickValueEntry(s, bodies.back())) {
+    TReadName read;
+    if (QuickValueEntry(s, bodies.back(), read)) {
         if (s.Lint) CheckQuickEntry(s, bodies.back(), at);
         return TStep::Next;
     }
-    return Entry<false>(s, bodies) ? TStep::Next : TStep::Error;
+    return Entry<false>(s, bodies, read) ? TStep::Next : TStep::Error;
 }
 
 // The "}" that ended the top level, found back from the cursor after it, its ";" and blanks.

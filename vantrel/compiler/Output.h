@@ -87,6 +87,23 @@ public:
         PutRefAt(p + 1, packed, withText, text);
     }
 
+    // A whole value entry in one step, one check of the room: 1, its kind, the name's
+    // reference (and the name on first use), then a 32-bit number...
+    void PutNumberEntry(std::uint8_t kind, std::uint32_t packed, bool withText, std::string_view name, std::uint32_t bits)
+    {
+        Room(9 + name.size());
+        std::uint8_t* p = PutEntryStart(at_, kind, packed, withText, name);
+        Store32(p, bits);
+        at_ = p + 4;
+    }
+    // ...or a string's reference (and the string on first use).
+    void PutStringEntry(std::uint32_t packed, bool withText, std::string_view name, std::uint32_t valuePacked,
+                        bool valueWithText, std::string_view value)
+    {
+        Room(8 + name.size() + value.size());
+        PutRefAt(PutEntryStart(at_, 0, packed, withText, name), valuePacked, valueWithText, value);
+    }
+
     // Takes back everything written after the first n bytes.
     void Truncate(std::size_t n) { at_ = bytes_.data() + n; }
     // The buffer holds exactly the bytes written; the cursor is done with.
@@ -104,6 +121,23 @@ private:
             *p++ = 0;
         }
         at_ = p;
+    }
+    // 1, the kind and a reference with its text, at p: the start of a value entry; gives
+    // where it ends.
+    static std::uint8_t* PutEntryStart(std::uint8_t* p, std::uint8_t kind, std::uint32_t packed, bool withText,
+                                       std::string_view text)
+    {
+        p[0] = 1;
+        p[1] = kind;
+        p[2] = static_cast<std::uint8_t>(packed & 0xFF);
+        p[3] = static_cast<std::uint8_t>(packed >> 8);
+        p += packed > 255 ? 4 : 3;
+        if (withText) {
+            if (!text.empty()) std::memcpy(p, text.data(), text.size());
+            p += text.size();
+            *p++ = 0;
+        }
+        return p;
     }
     static void Store32(std::uint8_t* p, std::uint32_t v)
     {
