@@ -258,7 +258,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
             CheckEntryName<true>(s, bodies.back(), body.Name, ref, namePos);
         else
             CheckEntryName<false>(s, bodies.back(), body.Name, ref, namePos);
-        body.Serial = ++s.Lint->Serials;
+        body.Serial = OpenBody(*s.Lint);
         body.Shadowed = s.Lint->Shadowed.size();
     }
     if (s.Places) {
@@ -310,7 +310,10 @@ TStep LeaveOuterBody(TCompileState& s, TBody& outer)
 {
     s.Range->Closes.push_back({s.Out.Size(), outer.Count});
     outer.Count = 0;
-    if (s.Lint) outer.Serial = ++s.Lint->Serials;
+    if (s.Lint) {
+        CloseBody(*s.Lint, outer.Serial);
+        outer.Serial = OpenBody(*s.Lint);
+    }
     return TStep::Next;
 }
 
@@ -332,7 +335,10 @@ TStep EndOfBody(TCompileState& s, std::vector<TBody>& bodies)
     }
     if (bodies.size() == 1) return s.Range ? LeaveOuterBody(s, bodies[0]) : TStep::RootEnded;
     FillCount(s, bodies.back().CountSlot, bodies.back().Count);
-    if (s.Lint) UndoNameUses(*s.Lint, s.Lint->Shadowed, bodies.back().Shadowed);
+    if (s.Lint) {
+        UndoNameUses(*s.Lint, s.Lint->Shadowed, bodies.back().Shadowed);
+        CloseBody(*s.Lint, bodies.back().Serial);
+    }
     MarkEmpty(s, bodies.back());
     bodies.pop_back();
     if (s.Lenient) {

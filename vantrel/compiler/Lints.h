@@ -53,6 +53,10 @@ struct TLintState {
     std::unique_ptr<TNameUse[]> Uses;
     std::uint32_t UsesSize = 0;
     std::uint32_t Serials = 1;  // bodies opened so far; the root body is 1
+    // By serial: 1 while the body is open. A use by a closed body is never given back, as
+    // no entry can be checked against it again: most names were last used by a sibling
+    // class, and they are not logged at all.
+    std::vector<std::uint8_t> Open{0, 1};
     // Lenient reading takes text back and reads it again: each change is logged so that the
     // take back can undo it.
     std::vector<TLintUndo> Undo;
@@ -77,11 +81,20 @@ inline bool RepeatsInBody(TLintState& l, std::uint32_t ref, std::uint32_t body, 
         first = use.Pos;
         return true;
     }
-    if (use.Body) l.Shadowed.push_back({ref, use});
+    if (l.Open[use.Body]) l.Shadowed.push_back({ref, use});
     if constexpr (kLog) l.Undo.push_back({ref, use});
     use = {body, pos};
     return false;
 }
+
+// A new body: its serial.
+inline std::uint32_t OpenBody(TLintState& l)
+{
+    l.Open.push_back(1);
+    return ++l.Serials;
+}
+
+inline void CloseBody(TLintState& l, std::uint32_t serial) { l.Open[serial] = 0; }
 
 // Puts back the uses that log holds past its first `size` entries, the latest first.
 inline void UndoNameUses(TLintState& l, std::vector<TLintUndo>& log, std::size_t size)
