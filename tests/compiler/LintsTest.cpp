@@ -69,6 +69,10 @@ TEST(Lints, FindTheirFaultsInEveryReading)
         {"x = 1; class A { x = 1; class B { x = 1; }; x = 2; }; x = 3;",
          "45: [duplicate-name] x given twice in class A (18: x first given here)\n"
          "55: [duplicate-name] x given twice at the top level (1: x first given here)\n"},
+        // ... and after inner classes, closed one after the other, used it at every depth
+        {"class A { x = 1; class B { class C { x = 2; }; x = 3; }; class D { x = 4; }; x = 5; x = 6; };",
+         "78: [duplicate-name] x given twice in class A (11: x first given here)\n"
+         "85: [duplicate-name] x given twice in class A (11: x first given here)\n"},
         // an integer constant defined again with another value; both records stay
         {"#define SPEED 60\r\n#define SPEED 80;\r\n#define SPEED 80\r\nx = SPEED;",
          "27: [constant-redefined] constant SPEED defined again with another value (80, first 60): both records are "
