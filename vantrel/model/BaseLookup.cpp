@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -22,6 +23,8 @@ constexpr unsigned kMaxDepth = 256;
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
+    // most often written alike: compared at once
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (FoldedNameChar(a[i]) != FoldedNameChar(b[i])) return false;
     return true;
