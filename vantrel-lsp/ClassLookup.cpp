@@ -28,7 +28,7 @@ struct TClassView::TModelView {
             c.Name = e.Name;
             c.Base = e.Base;
             c.HasBase = !e.Base.empty();
-            c.NameKey = KeyOfName(c.Name);
+            c.NameHash = FoldedNameHash(c.Name);
             c.BaseHash = FoldedNameHash(c.Base);
             c.Parent = e.Parent < 0 ? 0 : ClassOf[static_cast<std::size_t>(e.Parent)];
             if (c.Parent == model::kNoClass) c.Parent = 0;

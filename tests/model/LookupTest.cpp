@@ -167,7 +167,7 @@ TEST(BaseLookup, NamesHashTheSameInAnyLetterCaseOnly)
         for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         EXPECT_EQ(FoldedNameHash(upper), FoldedNameHash(lower)) << name;
-        EXPECT_EQ(KeyOfName(upper).Letters, KeyOfName(lower).Letters) << name;
+        EXPECT_EQ(NameLetters(upper), NameLetters(lower)) << name;
     }
     // the neighbours of the letters, and bytes past ASCII, are not letters
     for (const char* pair : {"@`", "[{", "\xC1\xE1", "Z[", "z{"}) {

@@ -266,7 +266,7 @@ bool ClassEntry(TCompileState& s, std::vector<TBody>& bodies, std::int32_t start
         // the names are hashed here, where they were just read, not later across the text
         s.Places->push_back({namePos, static_cast<std::int32_t>(body.Name.size()), basePos,
                              static_cast<std::int32_t>(body.Base.size()), bodies.back().Place, false,
-                             KeyOfName(body.Name), FoldedNameHash(body.Base)});
+                             FoldedNameHash(body.Name), FoldedNameHash(body.Base)});
     }
     ++s.Pos;
     SkipBlanks(s);

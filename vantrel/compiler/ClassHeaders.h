@@ -9,15 +9,6 @@
 
 namespace vantrel {
 
-// What a lookup of a class by its name needs of the name, taken while the compile has the
-// name at hand, so that a lookup over a large text does not read it again: the hash of
-// the name with the letter case of A-Z folded (FoldedNameHash), and one bit per character it
-// holds (letters, digits, the rest shared), for the nearest spellings.
-struct TNameKey {
-    std::uint64_t Hash = 0;
-    std::uint64_t Letters = 0;
-};
-
 inline constexpr unsigned char FoldedNameChar(char c)
 {
     const auto u = static_cast<unsigned char>(c);
@@ -26,7 +17,7 @@ inline constexpr unsigned char FoldedNameChar(char c)
 
 namespace detail {
 
-// Per byte, the bit of TNameKey::Letters it sets: a-z (either case), then 0-9, the rest shared.
+// Per byte, the bit of NameLetters it sets: a-z (either case), then 0-9, the rest shared.
 inline constexpr auto kLetterBits = [] {
     std::array<std::uint8_t, 256> bits{};
     for (unsigned b = 0; b < 256; ++b) {
@@ -74,11 +65,13 @@ inline constexpr std::uint64_t FoldedNameHash(std::string_view name)
     return h ^ (h >> 31);
 }
 
-inline constexpr TNameKey KeyOfName(std::string_view name)
+// One bit per character a name holds (letters in either case, digits, the rest shared): a
+// quick test before comparing spellings. Taken only for the few names a note needs.
+inline constexpr std::uint64_t NameLetters(std::string_view name)
 {
-    TNameKey key{FoldedNameHash(name), 0};
-    for (const char c : name) key.Letters |= std::uint64_t{1} << detail::kLetterBits[static_cast<unsigned char>(c)];
-    return key;
+    std::uint64_t letters = 0;
+    for (const char c : name) letters |= std::uint64_t{1} << detail::kLetterBits[static_cast<unsigned char>(c)];
+    return letters;
 }
 
 // 0-based positions in the compiled text.
@@ -89,7 +82,9 @@ struct TClassHeader {
     std::int32_t BaseLength = 0;
     std::int32_t Parent = -1;  // the header of the class whose body holds it; -1: the top level
     bool Empty = false;        // its body has no entries
-    TNameKey NameKey{};
+    // FoldedNameHash of the name and of the base (with no base, of ""), taken while the
+    // compile has them at hand: a lookup over a large text does not read them again
+    std::uint64_t NameHash = 0;
     std::uint64_t BaseHash = 0;  // FoldedNameHash of the base; with no base, of ""
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -22,6 +23,8 @@ constexpr unsigned kMaxDepth = 256;
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
+    // most often written alike: compared at once
+    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (FoldedNameChar(a[i]) != FoldedNameChar(b[i])) return false;
     return true;
@@ -42,9 +45,9 @@ TBaseLookup::TBaseLookup(const TClassModel& model)
     holds_.assign(model.Classes.size(), false);
     for (std::uint32_t id = 1; id < model.Classes.size(); ++id) {
         const TModelClass& c = model.Classes[id];
-        // the name's hash from its key: the names themselves are not read (over a large text,
+        // the names themselves are not read, only their hashes (over a large text,
         // each would be a miss of the cache)
-        hashes_[id] = c.NameKey.Hash ^ (std::uint64_t{c.Parent} * 0x9E3779B97F4A7C15ull);
+        hashes_[id] = c.NameHash ^ (std::uint64_t{c.Parent} * 0x9E3779B97F4A7C15ull);
         if (c.Parent < holds_.size()) holds_[c.Parent] = true;
         for (std::size_t at = hashes_[id] & (size - 1);; at = (at + 1) & (size - 1)) {
             std::uint32_t& slot = table_[at];
@@ -224,7 +227,7 @@ std::uint32_t TBaseLookup::NearestInView(std::string_view name, std::uint32_t sc
     ListBodies();
     // each edit changes at most two bits of the characters a name holds, so names whose
     // sets differ in more than 2k bits are more than k edits apart
-    const std::uint64_t letters = KeyOfName(name).Letters;
+    const std::uint64_t letters = NameLetters(name);
     // a letter or two apart, one for short names, none for a name of one or two letters
     const std::size_t most = name.size() <= 2 ? 0 : name.size() <= 4 ? 1 : 2;
     std::uint32_t best = kNoClass;
@@ -236,7 +239,7 @@ std::uint32_t TBaseLookup::NearestInView(std::string_view name, std::uint32_t sc
             if (model_.Classes[id].Seq >= before) continue;
             const std::string_view candidate = model_.Classes[id].Name;
             if (candidate.size() + most < name.size() || name.size() + most < candidate.size() ||
-                static_cast<std::size_t>(std::popcount(letters ^ model_.Classes[id].NameKey.Letters)) > 2 * most)
+                static_cast<std::size_t>(std::popcount(letters ^ NameLetters(candidate))) > 2 * most)
                 continue;
             const std::size_t d = EditDistance(candidate, name);
             if (d > 0 && d < bestDistance) {

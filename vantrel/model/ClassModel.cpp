@@ -96,7 +96,7 @@ TModelBuild BuildModel(std::span<const std::uint8_t> bin, bool withValues, std::
             c.Name = keep(item.Name);
             c.Base = keep(item.Base);
             c.HasBase = !item.Base.empty();
-            c.NameKey = KeyOfName(c.Name);
+            c.NameHash = FoldedNameHash(c.Name);
             c.BaseHash = FoldedNameHash(c.Base);
             c.Parent = parent;
             c.Seq = c.HeaderSeq = model.NextSeq++;
@@ -152,7 +152,7 @@ TClassModel ModelFromPlaces(std::string_view text, const TClassHeaders& places, 
         c.Name = cut(p.Name, p.NameLength);
         c.HasBase = p.Base >= 0;
         c.Base = cut(p.Base, p.BaseLength);
-        c.NameKey = p.NameKey;
+        c.NameHash = p.NameHash;
         c.BaseHash = p.BaseHash;
         // a parent's header always comes before its members'
         c.Parent = p.Parent >= 0 && static_cast<std::uint32_t>(p.Parent) < i ? static_cast<std::uint32_t>(p.Parent) + 1 : 0;

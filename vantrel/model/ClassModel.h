@@ -32,7 +32,7 @@ struct TModelClass {
     std::string_view Name;
     std::string_view Base;
     bool HasBase = false;
-    TNameKey NameKey{};          // KeyOfName(Name)
+    std::uint64_t NameHash = 0;  // FoldedNameHash(Name)
     std::uint64_t BaseHash = 0;  // FoldedNameHash(Base)
     std::uint32_t Parent = kNoClass;  // the class whose body declares it; kNoClass for the root
     // Where it stands among the declarations of the whole model: a class is looked up only
