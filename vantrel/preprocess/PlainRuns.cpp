@@ -1,7 +1,7 @@
 // The text loop's fast stretch: text that holds nothing the stage changes goes by in blocks
 // of bytes. Strings and braces are followed on the way (they decide where a string opens);
-// the stretch ends only where a comment, a directive's line or a word that may be a macro
-// begins.
+// the stretch ends only where a comment, a directive's line, an enum block or a word that may
+// be a macro begins.
 #include "PpState.h"
 
 #if defined(__SSE2__)
@@ -63,6 +63,17 @@ struct TStretch {
         return Lex.LastSignificant;
     }
 
+    // An "enum" word from From on with only blanks between it and k: where it begins, else
+    // npos. Enum blocks are looked for from their brace (or a comment before it), as "e" is
+    // too common a letter to stop at.
+    std::size_t EnumBefore(std::size_t k) const
+    {
+        std::size_t q = k;
+        while (q > From && IsBlank(T[q - 1])) --q;
+        if (q < From + 4 || T.substr(q - 4, 4) != "enum" || !WordStartsAt(T, q - 4)) return npos;
+        return q - 4;
+    }
+
     // A candidate at k: npos when the stretch goes on after it, else where the loop goes on
     // (End set: the stretch ends).
     std::size_t At(std::size_t k)
@@ -87,6 +98,10 @@ struct TStretch {
             return npos;
         }
         case '{':
+            if (const std::size_t e = EnumBefore(k); e != npos) {
+                End = e;
+                return e;
+            }
             if (LastBefore(k) == '=' || Lex.ListDepth > 0) ++Lex.ListDepth;
             Lex.LastSignificant = c;
             Known = k + 1;
@@ -106,8 +121,10 @@ struct TStretch {
                     return Known = LineEnd(T, k);
                 }
             }
-            End = k;
-            return k;
+            // The enum word before a comment: its block may come after the comment.
+            End = EnumBefore(k);
+            if (End == npos) End = k;
+            return End;
         case '#': {
             if (HashSeen != npos && k <= HashSeen) return npos;
             const std::size_t line = DirectiveLineStart(T, k);
