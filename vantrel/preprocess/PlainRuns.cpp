@@ -178,6 +178,12 @@ std::size_t TPlainRuns::Skip(TState& state, std::string_view t, std::size_t from
         const __m128i before0 = _mm_set1_epi8('0' - 1), after9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_');
         while (s.End == npos && k + 16 <= n) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + k));
+            // inside a string only quotation marks count: most of a string's blocks have none
+            const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, fixed[1])));
+            if (s.InString && !quotes) {
+                k += 16;
+                continue;
+            }
             __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, fixed[0]), _mm_cmpeq_epi8(b, fixed[1])),
                                      _mm_or_si128(_mm_cmpeq_epi8(b, fixed[2]), _mm_cmpeq_epi8(b, fixed[3])));
             m = _mm_or_si128(m, _mm_cmpeq_epi8(b, fixed[4]));
@@ -195,8 +201,6 @@ std::size_t TPlainRuns::Skip(TState& state, std::string_view t, std::size_t from
                     m = _mm_or_si128(m, _mm_andnot_si128(ident, hits));
                 }
             }
-            // inside a string only quotation marks count
-            const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, fixed[1])));
             std::size_t jump = npos;
             for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); jump == npos;) {
                 const unsigned live = s.InString ? mask & quotes : mask;
