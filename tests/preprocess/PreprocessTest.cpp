@@ -285,6 +285,36 @@ TEST(Preprocess, MacroUsesAndDirectivesAreFoundAnywhereInLongText)
             EXPECT_EQ(Trimmed(r.Text), Trimmed(lead + c.text)) << "after " << pad << ": " << c.source;
         }
     }
+    // Enum blocks when no macro begins with "e": found from the brace or a comment before it,
+    // anywhere in a block; an enum word without a block is text.
+    const struct {
+        std::string source;
+        std::string text;
+        std::string error;  // how the error begins, and its column on the case's line
+        std::int32_t column = 0;
+    } enums[] = {
+        {"x = 1; enum { m, n };", "x = 1; #define m 0\r\n#define n 1", ""},
+        {"x = 1;}enum{m}", "x = 1;}#define m 0", ""},
+        {"x = 1;\r\nenum\r\n/* c */ { m };", "x = 1;\r\n#define m 0", ""},
+        {"x = 1; enum // c\r\n{ m };", "x = 1; #define m 0", ""},
+        {"x = enum; class enum { y = 1; }; a.enum {}; enumx {} /**/ abc;", "x = enum; class enum { y = 1; }; a.enum {}; enumx {}   zz;", ""},
+        {"x = 1; enum { m, 5 };", "", "Error on enum", 18},
+        {"x = 1; enum /* open", "", "Error on comment", 13},
+    };
+    for (std::size_t pad = 0; pad < 34; ++pad) {
+        const std::string lead = "p = \"" + std::string(pad, 'v') + "\";\r\n";
+        for (const auto& c : enums) {
+            const TPreprocessedSource r = PreprocessSource(lead + c.source, Preprocessing({}, {"abc=zz"}));
+            EXPECT_EQ(r.Error.substr(0, c.error.size()), c.error) << "after " << pad << ": " << c.source;
+            if (c.error.empty()) {
+                EXPECT_EQ(r.Error, "") << c.source;
+                EXPECT_EQ(Trimmed(r.Text), Trimmed(lead + c.text)) << "after " << pad << ": " << c.source;
+            } else {
+                EXPECT_EQ(r.Where.Line, 2) << c.source;
+                EXPECT_EQ(r.Where.Column, c.column) << c.source;
+            }
+        }
+    }
     // With more macros' first letters than the block compare takes, byte by byte.
     const TPreprocessedSource many =
         PreprocessSource("p = \"vvvvvvvvvvvvvvvvvvvvvvvv\";\r\nx = a1 + b1 + c1 + d1 + e1 + f1 + g1 + h1 + i1 + j1;",

@@ -1,7 +1,7 @@
 // The text loop's fast stretch: text that holds nothing the stage changes goes by in blocks
 // of bytes. Strings and braces are followed on the way (they decide where a string opens);
-// the stretch ends only where a comment, a directive's line or a word that may be a macro
-// begins.
+// the stretch ends only where a comment, a directive's line, an enum block or a word that may
+// be a macro begins.
 #include "PpState.h"
 
 #if defined(__SSE2__)
@@ -63,6 +63,17 @@ struct TStretch {
         return Lex.LastSignificant;
     }
 
+    // An "enum" word from From on with only blanks between it and k: where it begins, else
+    // npos. Enum blocks are looked for from their brace (or a comment before it), as "e" is
+    // too common a letter to stop at.
+    std::size_t EnumBefore(std::size_t k) const
+    {
+        std::size_t q = k;
+        while (q > From && IsBlank(T[q - 1])) --q;
+        if (q < From + 4 || T.substr(q - 4, 4) != "enum" || !WordStartsAt(T, q - 4)) return npos;
+        return q - 4;
+    }
+
     // A candidate at k: npos when the stretch goes on after it, else where the loop goes on
     // (End set: the stretch ends).
     std::size_t At(std::size_t k)
@@ -87,6 +98,10 @@ struct TStretch {
             return npos;
         }
         case '{':
+            if (const std::size_t e = EnumBefore(k); e != npos) {
+                End = e;
+                return e;
+            }
             if (LastBefore(k) == '=' || Lex.ListDepth > 0) ++Lex.ListDepth;
             Lex.LastSignificant = c;
             Known = k + 1;
@@ -106,8 +121,10 @@ struct TStretch {
                     return Known = LineEnd(T, k);
                 }
             }
-            End = k;
-            return k;
+            // The enum word before a comment: its block may come after the comment.
+            End = EnumBefore(k);
+            if (End == npos) End = k;
+            return End;
         case '#': {
             if (HashSeen != npos && k <= HashSeen) return npos;
             const std::size_t line = DirectiveLineStart(T, k);
@@ -161,6 +178,12 @@ std::size_t TPlainRuns::Skip(TState& state, std::string_view t, std::size_t from
         const __m128i before0 = _mm_set1_epi8('0' - 1), after9 = _mm_set1_epi8('9' + 1), underscore = _mm_set1_epi8('_');
         while (s.End == npos && k + 16 <= n) {
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + k));
+            // inside a string only quotation marks count: most of a string's blocks have none
+            const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, fixed[1])));
+            if (s.InString && !quotes) {
+                k += 16;
+                continue;
+            }
             __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, fixed[0]), _mm_cmpeq_epi8(b, fixed[1])),
                                      _mm_or_si128(_mm_cmpeq_epi8(b, fixed[2]), _mm_cmpeq_epi8(b, fixed[3])));
             m = _mm_or_si128(m, _mm_cmpeq_epi8(b, fixed[4]));
@@ -178,8 +201,6 @@ std::size_t TPlainRuns::Skip(TState& state, std::string_view t, std::size_t from
                     m = _mm_or_si128(m, _mm_andnot_si128(ident, hits));
                 }
             }
-            // inside a string only quotation marks count
-            const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, fixed[1])));
             std::size_t jump = npos;
             for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); jump == npos;) {
                 const unsigned live = s.InString ? mask & quotes : mask;

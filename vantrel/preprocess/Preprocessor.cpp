@@ -199,7 +199,7 @@ void ProcessFile(TState& s, int file)
         }
         if (s.MacroLetters.size() != lettersFor) {
             lettersFor = s.MacroLetters.size();
-            runs.SetLetters(s.MacroLetters.find('e') == npos ? s.MacroLetters + 'e' : s.MacroLetters);  // e: enum blocks
+            runs.SetLetters(s.MacroLetters);
         }
         const std::size_t next = runs.Skip(s, t, i, lineStart);
         if (next != i || lineStart) {
