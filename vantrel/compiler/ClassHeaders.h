@@ -85,7 +85,7 @@ struct TClassHeader {
     // FoldedNameHash of the name and of the base (with no base, of ""), taken while the
     // compile has them at hand: a lookup over a large text does not read them again
     std::uint64_t NameHash = 0;
-    std::uint64_t BaseHash = 0;  // FoldedNameHash of the base; with no base, of ""
+    std::uint64_t BaseHash = 0;
 };
 
 using TClassHeaders = std::vector<TClassHeader>;

@@ -112,6 +112,12 @@ public:
 private:
     void PutRefAt(std::uint8_t* p, std::uint32_t packed, bool withText, std::string_view text)
     {
+        at_ = WriteRef(p, packed, withText, text);
+    }
+    // A packed compact reference and, when given, its text and zero byte, at p; gives where
+    // it ends.
+    static std::uint8_t* WriteRef(std::uint8_t* p, std::uint32_t packed, bool withText, std::string_view text)
+    {
         p[0] = static_cast<std::uint8_t>(packed & 0xFF);
         p[1] = static_cast<std::uint8_t>(packed >> 8);
         p += packed > 255 ? 2 : 1;
@@ -120,7 +126,7 @@ private:
             p += text.size();
             *p++ = 0;
         }
-        at_ = p;
+        return p;
     }
     // 1, the kind and a reference with its text, at p: the start of a value entry; gives
     // where it ends.
@@ -129,15 +135,7 @@ private:
     {
         p[0] = 1;
         p[1] = kind;
-        p[2] = static_cast<std::uint8_t>(packed & 0xFF);
-        p[3] = static_cast<std::uint8_t>(packed >> 8);
-        p += packed > 255 ? 4 : 3;
-        if (withText) {
-            if (!text.empty()) std::memcpy(p, text.data(), text.size());
-            p += text.size();
-            *p++ = 0;
-        }
-        return p;
+        return WriteRef(p + 2, packed, withText, text);
     }
     static void Store32(std::uint8_t* p, std::uint32_t v)
     {
