@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -18,17 +17,6 @@ namespace {
 constexpr std::int64_t kLookupBudget = 50'000'000;
 // Base chains within base chains: a depth no real config reaches.
 constexpr unsigned kMaxDepth = 256;
-
-// The letter case of A-Z does not count in a name.
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    // most often written alike: compared at once
-    if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldedNameChar(a[i]) != FoldedNameChar(b[i])) return false;
-    return true;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vantrel/compiler/ClassHeaders.h"
+#include "vantrel/text/AsciiCase.h"
 
 #include <cstdint>
 #include <deque>
@@ -83,5 +84,12 @@ std::uint32_t ClassMember(const TClassModel& model, std::uint32_t id, std::strin
 
 // Lower-case ASCII: names are compared regardless of letter case.
 std::string Folded(std::string_view name);
+
+// Two names alike but for the letter case of A-Z, as the game compares class names; most
+// are written alike and compare at once.
+inline bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a == b || EqualsAsciiCaseless(a, b));
+}
 
 } // namespace vantrel::model

@@ -4,8 +4,6 @@ namespace vantrel::model {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) { return a.size() == b.size() && Folded(a) == Folded(b); }
-
 // The member of class id of this kind and name (the last one), or -1.
 std::ptrdiff_t MemberNamed(const TModelClass& c, TMember::TKind kind, std::string_view name)
 {

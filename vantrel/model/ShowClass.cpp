@@ -18,14 +18,6 @@ constexpr unsigned kMaxChain = 256;
 // exponentially: past this much text, the rest is left out with a comment.
 constexpr std::size_t kMaxText = 16u << 20;
 
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!Same(a[i], b[i])) return false;
-    return true;
-}
-
 struct TShown {
     const TMember* Member;
     std::uint32_t From;  // the class that declares it
